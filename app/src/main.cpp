@@ -1,0 +1,34 @@
+#include <zembora/app_entry.h>
+
+#include <QByteArray>
+#include <cstring>
+#include <exception>
+
+#include "services/local_storage_service.h"
+#include "zembora_app.h"
+
+namespace {
+
+void setError(ZemboraStart *out, int status, const QByteArray &text)
+{
+    out->view = nullptr;
+    out->status = status;
+    const size_t n = std::min<size_t>(static_cast<size_t>(text.size()), sizeof(out->error) - 1);
+    std::memcpy(out->error, text.constData(), n);
+    out->error[n] = '\0';
+}
+
+} // namespace
+
+// The arguments are ignored.
+extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, const char *const *, ZemboraStart *out)
+{
+    try {
+        zembora::LocalStorageService::init();
+        out->view = new zembora::ZemboraApp();
+        out->status = ZEMBORA_START_OK;
+        out->error[0] = '\0';
+    } catch (const std::exception &e) {
+        setError(out, ZEMBORA_START_FAILED, QByteArray(e.what()));
+    }
+}

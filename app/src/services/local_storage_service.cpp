@@ -1,0 +1,7 @@
+#include "services/local_storage_service.h"
+
+namespace zembora {
+
+void LocalStorageService::init() {}
+
+} // namespace zembora

@@ -1,0 +1,7 @@
+#include "dev_data.h"
+
+namespace devserver {
+
+DevData::DevData() = default;
+
+} // namespace devserver

@@ -1,0 +1,13 @@
+#include "endpoints.h"
+
+#include "dev_server.h"
+
+namespace devserver {
+
+void installEndpoints(DevServer &server)
+{
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/health"),
+                 [](Request &) { return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}}); });
+}
+
+} // namespace devserver
