@@ -4,7 +4,7 @@ namespace devserver {
 
 class DevServer;
 
-// Each area of the backend installs its routes here.
+// Installs every area's routes; each area keeps its own <area>_endpoints.cpp with one install function.
 void installEndpoints(DevServer &server);
 
 } // namespace devserver
