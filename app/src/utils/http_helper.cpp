@@ -13,6 +13,8 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <cstring>
+
 #include "platform/connectivity_checker.h"
 #include "platform/raw_json.h"
 #include "platform/router.h"
@@ -37,9 +39,11 @@ public:
     ReplyWaiter(QNetworkReply *reply, std::chrono::milliseconds limit)
     {
         connect(reply, &QNetworkReply::finished, this, [this] { settle(true); });
+        connect(reply, &QNetworkReply::encrypted, this, [this] { encrypted = true; });
         QTimer::singleShot(limit, this, [this] { settle(false); });
     }
     std::optional<bool> finished;
+    bool encrypted = false; // the TLS handshake completed
 
 signals:
     void settled();
@@ -52,6 +56,33 @@ private:
         finished = done;
         emit settled();
     }
+};
+
+// A request body that can be read once. The network layer resends a request on its own when the
+// connection dies before an answer arrives; that would submit a form twice. With a body it cannot rewind
+// it fails the request instead (ContentReSendError), so a request is sent at most once.
+// (Not a QBuffer: the network layer recognises those and rewinds their bytes itself.)
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_pos + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_pos >= m_bytes.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = qMin(max, m_bytes.size() - m_pos);
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
 };
 
 std::optional<QString> listText(const QVariantList &items)
@@ -116,16 +147,20 @@ bool isSafeHeaderText(const QString &text)
 }
 
 // A transport failure of the reply (there is no HTTP status) as the error callers see.
-AppError transportError(const QNetworkReply &reply, const QUrl &url)
+AppError transportError(const QNetworkReply &reply, const QUrl &url, bool handshakeDone)
 {
     const QNetworkReply::NetworkError code = reply.error();
     const QString lower = reply.errorString().toLower();
+    // The server hung up while TLS was being negotiated (it may not speak TLS at all).
+    if (code == QNetworkReply::RemoteHostClosedError && url.scheme() == QLatin1String("https") && !handshakeDone)
+        return AppError::handshake(QStringLiteral("Connection terminated during handshake"));
     switch (code) {
     case QNetworkReply::HostNotFoundError:
         return AppError::socket(QStringLiteral("Failed host lookup: '%1'").arg(url.host()));
     case QNetworkReply::ConnectionRefusedError:
         return AppError::socket(QStringLiteral("Connection refused"));
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError: // closed before the answer; not sent a second time
         return AppError::socket(QStringLiteral("Connection closed before full header was received"));
     case QNetworkReply::TimeoutError:
         return AppError::socket(QStringLiteral("Connection timed out"));
@@ -145,11 +180,11 @@ AppError transportError(const QNetworkReply &reply, const QUrl &url)
     return AppError::socket(QStringLiteral("Network error (%1)").arg(QLatin1String(name ? name : "unknown")));
 }
 
-// Connection-level failures (1-99) and proxy failures (101-199) leave no usable answer even if a status
-// line arrived.
+// Connection-level failures (1-99), proxy failures (101-199) and a refused resend leave no usable answer
+// even if a status line arrived.
 bool isTransportFailure(QNetworkReply::NetworkError code)
 {
-    return code != QNetworkReply::NoError && int(code) < 200;
+    return (code != QNetworkReply::NoError && int(code) < 200) || code == QNetworkReply::ContentReSendError;
 }
 
 bool isExempt(const QString &path, bool isDelete)
@@ -163,15 +198,28 @@ bool isExempt(const QString &path, bool isDelete)
 
 HttpHelper::HttpHelper(QString baseUrl) : m_baseUrl(std::move(baseUrl)) {}
 
+namespace {
+
+QPointer<QNetworkAccessManager> g_manager;
+
+void closeConnectionsAtExit()
+{
+    // Closed while the application still exists, not later by the thread's clean-up.
+    if (g_manager)
+        g_manager->clearConnectionCache();
+}
+
+} // namespace
+
 QNetworkAccessManager &HttpHelper::network()
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        manager->setAutoDeleteReplies(false);
+    if (!g_manager) {
+        g_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        g_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        g_manager->setAutoDeleteReplies(false);
+        qAddPostRoutine(closeConnectionsAtExit);
     }
-    return *manager;
+    return *g_manager;
 }
 
 void HttpHelper::setRequestTimeout(std::chrono::milliseconds limit)
@@ -266,37 +314,44 @@ void HttpHelper::checkAddress(const QUrl &url) const
         refuse(QStringLiteral("The request address does not belong to the server."));
 }
 
+// The four operations build the address and the headers first (their failures are not request errors),
+// then hand everything by value to send(): nothing of `this` is used after the first suspension.
 QCoro::Task<HttpResponse> HttpHelper::get(QString path, QueryParams query) const
 {
     const QUrl url = buildUri(path, query);
     checkAddress(url);
-    return send(Method::Get, std::move(path), url, buildHeaders(), std::nullopt);
+    HeaderMap headers = buildHeaders();
+    std::optional<QByteArray> body;
+    co_return co_await send(Method::Get, path, url, headers, body);
 }
 
 QCoro::Task<HttpResponse> HttpHelper::post(QString path, std::optional<QJsonValue> body, HeaderMap headers) const
 {
     const QUrl url = buildUri(path);
     checkAddress(url);
-    const HeaderMap all = buildHeaders(headers);
+    HeaderMap all = buildHeaders(headers);
     std::optional<QByteArray> bytes;
     if (body)
         bytes = rawjson::serialize(*body);
-    return send(Method::Post, std::move(path), url, all, std::move(bytes));
+    co_return co_await send(Method::Post, path, url, all, bytes);
 }
 
 QCoro::Task<HttpResponse> HttpHelper::put(QString path, QJsonObject body) const
 {
     const QUrl url = buildUri(path);
     checkAddress(url);
-    return send(Method::Put, std::move(path), url, buildHeaders(),
-                QJsonDocument(body).toJson(QJsonDocument::Compact));
+    HeaderMap headers = buildHeaders();
+    std::optional<QByteArray> bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await send(Method::Put, path, url, headers, bytes);
 }
 
 QCoro::Task<HttpResponse> HttpHelper::deleteRequest(QString path) const
 {
     const QUrl url = buildUri(path);
     checkAddress(url);
-    return send(Method::Delete, std::move(path), url, buildHeaders(), std::nullopt);
+    HeaderMap headers = buildHeaders();
+    std::optional<QByteArray> body;
+    co_return co_await send(Method::Delete, path, url, headers, body);
 }
 
 QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url, HeaderMap headers,
@@ -320,18 +375,18 @@ QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         request.setTransferTimeout(kAbandonedReplyIdleMs);
 
-        QNetworkAccessManager &nam = network();
-        QNetworkReply *reply = nullptr;
-        switch (method) {
-        case Method::Get: reply = nam.get(request); break;
-        case Method::Post: reply = nam.post(request, body.value_or(QByteArray())); break;
-        case Method::Put: reply = nam.put(request, body.value_or(QByteArray("{}"))); break;
-        case Method::Delete: reply = nam.deleteResource(request); break;
-        }
+        const QByteArray bytes = body.value_or(QByteArray());
+        auto *upload = new OneShotBody(bytes);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        static const QByteArray verbs[] = {"GET", "POST", "PUT", "DELETE"};
+        QNetworkReply *reply = network().sendCustomRequest(request, verbs[int(method)], upload);
+        upload->setParent(reply);
 
         // The limit runs from sending; when it passes first the reply is left to finish on its own and
         // its late answer is dropped.
         QPointer<QNetworkReply> guard(reply);
+        bool handshakeDone = false;
         {
             ReplyWaiter waiter(reply, g_requestTimeout);
             while (!waiter.finished && !reply->isFinished())
@@ -342,12 +397,13 @@ QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url
                 QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
                 throw AppError::timeout();
             }
+            handshakeDone = waiter.encrypted;
         }
         reply->deleteLater();
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || isTransportFailure(reply->error()))
-            throw transportError(*reply, url);
+            throw transportError(*reply, url, handshakeDone);
 
         HttpResponse response;
         response.statusCode = status.toInt();
