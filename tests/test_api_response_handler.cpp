@@ -230,6 +230,41 @@ private slots:
         QCOMPARE(ApiResponseHandler::extractErrorMessage(error, QStringLiteral("FALLBACK")), expected);
     }
 
+    void handleNetworkError_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text"); // the text form of what is thrown
+        auto e = [](auto err) { return std::make_exception_ptr(err); };
+        QTest::newRow("time-out") << e(AppError::timeout())
+                                  << "Exception: The request timed out while waiting for the server. Please try again.";
+        QTest::newRow("socket, other") << e(AppError::socket(QStringLiteral("Broken pipe")))
+                                       << "Exception: Unable to reach the server: Broken pipe";
+        QTest::newRow("general, no internet") << e(AppError::general(QStringLiteral("x: NO INTERNET CONNECTION")))
+                                              << "Exception: No internet connection. Please check your network and try again.";
+        QTest::newRow("general, unrelated") << e(AppError::general(QStringLiteral("Price must be positive")))
+                                            << "Exception: Price must be positive";
+        QTest::newRow("wrapped time-out is general") << e(AppError::timeout().wrapped(QStringLiteral("Failed: ")))
+                                                     << "Exception: Failed: TimeoutException: Request timed out after 30 seconds";
+        QTest::newRow("plain, handshake") << e(std::runtime_error("TLS handshake failed"))
+                                          << "Exception: A secure connection to the server could not be established. Please try again.";
+        QTest::newRow("plain, unrelated") << e(std::runtime_error("boom")) << "boom";
+    }
+    void handleNetworkError()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, text);
+        try {
+            ApiResponseHandler::handleNetworkError(error);
+        } catch (const AppError &mapped) {
+            QCOMPARE(mapped.text(), text);
+            return;
+        } catch (const std::exception &other) {
+            QCOMPARE(QString::fromUtf8(other.what()), text);
+            return;
+        }
+        QFAIL("handleNetworkError returned");
+    }
+
     void plainTextMessages()
     {
         QCOMPARE(ApiResponseHandler::extractErrorMessage(QStringLiteral("Error: Exception: x Exception: y"), QStringLiteral("F")),

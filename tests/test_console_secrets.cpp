@@ -126,7 +126,6 @@ private slots:
         AuthSession::install(&session);
         qputenv("XDG_DATA_HOME", QFile::encodeName(test::homePath() + QStringLiteral("/secrets")));
         PreferencesStore::instance().reloadForTesting();
-        HttpHelper::setRequestTimeout(300ms);
 
         // Every category on, the client's and the toolkit's.
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
@@ -185,9 +184,11 @@ private slots:
 
         // 4. Failures of the sending and of the records.
         fault.kind = devserver::Fault::None;
-        fault.delayMs = 2000;
+        fault.delayMs = 3000;
         backend->setFault(login, fault);
+        HttpHelper::setRequestTimeout(300ms);
         auto late = await(http.post(login, QJsonValue(credentials)));
+        HttpHelper::setRequestTimeout(30s);
         await(ErrorUtils::showError(late->error, QStringLiteral("Login failed")));
         fault.kind = devserver::Fault::Drop;
         fault.delayMs = 0;

@@ -64,7 +64,6 @@ public:
         }
         co_return answer;
     }
-    std::optional<bool> lastStatus() const override { return std::nullopt; }
 };
 
 template <class T>
@@ -383,9 +382,9 @@ private slots:
 
     void requestLimitRunsFromSending()
     {
-        HttpHelper::setRequestTimeout(400ms);
+        HttpHelper::setRequestTimeout(1500ms);
         // A slow connectivity check does not count.
-        m_checker.delay = 800ms;
+        m_checker.delay = 2500ms;
         auto quick = await(HttpHelper().get(QStringLiteral("/api/health")));
         QVERIFY(!quick->error);
         QCOMPARE(quick->value->statusCode, 200);
@@ -394,7 +393,7 @@ private slots:
         m_checker.delay = 0ms;
         devserver::Fault slow;
         slow.kind = devserver::Fault::None;
-        slow.delayMs = 3000;
+        slow.delayMs = 6000;
         server().setFault(QStringLiteral("/api/health"), slow);
         auto late = await(HttpHelper().get(QStringLiteral("/api/health")));
         QVERIFY(errorOf(late));

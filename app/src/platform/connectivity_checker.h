@@ -27,7 +27,7 @@ public:
 
     virtual QCoro::Task<bool> isReachable() = 0;
     // The last result reported on statusChanged, if any.
-    virtual std::optional<bool> lastStatus() const = 0;
+    virtual std::optional<bool> lastStatus() const { return std::nullopt; }
 
 signals:
     void statusChanged(bool online);

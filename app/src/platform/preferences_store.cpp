@@ -171,14 +171,16 @@ void PreferencesStore::finishOpening(const ReadResult &result)
         m_loaded = true;
         m_members = result.members;
     }
+    // Applied in arrival order, before any waiter runs on.
     for (const auto &op : waiting) {
-        op->settled = true;
         if (result.error.isEmpty())
             op->apply();
         else
             op->error = result.error;
     }
-    emit openFinished();
+    for (const auto &op : waiting)
+        if (op->settled)
+            op->settled->open();
 }
 
 QCoro::Task<void> PreferencesStore::withValues(std::function<void()> apply)
@@ -187,17 +189,14 @@ QCoro::Task<void> PreferencesStore::withValues(std::function<void()> apply)
         apply();
         co_return;
     }
+    Latch settled;
     auto op = std::make_shared<PendingOp>();
     op->apply = std::move(apply);
+    op->settled = &settled;
     m_waiting.append(op);
     if (!m_opening)
         startOpening();
-    QPointer<PreferencesStore> self(this);
-    while (!op->settled) {
-        co_await qCoro(this, &PreferencesStore::openFinished);
-        if (!self)
-            throw PreferencesError("The preferences store was closed");
-    }
+    co_await settled.wait();
     if (!op->error.isEmpty())
         throw PreferencesError(op->error.toStdString());
 }
@@ -305,15 +304,36 @@ QCoro::Task<void> PreferencesStore::store(QString key, std::optional<QByteArray>
         applyChange(key, raw);
         *ticket = scheduleRewrite();
     };
+    QPointer<PreferencesStore> self(this);
     co_await withValues(std::move(change));
-    co_await waitRewritten(*ticket);
+    if (self)
+        co_await self->waitRewritten(*ticket);
 }
 
 QCoro::Task<void> PreferencesStore::waitRewritten(quint64 ticket)
 {
-    QPointer<PreferencesStore> self(this);
-    while (self && m_completedTicket < ticket)
-        co_await qCoro(this, &PreferencesStore::rewritten);
+    if (m_completedTicket >= ticket)
+        co_return;
+    Latch done;
+    m_rewriteWaiters.append({ticket, &done});
+    co_await done.wait();
+}
+
+void PreferencesStore::completeUpTo(quint64 ticket)
+{
+    if (ticket <= m_completedTicket)
+        return;
+    m_completedTicket = ticket;
+    QList<QPointer<Latch>> ready;
+    for (qsizetype i = m_rewriteWaiters.size() - 1; i >= 0; --i) {
+        if (m_rewriteWaiters[i].ticket <= ticket) {
+            ready.prepend(m_rewriteWaiters[i].done);
+            m_rewriteWaiters.removeAt(i);
+        }
+    }
+    for (const QPointer<Latch> &latch : ready)
+        if (latch)
+            latch->open();
 }
 
 QCoro::Task<void> PreferencesStore::flush()
@@ -361,10 +381,7 @@ void PreferencesStore::onRewritten(quint64 ticket, const QString &error)
 {
     if (!error.isEmpty())
         qWarning("Preferences could not be saved to %s: %s", qPrintable(m_path), qPrintable(error));
-    if (ticket > m_completedTicket) {
-        m_completedTicket = ticket;
-        emit rewritten(ticket);
-    }
+    completeUpTo(ticket);
 }
 
 QString PreferencesStore::writeFile(const QString &path, const QByteArray &bytes)
@@ -424,10 +441,7 @@ void PreferencesStore::drain()
 void PreferencesStore::reloadForTesting()
 {
     drain();
-    if (m_completedTicket < m_lastTicket) {
-        m_completedTicket = m_lastTicket;
-        emit rewritten(m_lastTicket);
-    }
+    completeUpTo(m_lastTicket);
     m_loaded = false;
     m_members.clear();
 }

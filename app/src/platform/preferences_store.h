@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QThreadPool>
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/latch.h"
 #include "platform/raw_json.h"
 
 namespace zembora {
@@ -71,12 +73,6 @@ public:
     // again as a new run would.
     void reloadForTesting();
 
-signals:
-    // Internal: a rewrite finished; every change up to `ticket` is on disk (or failed).
-    void rewritten(quint64 ticket);
-    // Internal: reading the file finished (successfully or not).
-    void openFinished();
-
 private:
     explicit PreferencesStore(QObject *parent = nullptr);
 
@@ -89,8 +85,12 @@ private:
     // An operation that arrived before the file was read; applied in arrival order once it is.
     struct PendingOp {
         std::function<void()> apply;
-        bool settled = false;
+        QPointer<Latch> settled;
         QString error;
+    };
+    struct RewriteWaiter {
+        quint64 ticket;
+        QPointer<Latch> done;
     };
     struct ReadResult {
         QList<rawjson::Member> members;
@@ -108,6 +108,7 @@ private:
     quint64 scheduleRewrite();
     void runRewrites();
     void onRewritten(quint64 ticket, const QString &error);
+    void completeUpTo(quint64 ticket);
     static ReadResult readFile(const QString &path);
     static QString writeFile(const QString &path, const QByteArray &bytes);
 
@@ -119,6 +120,7 @@ private:
 
     quint64 m_lastTicket = 0;
     quint64 m_completedTicket = 0;
+    QList<RewriteWaiter> m_rewriteWaiters;
 
     QThreadPool m_writer;
     QMutex m_mutex;                    // guards the two below

@@ -172,6 +172,23 @@ void ApiResponseHandler::handleNetworkError(const AppError &error)
     throw mapNetworkError(error);
 }
 
+void ApiResponseHandler::handleNetworkError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        handleNetworkError(e);
+    } catch (const std::exception &e) {
+        const QString lower = QString::fromUtf8(e.what()).toLower();
+        if (lower.contains(QLatin1String("no internet connection")))
+            throw AppError::noInternet();
+        if (lower.contains(QLatin1String("handshake")))
+            throw AppError::general(
+                QStringLiteral("A secure connection to the server could not be established. Please try again."));
+        throw;
+    }
+}
+
 QString ApiResponseHandler::extractErrorMessage(const std::exception &error, const QString &fallback)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&error)) {

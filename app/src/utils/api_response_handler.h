@@ -31,6 +31,8 @@ public:
     // other error unchanged. handleNetworkError throws it.
     static AppError mapNetworkError(const AppError &error);
     [[noreturn]] static void handleNetworkError(const AppError &error);
+    // The same for any caught failure: other exceptions are mapped by their text, else rethrown.
+    [[noreturn]] static void handleNetworkError(std::exception_ptr error);
     // The text for the user: a general error's message (its text form without the first "Exception: ",
     // trimmed); for a time-out, socket or TLS error the mapped text; for a format error the fallback;
     // for any other exception or a plain text, its text trimmed with its first "Exception: " removed.

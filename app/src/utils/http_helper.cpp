@@ -374,6 +374,8 @@ QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         request.setTransferTimeout(kAbandonedReplyIdleMs);
+        // HTTP/1.1 only: the protocol the development backend speaks and the tests exercise.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
         const QByteArray bytes = body.value_or(QByteArray());
         auto *upload = new OneShotBody(bytes);
