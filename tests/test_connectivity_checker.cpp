@@ -2,6 +2,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include "dev_server.h"
 #include "platform/connectivity_checker.h"
 #include "task_outcome.h"
 #include "test_support.h"
@@ -27,6 +28,11 @@ private slots:
         TcpConnectivityChecker checker;
         QCOMPARE(TcpConnectivityChecker::defaultTarget(), QUrl(backend.baseUrl()));
         QVERIFY(reachable(checker));
+        // A success may be reused briefly, but never after a request has failed.
+        for (QTcpServer *listener : backend->servers())
+            listener->close();
+        checker.forgetLastAnswer();
+        QVERIFY(!reachable(checker));
 
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));

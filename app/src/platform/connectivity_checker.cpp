@@ -75,7 +75,10 @@ void TcpConnectivityChecker::setInterval(std::chrono::milliseconds interval)
 
 QCoro::Task<bool> TcpConnectivityChecker::isReachable()
 {
-    return probe();
+    constexpr qint64 kReuseMs = 2000;
+    if (m_lastSuccess.isValid() && m_lastSuccess.elapsed() < kReuseMs && m_lastSuccessTarget == m_target())
+        co_return true;
+    co_return co_await probe();
 }
 
 QCoro::Task<bool> TcpConnectivityChecker::probe()
@@ -89,9 +92,18 @@ QCoro::Task<bool> TcpConnectivityChecker::probe()
     socket->connectToHost(url.host(), quint16(url.port(defaultPort)));
     if (socket->state() == QAbstractSocket::ConnectedState)
         waiter.result = true;
+    QPointer<TcpConnectivityChecker> self(this);
     while (!waiter.result)
         co_await qCoro(&waiter, &ProbeWaiter::settled);
     socket->abort();
+    if (self) {
+        if (*waiter.result) {
+            self->m_lastSuccess.start();
+            self->m_lastSuccessTarget = url;
+        } else {
+            self->m_lastSuccess.invalidate();
+        }
+    }
     co_return *waiter.result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -26,6 +27,8 @@ public:
     static void setInstance(ConnectivityChecker *checker);
 
     virtual QCoro::Task<bool> isReachable() = 0;
+    // A request has just failed at the socket level: the next isReachable must not reuse an earlier answer.
+    virtual void forgetLastAnswer() {}
     // The last result reported on statusChanged, if any.
     virtual std::optional<bool> lastStatus() const { return std::nullopt; }
 
@@ -35,7 +38,9 @@ signals:
 
 // Probes the backend host: a TCP connect to the host and port of the base address with a short time-out.
 // Qt's network information has no backend on most Linux machines, so this is the reliable signal.
-// While statusChanged has a listener it checks at once and then every 10 seconds.
+// While statusChanged has a listener it checks at once and then every 10 seconds. isReachable reuses a
+// successful probe for 2 seconds (a page's burst of requests costs one probe); a failed one is never
+// reused, so the first request after the network returns goes through.
 class TcpConnectivityChecker : public ConnectivityChecker {
     Q_OBJECT
 public:
@@ -44,6 +49,7 @@ public:
     explicit TcpConnectivityChecker(std::function<QUrl()> target = {}, QObject *parent = nullptr);
 
     QCoro::Task<bool> isReachable() override;
+    void forgetLastAnswer() override { m_lastSuccess.invalidate(); }
     std::optional<bool> lastStatus() const override { return m_reported; }
 
     void setInterval(std::chrono::milliseconds interval);
@@ -62,6 +68,8 @@ private:
 
     std::function<QUrl()> m_target;
     std::chrono::milliseconds m_probeTimeout{3000};
+    QElapsedTimer m_lastSuccess; // of the last successful probe
+    QUrl m_lastSuccessTarget;
     QTimer m_timer;
     std::optional<bool> m_reported;
     bool m_listening = false;

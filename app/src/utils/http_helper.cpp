@@ -444,7 +444,9 @@ QCoro::Task<void> HttpHelper::handleRequestError(std::exception_ptr error)
     if (socketError) {
         bool reachable = true;
         try {
-            reachable = co_await ConnectivityChecker::instance().isReachable();
+            ConnectivityChecker &checker = ConnectivityChecker::instance();
+            checker.forgetLastAnswer();
+            reachable = co_await checker.isReachable();
         } catch (...) {
         }
         if (!reachable)
