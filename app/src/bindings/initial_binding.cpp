@@ -1,13 +1,15 @@
 #include "bindings/initial_binding.h"
 
+#include "controllers/auth_controller.h"
 #include "platform/registry.h"
 
 namespace zembora {
 
 void InitialBinding::dependencies()
 {
-    [[maybe_unused]] Registry &r = Registry::instance();
+    Registry &r = Registry::instance();
     // Rows join in table order as their parts land.
+    r.put(std::make_unique<AuthController>());
 }
 
 } // namespace zembora
