@@ -1,13 +1,19 @@
 #include "bindings/initial_binding.h"
 
+#include "controllers/language_controller.h"
 #include "platform/registry.h"
+#include "theme/theme_controller.h"
 
 namespace zembora {
 
 void InitialBinding::dependencies()
 {
-    [[maybe_unused]] Registry &r = Registry::instance();
-    // Rows join in table order as their parts land.
+    Registry &r = Registry::instance();
+    // Rows 1 and 2: the root view registered both already; these objects are discarded and the
+    // registered ones kept.
+    r.put(std::make_unique<ThemeController>());
+    r.put(std::make_unique<LanguageController>());
+    // Further rows join in table order as their parts land.
 }
 
 } // namespace zembora
