@@ -1,7 +1,168 @@
 #include "dev_data.h"
 
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <cmath>
+
 namespace devserver {
 
-DevData::DevData() = default;
+namespace {
+
+const char *const kFirstNames[] = {"Wanjiru", "Otieno", "Achieng", "Kiprop", "Muthoni", "Kamau", "Njeri", "Mutua",
+                                   "Chebet", "Omondi", "Wambui", "Kiplagat", "Nyambura", "Barasa", "Jepkosgei",
+                                   "Mwangi", "Akinyi", "Rotich", "Wairimu", "Odhiambo"};
+const char *const kLastNames[] = {"Kariuki", "Ouma", "Korir", "Njoroge", "Wekesa", "Cheruiyot", "Maina", "Atieno",
+                                  "Kimani", "Langat", "Gitau", "Owino"};
+const char *const kSessions[] = {"morning", "evening"};
+
+QJsonObject findById(const QJsonArray &items, qint64 id)
+{
+    for (const QJsonValue &v : items)
+        if (v.toObject().value(QStringLiteral("id")).toInteger() == id)
+            return v.toObject();
+    return {};
+}
+
+} // namespace
+
+DevData::DevData(QDate today)
+{
+    accounts = {
+        {1, QStringLiteral("Grace Manager"), QStringLiteral("manager@zembora.dev"), QStringLiteral("manager123"),
+         QStringLiteral("manager"), QStringLiteral("Dairy Manager")},
+        {2, QStringLiteral("Peter Staff"), QStringLiteral("staff@zembora.dev"), QStringLiteral("staff123"),
+         QStringLiteral("staff"), QStringLiteral("Clerk")},
+        {3, QStringLiteral("Daniel Rider"), QStringLiteral("rider@zembora.dev"), QStringLiteral("rider123"),
+         QStringLiteral("rider"), QStringLiteral("Rider")},
+        {4, QStringLiteral("Wanjiru Farmer"), QStringLiteral("farmer@zembora.dev"), QStringLiteral("farmer123"),
+         QStringLiteral("farmer"), QStringLiteral("Farmer")},
+        {5, QStringLiteral("Agro Supplies Ltd"), QStringLiteral("supplier@zembora.dev"), QStringLiteral("supplier123"),
+         QStringLiteral("supplier"), QStringLiteral("Supplier")},
+        {6, QStringLiteral("Alice Admin"), QStringLiteral("admin@zembora.dev"), QStringLiteral("admin123"),
+         QStringLiteral("admin"), QStringLiteral("Platform Admin"), true},
+    };
+
+    const QStringList routeNames{QStringLiteral("Kiambu North"), QStringLiteral("Limuru Ridge"),
+                                 QStringLiteral("Githunguri Valley")};
+    qint64 centerId = 1;
+    for (qsizetype r = 0; r < routeNames.size(); ++r) {
+        const qint64 routeId = r + 1;
+        routes.append(QJsonObject{{QStringLiteral("id"), routeId},
+                                  {QStringLiteral("name"), routeNames[r]},
+                                  {QStringLiteral("code"), QStringLiteral("RT-%1").arg(routeId, 3, 10, QLatin1Char('0'))}});
+        for (int c = 0; c < 2; ++c, ++centerId) {
+            const QString name = routeNames[r].section(QLatin1Char(' '), 0, 0) + (c == 0 ? QStringLiteral(" Centre A")
+                                                                                        : QStringLiteral(" Centre B"));
+            centers.append(QJsonObject{{QStringLiteral("id"), centerId},
+                                       {QStringLiteral("name"), name},
+                                       {QStringLiteral("route_id"), routeId},
+                                       {QStringLiteral("route_name"), routeNames[r]},
+                                       {QStringLiteral("location"), name + QStringLiteral(" junction")}});
+        }
+    }
+
+    for (int i = 0; i < 4; ++i)
+        riders.append(QJsonObject{{QStringLiteral("id"), i + 1},
+                                  {QStringLiteral("first_name"), QString::fromLatin1(kFirstNames[i * 3 + 1])},
+                                  {QStringLiteral("last_name"), QString::fromLatin1(kLastNames[i * 2 + 1])},
+                                  {QStringLiteral("email"), QStringLiteral("rider%1@zembora.dev").arg(i + 1)},
+                                  {QStringLiteral("phone"), QStringLiteral("07%1").arg(12345670 + i)}});
+
+    for (int i = 0; i < 24; ++i) {
+        const qint64 center = i % (centerId - 1) + 1;
+        farmers.append(QJsonObject{{QStringLiteral("id"), i + 1},
+                                   {QStringLiteral("first_name"), QString::fromLatin1(kFirstNames[i % 20])},
+                                   {QStringLiteral("last_name"), QString::fromLatin1(kLastNames[(i * 7) % 12])},
+                                   {QStringLiteral("farmer_number"), QStringLiteral("FRM-%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
+                                   {QStringLiteral("phone"), QStringLiteral("07%1").arg(22000000 + i * 137)},
+                                   {QStringLiteral("collection_center_id"), center},
+                                   {QStringLiteral("route_id"), findById(centers, center).value(QStringLiteral("route_id"))}});
+    }
+
+    // Two years of collections, a few a day, with a seasonal swing, newest first.
+    QRandomGenerator rng(20261214);
+    const QDate first = today.addYears(-2);
+    QJsonArray oldestFirst;
+    for (QDate d = first; d <= today; d = d.addDays(1)) {
+        const int perDay = 2 + int(rng.bounded(3));
+        const double season = 1.0 + 0.25 * std::sin((d.dayOfYear() / 365.0) * 6.2831853);
+        for (int k = 0; k < perDay; ++k) {
+            const QJsonObject f = farmers[int(rng.bounded(farmers.size()))].toObject();
+            const QJsonObject c = findById(centers, f.value(QStringLiteral("collection_center_id")).toInteger());
+            const QJsonObject rider = riders[int(rng.bounded(riders.size()))].toObject();
+            const double litres = std::round((8.0 + rng.bounded(22.0)) * season * 10.0) / 10.0;
+            QJsonObject row{
+                {QStringLiteral("id"), nextCollectionId++},
+                {QStringLiteral("farmer_id"), f.value(QStringLiteral("id"))},
+                {QStringLiteral("farmer_name"), f.value(QStringLiteral("first_name")).toString() + QLatin1Char(' ') +
+                                                    f.value(QStringLiteral("last_name")).toString()},
+                {QStringLiteral("farmer_number"), f.value(QStringLiteral("farmer_number"))},
+                {QStringLiteral("route_id"), c.value(QStringLiteral("route_id"))},
+                {QStringLiteral("route_name"), c.value(QStringLiteral("route_name"))},
+                {QStringLiteral("collection_center_id"), c.value(QStringLiteral("id"))},
+                {QStringLiteral("collection_center_name"), c.value(QStringLiteral("name"))},
+                {QStringLiteral("rider_id"), rider.value(QStringLiteral("id"))},
+                {QStringLiteral("rider_name"), rider.value(QStringLiteral("first_name")).toString() + QLatin1Char(' ') +
+                                                   rider.value(QStringLiteral("last_name")).toString()},
+                {QStringLiteral("collection_date"), d.toString(Qt::ISODate)},
+                {QStringLiteral("session"), QString::fromLatin1(kSessions[k % 2])},
+                {QStringLiteral("litres"), litres},
+                {QStringLiteral("temperature"), std::round((3.0 + rng.bounded(3.0)) * 10.0) / 10.0},
+                {QStringLiteral("density"), std::round((1.026 + rng.bounded(0.006)) * 1000.0) / 1000.0},
+                {QStringLiteral("status"), QStringLiteral("completed")},
+            };
+            oldestFirst.append(row);
+        }
+    }
+    for (qsizetype i = oldestFirst.size() - 1; i >= 0; --i)
+        collections.append(oldestFirst[i]);
+
+    const double history[] = {42.0, 45.0, 47.5, 50.0};
+    qint64 priceId = 1;
+    for (int i = 3; i >= 0; --i, ++priceId) {
+        const QDate effective = today.addMonths(-6 * i).addDays(1 - today.addMonths(-6 * i).day());
+        prices.prepend(QJsonObject{{QStringLiteral("id"), priceId},
+                                   {QStringLiteral("price"), history[3 - i]},
+                                   {QStringLiteral("effective_date"), effective.toString(Qt::ISODate)},
+                                   {QStringLiteral("created_at"), QDateTime(effective, QTime(9, 0)).toString(Qt::ISODate)},
+                                   {QStringLiteral("is_current"), i == 0}});
+    }
+}
+
+const Account *DevData::accountByEmail(const QString &email) const
+{
+    for (const Account &a : accounts)
+        if (a.email.compare(email, Qt::CaseInsensitive) == 0)
+            return &a;
+    return nullptr;
+}
+
+const Account *DevData::accountById(qint64 id) const
+{
+    for (const Account &a : accounts)
+        if (a.id == id)
+            return &a;
+    return nullptr;
+}
+
+QJsonObject DevData::route(qint64 id) const { return findById(routes, id); }
+QJsonObject DevData::center(qint64 id) const { return findById(centers, id); }
+QJsonObject DevData::farmer(qint64 id) const { return findById(farmers, id); }
+QJsonObject DevData::rider(qint64 id) const { return findById(riders, id); }
+
+bool DevData::bookCollection(QJsonObject collection)
+{
+    const QString uuid = collection.value(QStringLiteral("uuid")).toString();
+    if (!uuid.isEmpty()) {
+        if (receivedUuids.contains(uuid))
+            return false;
+        receivedUuids.insert(uuid);
+    }
+    collection.insert(QStringLiteral("id"), nextCollectionId++);
+    collection.insert(QStringLiteral("status"), QStringLiteral("completed"));
+    collections.prepend(collection);
+    return true;
+}
 
 } // namespace devserver

@@ -54,33 +54,52 @@ static QStringList segments(const QString &path)
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
+// Whether `pattern` matches the whole of `have`; fills the ":" parameters.
+static bool matchesWhole(const QStringList &pattern, const QStringList &have, QHash<QString, QString> &params)
+{
+    if (pattern.size() != have.size())
+        return false;
+    QHash<QString, QString> found;
+    for (qsizetype i = 0; i < have.size(); ++i) {
+        if (pattern[i].startsWith(QLatin1Char(':')))
+            found.insert(pattern[i].mid(1), QUrl::fromPercentEncoding(have[i].toUtf8()));
+        else if (pattern[i] != have[i])
+            return false;
+    }
+    params = found;
+    return true;
+}
+
 std::optional<RouteMatch> Router::match(const QString &location) const
 {
-    const QUrl url(location);
+    const qsizetype q = location.indexOf(QLatin1Char('?'));
     RouteMatch m;
     m.location = location;
-    m.path = url.path();
-    m.query = QUrlQuery(url.query());
+    m.path = q < 0 ? location : location.left(q);
     const QStringList have = segments(m.path);
-    for (const RouteDef &route : m_routes) {
-        const QStringList want = segments(route.pattern);
-        if (have.size() < want.size() || (!route.section && have.size() != want.size()))
-            continue;
-        QHash<QString, QString> params;
-        bool ok = true;
-        for (qsizetype i = 0; i < want.size() && ok; ++i) {
-            if (want[i].startsWith(QLatin1Char(':')))
-                params.insert(want[i].mid(1), have[i]);
-            else
-                ok = want[i] == have[i];
+    QHash<QString, QString> pageParams;
+    for (qsizetype n = 1; n <= have.size(); ++n) {
+        const QStringList prefix = have.mid(0, n);
+        for (const RouteDef &route : m_routes) {
+            QHash<QString, QString> params;
+            if (matchesWhole(segments(route.pattern), prefix, params)) {
+                m.branch.append(route.pattern);
+                m.pattern = route.pattern;
+                pageParams = params;
+                break;
+            }
         }
-        if (!ok)
-            continue;
-        m.pattern = route.pattern;
-        m.params = params;
-        return m;
     }
-    return std::nullopt;
+    if (m.branch.isEmpty())
+        return std::nullopt;
+    if (q >= 0) {
+        const QUrlQuery query(location.mid(q + 1));
+        for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
+            m.params.insert(key, value);
+    }
+    for (auto it = pageParams.cbegin(); it != pageParams.cend(); ++it)
+        m.params.insert(it.key(), it.value());
+    return m;
 }
 
 RouterOutlet::RouterOutlet(QWidget *parent) : QWidget(parent)

@@ -18,19 +18,18 @@
 namespace zembora {
 
 struct RouteMatch {
-    QString location;              // as navigated to
-    QString path;                  // location without its query
-    QString pattern;               // the matching route's pattern
-    QHash<QString, QString> params; // ":name" segments
-    QUrlQuery query;
+    QString location;               // as navigated to
+    QString path;                   // location without its query
+    QString pattern;                // the pattern of the last page of the matched branch
+    QStringList branch;             // patterns of the matched branch, below "/"
+    QHash<QString, QString> params; // query parameters, replaced by the page's ":name" segments
 };
 
 using PageBuilder = std::function<QWidget *(const RouteMatch &)>;
 
 struct RouteDef {
-    QString pattern; // "/manager/farmers/:id"
+    QString pattern; // "/manager/farmers/:id"; case-sensitive; ":id" stands for one non-empty segment
     PageBuilder build;
-    bool section = false; // also takes every location below the pattern
 };
 
 // The route table, the location and its history. The root page "/" is built once by the root view;
@@ -54,6 +53,9 @@ public:
     // Drops history and routes (tests).
     void reset();
 
+    // Matches the cumulative prefixes of the location's path ("/", "/a", "/a/b", ...) in order; the first
+    // route matching a whole prefix joins the branch. A location below a declared page without a page of
+    // its own (a section's sub-page) thus resolves to that page. Nothing when no route matched.
     std::optional<RouteMatch> match(const QString &location) const;
 
 signals:

@@ -1,0 +1,103 @@
+#include "widgets/auth/animated_mesh_background.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+#include "platform/frame_animation.h"
+#include "widgets/auth/soft_sprites.h"
+
+namespace zembora {
+
+namespace la = login_animation;
+
+namespace {
+
+// The orbs are blurred with sigma 100, so the whole field is painted at a quarter of the resolution
+// and scaled up; nothing of the detail lost there was visible.
+constexpr double kFieldScale = 0.25;
+
+} // namespace
+
+// Paints the orbs at one loop value. The blurred orbs are pre-rendered once per orb set; a frame
+// blits them into a small field image and scales that up.
+class AnimatedMeshBackground::MeshPainter {
+public:
+    MeshPainter(const QList<la::Orb> &orbs, bool dark) : m_dark(dark)
+    {
+        for (const la::Orb &orb : orbs) {
+            m_orbs.append(orb);
+            m_sprites.append(soft_sprites::disc(orb.colour, orb.radius, la::kOrbBlurSigma, kFieldScale));
+        }
+    }
+
+    void paint(QPainter &painter, QSize area, double t)
+    {
+        const QSize fieldSize(int(std::ceil(area.width() * kFieldScale)) + 1,
+                              int(std::ceil(area.height() * kFieldScale)) + 1);
+        if (m_field.size() != fieldSize)
+            m_field = QImage(fieldSize, QImage::Format_RGB32);
+        m_field.fill(QColor::fromRgb(m_dark ? la::kMeshBaseDark : la::kMeshBaseLight));
+        {
+            QPainter field(&m_field);
+            for (qsizetype i = 0; i < m_orbs.size(); ++i) {
+                const QPointF centre = la::orbCentre(m_orbs[i], t, area) * kFieldScale;
+                const QImage &sprite = m_sprites[i];
+                field.drawImage(centre - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
+            }
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(fieldSize) / kFieldScale), m_field);
+    }
+
+private:
+    bool m_dark;
+    QList<la::Orb> m_orbs;
+    QList<QImage> m_sprites;
+    QImage m_field;
+};
+
+AnimatedMeshBackground::AnimatedMeshBackground(bool dark, QWidget *parent)
+    : QWidget(parent), m_dark(dark), m_loop(new FrameAnimation(this, la::kMeshLoopMs, FrameAnimation::Mode::Repeat))
+{
+    setObjectName(QStringLiteral("animatedMeshBackground"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    buildOrbs();
+    connect(m_loop, &FrameAnimation::advanced, this, qOverload<>(&QWidget::update));
+    m_loop->start();
+}
+
+AnimatedMeshBackground::~AnimatedMeshBackground() = default;
+
+void AnimatedMeshBackground::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    buildOrbs();
+    update();
+}
+
+double AnimatedMeshBackground::loopValue() const
+{
+    return m_loop->value();
+}
+
+void AnimatedMeshBackground::buildOrbs()
+{
+    auto *rng = QRandomGenerator::global();
+    m_orbs = la::makeOrbs(m_dark, [rng] { return rng->generateDouble(); });
+    m_painter.reset();
+}
+
+void AnimatedMeshBackground::paintEvent(QPaintEvent *)
+{
+    if (!m_painter)
+        m_painter = std::make_unique<MeshPainter>(m_orbs, m_dark);
+    QPainter painter(this);
+    m_painter->paint(painter, size(), loopValue());
+}
+
+} // namespace zembora

@@ -1,0 +1,118 @@
+#include "widgets/auth/soft_sprites.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "widgets/auth/login_animation_math.h"
+
+namespace zembora::soft_sprites {
+
+namespace {
+
+// One pass of a Gaussian blur along rows (horizontal) or columns of a float plane.
+void blurPass(std::vector<float> &plane, int w, int h, double sigma, bool horizontal)
+{
+    const int radius = std::max(1, int(std::ceil(3.0 * sigma)));
+    std::vector<float> kernel(2 * radius + 1);
+    float total = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        kernel[i + radius] = float(std::exp(-(i * i) / (2.0 * sigma * sigma)));
+        total += kernel[i + radius];
+    }
+    for (float &k : kernel)
+        k /= total;
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    const int stride = horizontal ? 1 : w;
+    std::vector<float> in(length);
+    for (int line = 0; line < lines; ++line) {
+        float *base = plane.data() + (horizontal ? line * w : line);
+        for (int i = 0; i < length; ++i)
+            in[i] = base[i * stride];
+        for (int i = 0; i < length; ++i) {
+            float acc = 0;
+            const int lo = std::max(0, i - radius), hi = std::min(length - 1, i + radius);
+            for (int j = lo; j <= hi; ++j)
+                acc += in[j] * kernel[j - i + radius];
+            base[i * stride] = acc;
+        }
+    }
+}
+
+QRgb premultiplied(const QColor &colour, double coverage)
+{
+    const double a = std::clamp(colour.alphaF() * coverage, 0.0, 1.0);
+    return qRgba(int(std::lround(colour.redF() * a * 255)), int(std::lround(colour.greenF() * a * 255)),
+                 int(std::lround(colour.blueF() * a * 255)), int(std::lround(a * 255)));
+}
+
+} // namespace
+
+QImage disc(const QColor &colour, double radius, double sigma, double scale)
+{
+    const double extent = login_animation::blurredExtent(radius, sigma);
+    const int side = int(std::ceil(2.0 * extent * scale)) + 2;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    // The radial profile, sampled every logical pixel and interpolated.
+    const int samples = int(std::ceil(extent)) + 2;
+    std::vector<double> profile(samples);
+    for (int i = 0; i < samples; ++i)
+        profile[i] = login_animation::blurredDiscCoverage(radius, sigma, i);
+    const double c = side / 2.0;
+    for (int y = 0; y < side; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const double r = std::hypot(x + 0.5 - c, y + 0.5 - c) / scale;
+            double cov = 0;
+            if (r < samples - 1) {
+                const int i = int(r);
+                cov = profile[i] + (profile[i + 1] - profile[i]) * (r - i);
+            }
+            line[x] = premultiplied(colour, cov);
+        }
+    }
+    return image;
+}
+
+double roundedRectMargin(double sigma)
+{
+    return std::ceil(3.0 * sigma);
+}
+
+QImage roundedRect(const QColor &colour, QSizeF size, double cornerRadius, double sigma, double scale)
+{
+    const double margin = roundedRectMargin(sigma);
+    const int w = std::max(1, int(std::ceil((size.width() + 2 * margin) * scale)));
+    const int h = std::max(1, int(std::ceil((size.height() + 2 * margin) * scale)));
+    QImage mask(w, h, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(margin, margin), size), cornerRadius, cornerRadius);
+        p.fillPath(path, Qt::black);
+    }
+    std::vector<float> plane(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uchar *line = mask.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            plane[size_t(y) * w + x] = line[x] / 255.0f;
+    }
+    blurPass(plane, w, h, sigma * scale, true);
+    blurPass(plane, w, h, sigma * scale, false);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = premultiplied(colour, plane[size_t(y) * w + x]);
+    }
+    return image;
+}
+
+} // namespace zembora::soft_sprites
