@@ -15,7 +15,9 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+#include <QEasingCurve>
+
+#include "platform/frame_animation.h"
 
 namespace zembora {
 
@@ -92,26 +94,65 @@ void detail::RouteCompletion::complete(const QVariant &value)
         QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
+// A fade between two values on the frame clock of the widget's window, eased out.
+class Fade : public QObject {
+    Q_OBJECT
+public:
+    Fade(QWidget *owner, std::function<void(qreal)> apply) : QObject(owner), m_owner(owner), m_apply(std::move(apply)) {}
+
+    void run(qreal from, qreal to, int durationMs)
+    {
+        delete m_animation;
+        m_from = from;
+        m_to = to;
+        m_animation = new FrameAnimation(m_owner, durationMs);
+        connect(m_animation, &FrameAnimation::advanced, this, [this] { step(); });
+        connect(m_animation, &FrameAnimation::finished, this, &Fade::finished);
+        m_animation->start();
+    }
+    void stop()
+    {
+        if (m_animation)
+            m_animation->stop();
+    }
+    bool isRunning() const { return m_animation && m_animation->isRunning(); }
+
+signals:
+    void finished();
+
+private:
+    void step()
+    {
+        const qreal t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_animation->value());
+        m_apply(m_from + (m_to - m_from) * t);
+    }
+
+    QWidget *m_owner;
+    std::function<void(qreal)> m_apply;
+    QPointer<FrameAnimation> m_animation;
+    qreal m_from = 0;
+    qreal m_to = 1;
+};
+
 // A modal layer over the window: the barrier fills it, the content sits in the middle (or fills it).
 class DialogLayer : public QWidget {
     Q_OBJECT
 public:
     DialogLayer(QWidget *window, QWidget *content, const DialogOptions &options)
-        : QWidget(window), m_content(content), m_options(options), m_animation(new QVariantAnimation(this))
+        : QWidget(window), m_content(content), m_options(options)
     {
         setObjectName(options.name);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
         content->setParent(this);
-        m_animation->setEasingCurve(QEasingCurve::OutCubic);
-        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_progress = v.toReal();
+        m_animation = new Fade(this, [this](qreal v) {
+            m_progress = v;
             if (m_effect)
                 m_effect->setOpacity(m_progress);
             placeContent();
             update();
         });
-        connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        connect(m_animation, &Fade::finished, this, [this] {
             if (m_leaving) {
                 deleteLater();
                 return;
@@ -144,10 +185,7 @@ public:
             m_content->setGraphicsEffect(m_effect);
         m_progress = 0;
         placeContent();
-        m_animation->setStartValue(0.0);
-        m_animation->setEndValue(1.0);
-        m_animation->setDuration(kAppearMs);
-        m_animation->start();
+        m_animation->run(0.0, 1.0, kAppearMs);
     }
 
     // Fades out and deletes itself; takes no input meanwhile.
@@ -171,10 +209,7 @@ public:
         }
         if (m_effect)
             m_effect->setOpacity(m_progress);
-        m_animation->setStartValue(m_progress);
-        m_animation->setEndValue(0.0);
-        m_animation->setDuration(kDisappearMs);
-        m_animation->start();
+        m_animation->run(m_progress, 0.0, kDisappearMs);
     }
 
     void relayout()
@@ -260,7 +295,7 @@ private:
 
     QPointer<QWidget> m_content;
     DialogOptions m_options;
-    QVariantAnimation *m_animation;
+    Fade *m_animation;
     QPointer<QGraphicsOpacityEffect> m_effect;
     QRect m_target;
     qreal m_progress = 1;
@@ -273,7 +308,7 @@ class SnackBarView : public QWidget {
     Q_OBJECT
 public:
     SnackBarView(QWidget *window, const SnackBarSpec &spec)
-        : QWidget(window), m_spec(spec), m_animation(new QVariantAnimation(this)), m_timer(new QTimer(this))
+        : QWidget(window), m_spec(spec), m_timer(new QTimer(this))
     {
         setObjectName(QStringLiteral("snackBar"));
         setCursor(Qt::PointingHandCursor);
@@ -314,14 +349,13 @@ public:
         texts->addWidget(message);
         row->addLayout(texts, 1);
 
-        m_animation->setEasingCurve(QEasingCurve::OutCubic);
-        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_progress = v.toReal();
+        m_animation = new Fade(this, [this](qreal v) {
+            m_progress = v;
             if (m_effect)
                 m_effect->setOpacity(m_progress);
             place();
         });
-        connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        connect(m_animation, &Fade::finished, this, [this] {
             if (m_leaving) {
                 deleteLater();
                 return;
@@ -344,10 +378,7 @@ public:
         place();
         show();
         raise();
-        m_animation->setStartValue(0.0);
-        m_animation->setEndValue(1.0);
-        m_animation->setDuration(220);
-        m_animation->start();
+        m_animation->run(0.0, 1.0, 220);
         m_timer->start(m_spec.duration);
     }
 
@@ -358,16 +389,17 @@ public:
         m_leaving = true;
         m_timer->stop();
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (!isVisible()) {
+            deleteLater();
+            return;
+        }
         m_animation->stop();
         if (!m_effect) {
             m_effect = new QGraphicsOpacityEffect(this);
             setGraphicsEffect(m_effect);
         }
         m_effect->setOpacity(m_progress);
-        m_animation->setStartValue(m_progress);
-        m_animation->setEndValue(0.0);
-        m_animation->setDuration(160);
-        m_animation->start();
+        m_animation->run(m_progress, 0.0, 160);
     }
 
     void place()
@@ -426,7 +458,7 @@ private:
 
     SnackBarSpec m_spec;
     SoftShadow m_shadow;
-    QVariantAnimation *m_animation;
+    Fade *m_animation = nullptr;
     QTimer *m_timer;
     QPointer<QGraphicsOpacityEffect> m_effect;
     qreal m_progress = 0;

@@ -21,7 +21,6 @@
 #include "platform/soft_shadow.h"
 
 class QTimer;
-class QVariantAnimation;
 
 namespace zembora {
 

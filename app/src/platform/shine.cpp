@@ -3,25 +3,24 @@
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QEasingCurve>
+
+#include "platform/frame_animation.h"
 
 namespace zembora {
 
 Shine::Shine(QWidget *area, QColor base, QColor highlight, int periodMs)
-    : QObject(area), m_area(area), m_base(base), m_highlight(highlight), m_animation(new QVariantAnimation(this))
+    : QObject(area), m_area(area), m_base(base), m_highlight(highlight),
+      m_animation(new FrameAnimation(area, periodMs, FrameAnimation::Mode::Repeat))
 {
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(periodMs);
-    m_animation->setLoopCount(-1);
-    m_animation->setEasingCurve(QEasingCurve::InOutSine);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_phase = v.toReal();
-        emit changed();
-    });
-    area->installEventFilter(this);
-    if (area->isVisible())
-        m_animation->start();
+    // Runs on the window's frame clock while the area is shown.
+    connect(m_animation, &FrameAnimation::advanced, this, &Shine::changed);
+    m_animation->start();
+}
+
+qreal Shine::phase() const
+{
+    return QEasingCurve(QEasingCurve::InOutSine).valueForProgress(m_animation->value());
 }
 
 void Shine::setColors(const QColor &base, const QColor &highlight)
@@ -33,18 +32,7 @@ void Shine::setColors(const QColor &base, const QColor &highlight)
 
 bool Shine::isRunning() const
 {
-    return m_animation->state() == QAbstractAnimation::Running;
-}
-
-bool Shine::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_area) {
-        if (event->type() == QEvent::Show)
-            m_animation->start();
-        else if (event->type() == QEvent::Hide)
-            m_animation->stop();
-    }
-    return QObject::eventFilter(watched, event);
+    return m_animation->isRunning() && m_area && m_area->isVisible();
 }
 
 QBrush Shine::brushFor(const QWidget *target) const
@@ -53,7 +41,7 @@ QBrush Shine::brushFor(const QWidget *target) const
         return m_base;
     // The band is as wide as the area and travels from fully left of it to fully right of it, slanted.
     const qreal w = std::max(1, m_area->width());
-    const qreal x = -w + m_phase * 3 * w;
+    const qreal x = -w + phase() * 3 * w;
     const QPoint origin = target->mapTo(m_area.data(), QPoint(0, 0));
     QLinearGradient g(QPointF(x - origin.x(), -origin.y()), QPointF(x + w - origin.x(), w * 0.25 - origin.y()));
     g.setColorAt(0.0, m_base);

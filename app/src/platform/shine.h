@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class QVariantAnimation;
+
 
 namespace zembora {
+
+class FrameAnimation;
 
 // An animated shine: a soft highlight band that sweeps across an area from left to right, over a base
 // colour. One Shine drives any number of ShineBox children of its area, so the sweep is continuous
@@ -21,7 +23,7 @@ public:
     QColor base() const { return m_base; }
     QColor highlight() const { return m_highlight; }
     QWidget *area() const { return m_area; }
-    qreal phase() const { return m_phase; }
+    qreal phase() const;
     bool isRunning() const;
 
     // The brush for painting inside `target`, in the target's own coordinates.
@@ -30,15 +32,11 @@ public:
 signals:
     void changed();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QPointer<QWidget> m_area;
     QColor m_base;
     QColor m_highlight;
-    qreal m_phase = 0;
-    QVariantAnimation *m_animation;
+    FrameAnimation *m_animation;
 };
 
 // A solid rounded placeholder box painted by a Shine.

@@ -1,7 +1,7 @@
 #include "platform/spinner.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
+#include "platform/frame_animation.h"
 
 #include <cmath>
 
@@ -12,18 +12,14 @@ constexpr int kDots = 12;
 }
 
 Spinner::Spinner(QWidget *parent, int size, QColor color, int periodMs)
-    : QWidget(parent), m_size(size), m_color(color), m_animation(new QVariantAnimation(this))
+    : QWidget(parent), m_size(size), m_color(color),
+      m_animation(new FrameAnimation(this, periodMs, FrameAnimation::Mode::Repeat))
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(periodMs);
-    m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_phase = v.toReal();
-        update();
-    });
+    // Runs on the window's frame clock while the spinner is shown.
+    connect(m_animation, &FrameAnimation::advanced, this, qOverload<>(&QWidget::update));
+    m_animation->start();
 }
 
 void Spinner::setColor(const QColor &color)
@@ -34,17 +30,7 @@ void Spinner::setColor(const QColor &color)
 
 bool Spinner::isSpinning() const
 {
-    return m_animation->state() == QAbstractAnimation::Running;
-}
-
-void Spinner::showEvent(QShowEvent *)
-{
-    m_animation->start();
-}
-
-void Spinner::hideEvent(QHideEvent *)
-{
-    m_animation->stop();
+    return m_animation->isRunning() && isVisible();
 }
 
 void Spinner::paintEvent(QPaintEvent *)
@@ -58,7 +44,7 @@ void Spinner::paintEvent(QPaintEvent *)
     p.translate(width() / 2.0, height() / 2.0);
     for (int i = 0; i < kDots; ++i) {
         // How long ago dot i lit up, as a fraction of a cycle.
-        qreal age = m_phase - qreal(i) / kDots;
+        qreal age = m_animation->value() - qreal(i) / kDots;
         age -= std::floor(age);
         QColor c = m_color;
         c.setAlphaF(std::clamp(1.0 - age, 0.12, 1.0) * m_color.alphaF());

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QWidget>
 
-class QVariantAnimation;
+
 
 namespace zembora {
+
+class FrameAnimation;
 
 // A fading-circle spinner: twelve dots on a ring, each lighting up in turn and fading out.
 // The animation runs only while the spinner is visible.
@@ -23,14 +25,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void showEvent(QShowEvent *) override;
-    void hideEvent(QHideEvent *) override;
 
 private:
     int m_size;
     QColor m_color;
-    qreal m_phase = 0;
-    QVariantAnimation *m_animation;
+    FrameAnimation *m_animation;
 };
 
 } // namespace zembora

@@ -2,32 +2,30 @@
 
 #include <QPainter>
 #include <QRegularExpression>
-#include <QVariantAnimation>
 
 #include <cmath>
 
+#include "platform/frame_animation.h"
 #include "theme/app_theme.h"
 
 namespace zembora {
 
 AnimatedCounter::AnimatedCounter(const QString &value, int durationMs, const QString &prefix, const QString &suffix,
                                  QWidget *parent)
-    : QWidget(parent), m_value(value), m_prefix(prefix), m_suffix(suffix), m_animation(new QVariantAnimation(this))
+    : QWidget(parent), m_value(value), m_prefix(prefix), m_suffix(suffix),
+      m_animation(new FrameAnimation(this, std::max(1, durationMs)))
 {
     setObjectName(QStringLiteral("animatedCounter"));
     m_role = [](const AppTheme &t) { return t.text; };
-    m_animation->setDuration(std::max(1, durationMs));
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setEasingCurve(QEasingCurve::Linear);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        const qint64 next = std::llround(double(m_target) * v.toDouble());
+    // Linear, on the window's frame clock; it runs while the counter is shown.
+    connect(m_animation, &FrameAnimation::advanced, this, [this] {
+        const qint64 next = std::llround(double(m_target) * m_animation->value());
         if (next != m_shown) {
             m_shown = next;
             update();
         }
     });
-    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+    connect(m_animation, &FrameAnimation::finished, this, [this] {
         m_shown = m_target;
         update();
         emit finished();
@@ -124,7 +122,7 @@ QString AnimatedCounter::displayText() const
 
 bool AnimatedCounter::isCounting() const
 {
-    return m_animation->state() == QAbstractAnimation::Running;
+    return m_animation->isRunning();
 }
 
 QSize AnimatedCounter::sizeHint() const

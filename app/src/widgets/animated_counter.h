@@ -4,11 +4,11 @@
 
 #include <functional>
 
-class QVariantAnimation;
 
 namespace zembora {
 
 struct AppTheme;
+class FrameAnimation;
 
 // A whole number that counts from 0 to the number found in the value text, linearly over the duration,
 // shown as prefix + "#,###" + suffix. Only the number is taken from the text: "1,234.6 L" counts to 1,235
@@ -62,7 +62,7 @@ private:
     QFont::Weight m_weight = QFont::Bold;
     ColorRole m_role;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QVariantAnimation *m_animation;
+    FrameAnimation *m_animation;
 };
 
 } // namespace zembora

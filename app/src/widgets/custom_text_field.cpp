@@ -3,8 +3,9 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
+#include <QEasingCurve>
 
+#include "platform/frame_animation.h"
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
 
@@ -24,7 +25,7 @@ constexpr qreal kFloatingSize = 12;
 CustomTextField::CustomTextField(const QString &label, KeyboardType keyboardType, Validator validator,
                                  const QString &prefixIcon, int maxLines, QWidget *parent)
     : QWidget(parent), m_label(label), m_keyboardType(keyboardType), m_validator(std::move(validator)),
-      m_edit(new QLineEdit(this)), m_float(new QVariantAnimation(this))
+      m_edit(new QLineEdit(this)), m_float(new FrameAnimation(this, 150))
 {
     Q_UNUSED(maxLines); // every form passes one line
     setObjectName(QStringLiteral("customTextField"));
@@ -53,10 +54,9 @@ CustomTextField::CustomTextField(const QString &label, KeyboardType keyboardType
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, [this] { animateLabel(); });
 
-    m_float->setDuration(150);
-    m_float->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_float, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_floatProgress = v.toReal();
+    connect(m_float, &FrameAnimation::advanced, this, [this] {
+        const qreal t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_float->value());
+        m_floatProgress = m_floatFrom + (m_floatTo - m_floatFrom) * t;
         update();
     });
     m_floatProgress = shouldFloat() ? 1 : 0;
@@ -68,6 +68,7 @@ void CustomTextField::setText(const QString &text)
     m_edit->setText(text);
     m_float->stop();
     m_floatProgress = shouldFloat() ? 1 : 0;
+    m_floatTo = m_floatProgress;
     update();
 }
 
@@ -119,13 +120,17 @@ bool CustomTextField::shouldFloat() const
 void CustomTextField::animateLabel()
 {
     const qreal target = shouldFloat() ? 1 : 0;
-    if (qFuzzyCompare(target + 1, m_floatProgress + 1) && m_float->state() != QAbstractAnimation::Running)
+    if (m_float->isRunning() ? m_floatTo == target : m_floatProgress == target)
         return;
-    if (m_float->state() == QAbstractAnimation::Running && m_float->endValue().toReal() == target)
+    if (!isVisible()) {
+        m_float->stop();
+        m_floatProgress = target;
+        m_floatTo = target;
+        update();
         return;
-    m_float->stop();
-    m_float->setStartValue(m_floatProgress);
-    m_float->setEndValue(target);
+    }
+    m_floatFrom = m_floatProgress;
+    m_floatTo = target;
     m_float->start();
 }
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 
-class QVariantAnimation;
 
 namespace zembora {
 
 class IconView;
+class FrameAnimation;
 
 // The outlined, labelled text field of the forms: a one-pixel outline with corner radius 4 (two pixels in
 // the primary colour while focused), the label resting inside the field and floating onto the outline when
@@ -62,7 +62,9 @@ private:
     QString m_error;
     QLineEdit *m_edit;
     IconView *m_icon = nullptr;
-    QVariantAnimation *m_float;
+    FrameAnimation *m_float;
+    qreal m_floatFrom = 0;
+    qreal m_floatTo = 0;
     qreal m_floatProgress = 0;
     bool m_hovered = false;
 };

@@ -51,6 +51,19 @@ public:
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        // A scroll bar only when the form does not fit (wrapped labels' minimum sizes would ask for one).
+        setVerticalScrollBarPolicy(naturalHeight(width()) > height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        QScrollArea::resizeEvent(event);
+    }
+    // The frame's layout sees the form's own height, so the dialog is as tall as the form needs (up to
+    // the cap), and the area can still shrink below it.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return naturalHeight(width); }
+    QSize sizeHint() const override { return {400, naturalHeight(400)}; }
+    QSize minimumSizeHint() const override { return {0, 80}; }
+
     int naturalHeight(int width) const
     {
         QWidget *w = widget();
@@ -242,20 +255,9 @@ int ResponsiveDialogWrapper::heightForWidth(int width) const
 {
     if (m_mobile)
         return 800;
-    int fixed = 0;
-    int form = 0;
-    auto *column = m_frame->layout();
-    for (int i = 0; i < column->count(); ++i) {
-        QWidget *w = column->itemAt(i)->widget();
-        if (!w)
-            continue;
-        if (auto *scroll = dynamic_cast<FormScroll *>(w))
-            form = scroll->naturalHeight(width);
-        else
-            fixed += std::max(w->minimumSizeHint().height(),
-                              w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height());
-    }
-    return std::min(kMaxHeight, fixed + form);
+    QLayout *column = m_frame->layout();
+    const int natural = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    return std::min(kMaxHeight, natural);
 }
 
 void ResponsiveDialogWrapper::paintEvent(QPaintEvent *)

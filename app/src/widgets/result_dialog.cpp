@@ -6,10 +6,10 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <cmath>
 
+#include "platform/frame_animation.h"
 #include "theme/app_theme.h"
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
@@ -121,7 +121,7 @@ ResultDialog::ResultDialog(Kind kind, const QString &title, const QString &messa
     outer->setContentsMargins(0, 0, 0, 0);
     if (error) {
         // The error text may be long: the content scrolls within 70 % of the window height.
-        auto *scroll = new QScrollArea(this);
+        auto *scroll = m_scroll = new QScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -134,44 +134,33 @@ ResultDialog::ResultDialog(Kind kind, const QString &title, const QString &messa
         outer->addWidget(m_column);
     }
 
-    m_scale = new QVariantAnimation(this);
-    m_scale->setStartValue(0.0);
-    m_scale->setEndValue(1.0);
-    m_scale->setDuration(600);
-    QEasingCurve elasticOut(QEasingCurve::OutElastic);
-    elasticOut.setAmplitude(1.0);
-    elasticOut.setPeriod(0.4);
-    m_scale->setEasingCurve(elasticOut);
-    connect(m_scale, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_badge->scale = v.toReal();
+    // Scale in (elastic out), then shake (elastic in) or draw the check mark (ease in-out), on the window's
+    // frame clock.
+    m_scaleCurve = QEasingCurve(QEasingCurve::OutElastic);
+    m_scaleCurve.setAmplitude(1.0);
+    m_scaleCurve.setPeriod(0.4);
+    m_scale = new FrameAnimation(this, 600);
+    connect(m_scale, &FrameAnimation::advanced, this, [this] {
+        m_badge->scale = m_scaleCurve.valueForProgress(m_scale->value());
         m_badge->update();
     });
-
-    m_second = new QVariantAnimation(this);
-    m_second->setStartValue(0.0);
-    m_second->setEndValue(1.0);
     if (error) {
-        m_second->setDuration(500);
-        QEasingCurve elasticIn(QEasingCurve::InElastic);
-        elasticIn.setAmplitude(1.0);
-        elasticIn.setPeriod(0.4);
-        m_second->setEasingCurve(elasticIn);
-        connect(m_second, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_badge->shake = v.toReal();
-            m_badge->update();
-        });
+        m_secondCurve = QEasingCurve(QEasingCurve::InElastic);
+        m_secondCurve.setAmplitude(1.0);
+        m_secondCurve.setPeriod(0.4);
+        m_second = new FrameAnimation(this, 500);
     } else {
-        m_second->setDuration(800);
-        QEasingCurve easeInOut(QEasingCurve::BezierSpline);
-        easeInOut.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-        m_second->setEasingCurve(easeInOut);
-        connect(m_second, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_badge->check = v.toReal();
-            m_badge->update();
-        });
+        m_secondCurve = QEasingCurve(QEasingCurve::BezierSpline);
+        m_secondCurve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        m_second = new FrameAnimation(this, 800);
     }
-    connect(m_scale, &QVariantAnimation::finished, m_second, [this] { m_second->start(); });
-    connect(m_second, &QVariantAnimation::finished, this, [this] {
+    connect(m_second, &FrameAnimation::advanced, this, [this, error] {
+        const qreal v = m_secondCurve.valueForProgress(m_second->value());
+        (error ? m_badge->shake : m_badge->check) = v;
+        m_badge->update();
+    });
+    connect(m_scale, &FrameAnimation::finished, this, [this] { m_second->start(); });
+    connect(m_second, &FrameAnimation::finished, this, [this] {
         m_done = true;
         emit animationsFinished();
     });
@@ -198,6 +187,16 @@ int ResultDialog::heightForWidth(int width) const
     if (m_kind == Kind::Error && window() && window() != this)
         h = std::min(h, int(window()->height() * 0.7));
     return h;
+}
+
+void ResultDialog::resizeEvent(QResizeEvent *event)
+{
+    SurfaceCard::resizeEvent(event);
+    // A scroll bar only when the text does not fit (the wrapped labels' minimum sizes would ask for one).
+    if (m_scroll)
+        m_scroll->setVerticalScrollBarPolicy(m_column->layout()->totalHeightForWidth(width()) > height()
+                                                 ? Qt::ScrollBarAsNeeded
+                                                 : Qt::ScrollBarAlwaysOff);
 }
 
 void ResultDialog::showEvent(QShowEvent *event)

@@ -1,19 +1,22 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QPointer>
+
+class QScrollArea;
 
 #include <functional>
 
 #include "platform/dialog_host.h"
 #include "widgets/surface_card.h"
 
-class QVariantAnimation;
 
 namespace zembora {
 
 class AppButton;
 class TextLabel;
 class ResultBadge;
+class FrameAnimation;
 
 // The frame shared by the two result dialogs: a card 400 wide at most with the animated badge, the title,
 // the message and one full-width "OK" button. It never closes by itself.
@@ -43,6 +46,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void startAnimations();
@@ -53,9 +57,12 @@ private:
     QString m_message;
     std::function<void()> m_onPressed;
     QWidget *m_column = nullptr;
+    QScrollArea *m_scroll = nullptr;
     ResultBadge *m_badge = nullptr;
-    QVariantAnimation *m_scale = nullptr;
-    QVariantAnimation *m_second = nullptr; // shake (error) or check mark (success)
+    FrameAnimation *m_scale = nullptr;
+    FrameAnimation *m_second = nullptr; // shake (error) or check mark (success)
+    QEasingCurve m_scaleCurve;
+    QEasingCurve m_secondCurve;
     bool m_started = false;
     bool m_done = false;
 };
