@@ -81,7 +81,8 @@ QCoro::Task<bool> LanguageController::changeLanguage(QString code, bool saveToPr
         co_return true;
     std::exception_ptr failure;
     try {
-        co_await storeLanguage(code);
+        QCoro::Task<> stored = storeLanguage(code);
+        co_await std::move(stored);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -97,7 +98,8 @@ QCoro::Task<> LanguageController::loadSavedLanguage()
     QPointer<LanguageController> self(this);
     std::optional<QString> stored;
     try {
-        stored = co_await readStoredLanguage();
+        QCoro::Task<std::optional<QString>> read = readStoredLanguage();
+        stored = co_await std::move(read);
     } catch (...) {
         qDebug().noquote() << "Error loading saved language:" << describe(std::current_exception());
         co_return;

@@ -590,12 +590,14 @@ DialogRoute *DialogHost::open(QWidget *content, DialogOptions options)
 DialogRoute *DialogHost::openRoute(const Builder &build, DialogOptions options)
 {
     QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    const ScopeId scopeBefore = m_routes.isEmpty() ? Registry::instance().currentScope() : m_routes.first()->m_scopeBefore;
     auto scope = std::make_unique<RouteScope>(); // opens and becomes current
     QWidget *content = build();
     if (!content)
         return nullptr; // the scope ends here
     auto *route = new DialogRoute(this, std::move(scope), content, std::move(options));
     route->m_focusBefore = focusBefore;
+    route->m_scopeBefore = scopeBefore;
     m_routes.append(route);
     if (!m_filterInstalled) {
         qApp->installEventFilter(this);
@@ -611,13 +613,15 @@ DialogRoute *DialogHost::openRoute(const Builder &build, DialogOptions options)
 QCoro::Task<QVariant> DialogHost::show(Builder build, DialogOptions options)
 {
     DialogRoute *route = open(std::move(build), std::move(options));
-    co_return co_await waitClosed(route);
+    QCoro::Task<QVariant> closed = waitClosed(route);
+    co_return co_await std::move(closed);
 }
 
 QCoro::Task<QVariant> DialogHost::show(QWidget *content, DialogOptions options)
 {
     DialogRoute *route = open(content, std::move(options));
-    co_return co_await waitClosed(route);
+    QCoro::Task<QVariant> closed = waitClosed(route);
+    co_return co_await std::move(closed);
 }
 
 QCoro::Task<QVariant> DialogHost::waitClosed(DialogRoute *route)
@@ -625,8 +629,10 @@ QCoro::Task<QVariant> DialogHost::waitClosed(DialogRoute *route)
     if (!route)
         co_return QVariant();
     // Taken before the first suspension: the route object may be gone by the time the dialog is closed.
-    std::shared_ptr<detail::RouteCompletion> state = route->m_completion;
-    co_return co_await detail::RouteAwaiter{state};
+    // The awaiter is a named local: g++ 12 destroys some temporaries of a co_await expression twice.
+    detail::RouteAwaiter awaiter{route->m_completion};
+    QVariant result = co_await awaiter;
+    co_return result;
 }
 
 void DialogHost::closeRoute(DialogRoute *route, const QVariant &result)
@@ -636,9 +642,12 @@ void DialogHost::closeRoute(DialogRoute *route, const QVariant &result)
         return;
     m_routes.removeAt(index);
     route->m_open = false;
-    // The route below becomes current; the closing one's scope ends with its layer.
+    // The route below (or the page under the dialogs) becomes current; the closing one's scope ends with
+    // its layer.
     if (DialogRoute *top = topmost())
         top->m_scope->makeCurrent();
+    else
+        Registry::instance().makeCurrent(route->m_scopeBefore);
     QPointer<QWidget> focusBefore = route->m_focusBefore;
     if (route->m_layer) {
         DialogLayer *layer = route->m_layer;

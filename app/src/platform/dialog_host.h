@@ -108,6 +108,7 @@ private:
     std::unique_ptr<RouteScope> m_scope;
     std::shared_ptr<detail::RouteCompletion> m_completion;
     QPointer<QWidget> m_focusBefore;
+    ScopeId m_scopeBefore = 0; // current when the dialog opened; current again when it closes last
     bool m_open = true;
 };
 

@@ -34,7 +34,8 @@ QCoro::Task<> ThemeController::loadThemeMode()
     QPointer<ThemeController> self(this);
     std::optional<int> stored;
     try {
-        stored = co_await readStoredThemeMode();
+        QCoro::Task<std::optional<int>> read = readStoredThemeMode();
+        stored = co_await std::move(read);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error loading theme mode:" << e.what();
         co_return;

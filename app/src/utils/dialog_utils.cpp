@@ -38,7 +38,8 @@ QCoro::Task<> runSignOut()
     try {
         if (!signOutAction())
             throw std::runtime_error("no sign-out action is registered");
-        co_await signOutAction()();
+        QCoro::Task<> signOut = signOutAction()();
+        co_await std::move(signOut);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -72,8 +73,10 @@ QCoro::Task<> DialogUtils::showErrorDialog(MessageText message, TitleText title,
         hideLoadingDialog();
     const QString t = title.text;
     const QString m = message.text;
-    co_await DialogHost::show([t, m, onPressed] { return new AnimatedErrorDialog(t, m, onPressed); },
-                              ResultDialog::dialogOptions());
+    // Named locals only in co_await expressions: g++ 12 destroys some temporaries there twice.
+    DialogHost::Builder build = [t, m, onPressed] { return new AnimatedErrorDialog(t, m, onPressed); };
+    QCoro::Task<QVariant> shown = DialogHost::show(std::move(build), ResultDialog::dialogOptions());
+    co_await std::move(shown);
 }
 
 QCoro::Task<> DialogUtils::showSuccessDialog(MessageText message, TitleText title)
@@ -84,7 +87,9 @@ QCoro::Task<> DialogUtils::showSuccessDialog(MessageText message, TitleText titl
         hideLoadingDialog();
     const QString t = title.text;
     const QString m = message.text;
-    co_await DialogHost::show([t, m] { return new AnimatedSuccessDialog(t, m); }, ResultDialog::dialogOptions());
+    DialogHost::Builder build = [t, m] { return new AnimatedSuccessDialog(t, m); };
+    QCoro::Task<QVariant> shown = DialogHost::show(std::move(build), ResultDialog::dialogOptions());
+    co_await std::move(shown);
 }
 
 void DialogUtils::loadingDialog(MessageText message)
@@ -118,8 +123,9 @@ QCoro::Task<> DialogUtils::showLogoutConfirmationDialog()
 {
     if (!canShowDialog())
         co_return;
-    co_await DialogHost::show([] { return new LogoutConfirmationDialog([] { runSignOut(); }); },
-                              LogoutConfirmationDialog::dialogOptions());
+    DialogHost::Builder build = [] { return new LogoutConfirmationDialog([] { runSignOut(); }); };
+    QCoro::Task<QVariant> shown = DialogHost::show(std::move(build), LogoutConfirmationDialog::dialogOptions());
+    co_await std::move(shown);
 }
 
 QCoro::Task<> DialogUtils::showSessionExpiryDialog(std::chrono::milliseconds timeRemaining,
@@ -131,7 +137,8 @@ QCoro::Task<> DialogUtils::showSessionExpiryDialog(std::chrono::milliseconds tim
         [timeRemaining, onStay, onLogout] { return new SessionExpiryDialog(timeRemaining, onStay, onLogout); },
         SessionExpiryDialog::dialogOptions());
     expiryRoute() = route;
-    co_await DialogHost::waitClosed(route);
+    QCoro::Task<QVariant> closed = DialogHost::waitClosed(route);
+    co_await std::move(closed);
 }
 
 bool DialogUtils::closeSessionExpiryDialog()
