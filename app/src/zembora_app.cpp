@@ -4,8 +4,12 @@
 #include <QStackedLayout>
 
 #include "bindings/initial_binding.h"
+#include "controllers/language_controller.h"
+#include "lang/app_translations.h"
+#include "platform/dialog_host.h"
 #include "platform/router.h"
 #include "routes/app_pages.h"
+#include "theme/theme_controller.h"
 
 namespace zembora {
 
@@ -13,12 +17,19 @@ ZemboraApp::ZemboraApp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("zemboraApp"));
     setWindowTitle(QStringLiteral("Zembora"));
+    Registry &registry = Registry::instance();
+    m_themeController = registry.put(std::make_unique<ThemeController>());
+    m_languageController = registry.put(std::make_unique<LanguageController>());
+    connect(m_themeController, &ThemeController::themeModeChanged, this, [this] { m_themeController->apply(); });
+    m_themeController->apply();
     m_stack = new QStackedLayout(this);
+    m_dialogHost = new DialogHost(this);
     startRouterApplication();
 }
 
 ZemboraApp::~ZemboraApp()
 {
+    delete m_dialogHost;
     delete m_rootPage.data();
     m_rootScope.reset();
 }
@@ -30,6 +41,9 @@ void ZemboraApp::startRouterApplication()
         started = true;
         // Built-in texts (date pickers, number formats) stay US English whatever language is chosen.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Translator &translator = Translator::instance();
+        translator.setLocale(m_languageController->getCurrentLanguageCode());
+        translator.setFallbackLocale(QStringLiteral("en_US"));
         InitialBinding().dependencies();
         Router::instance().install(AppPages::routes());
     }

@@ -9,7 +9,13 @@ class QStackedLayout;
 
 namespace zembora {
 
-// The root view: installs the router application once per run and shows the root page at "/".
+class DialogHost;
+class LanguageController;
+class ThemeController;
+
+// The root view: registers the theme and language controllers first, applies the theme in force (and
+// again when the mode changes), hosts the dialog layers over itself, installs the router application once
+// per run and shows the root page at "/".
 class ZemboraApp : public QWidget {
     Q_OBJECT
 public:
@@ -17,11 +23,17 @@ public:
     ~ZemboraApp() override;
 
     QWidget *rootPage() const { return m_rootPage; }
+    ThemeController *themeController() const { return m_themeController; }
+    LanguageController *languageController() const { return m_languageController; }
+    DialogHost *dialogHost() const { return m_dialogHost; }
 
 private:
     void startRouterApplication();
 
     QStackedLayout *m_stack = nullptr;
+    ThemeController *m_themeController = nullptr;
+    LanguageController *m_languageController = nullptr;
+    DialogHost *m_dialogHost = nullptr;
     std::unique_ptr<RouteScope> m_rootScope;
     QPointer<QWidget> m_rootPage;
 };

@@ -1,14 +1,20 @@
 #include "bindings/initial_binding.h"
 
 #include "controllers/auth_controller.h"
+#include "controllers/language_controller.h"
 #include "platform/registry.h"
+#include "theme/theme_controller.h"
 
 namespace zembora {
 
 void InitialBinding::dependencies()
 {
     Registry &r = Registry::instance();
-    // Rows join in table order as their parts land.
+    // Rows 1 and 2: the root view registered both already; these objects are discarded and the
+    // registered ones kept.
+    r.put(std::make_unique<ThemeController>());
+    r.put(std::make_unique<LanguageController>());
+    // Further rows join in table order as their parts land.
     r.put(std::make_unique<AuthController>());
 }
 

@@ -1,0 +1,146 @@
+#include "widgets/animated_counter.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include "platform/frame_animation.h"
+#include "theme/app_theme.h"
+
+namespace zembora {
+
+AnimatedCounter::AnimatedCounter(const QString &value, int durationMs, const QString &prefix, const QString &suffix,
+                                 QWidget *parent)
+    : QWidget(parent), m_value(value), m_prefix(prefix), m_suffix(suffix),
+      m_animation(new FrameAnimation(this, std::max(1, durationMs)))
+{
+    setObjectName(QStringLiteral("animatedCounter"));
+    m_role = [](const AppTheme &t) { return t.text; };
+    // Linear, on the window's frame clock; it runs while the counter is shown.
+    connect(m_animation, &FrameAnimation::advanced, this, [this] {
+        const qint64 next = std::llround(double(m_target) * m_animation->value());
+        if (next != m_shown) {
+            m_shown = next;
+            update();
+        }
+    });
+    connect(m_animation, &FrameAnimation::finished, this, [this] {
+        m_shown = m_target;
+        update();
+        emit finished();
+    });
+    restartIfChanged();
+}
+
+qint64 AnimatedCounter::parseTarget(const QString &valueText)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+    QString text = valueText;
+    text.remove(QLatin1Char(','));
+    const QRegularExpressionMatch m = number.match(text);
+    const QString found = m.hasMatch() ? m.captured(0) : QStringLiteral("0");
+    bool ok = false;
+    const double value = found.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    // Beyond what a 64-bit integer holds, the number is held at the limit.
+    constexpr double kLimit = 9.0e18;
+    return std::llround(std::clamp(value, -kLimit, kLimit));
+}
+
+QString AnimatedCounter::formatNumber(qint64 value)
+{
+    const bool negative = value < 0;
+    QString digits = QString::number(negative ? -(value + 1) + 1ULL : quint64(value));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+QString AnimatedCounter::key() const
+{
+    return m_prefix + QLatin1Char('|') + m_suffix + QLatin1Char('|') + QString::number(m_target);
+}
+
+void AnimatedCounter::restartIfChanged()
+{
+    m_target = parseTarget(m_value);
+    const QString k = key();
+    if (k == m_runningKey)
+        return;
+    m_runningKey = k;
+    m_shown = 0;
+    m_animation->stop();
+    m_animation->start();
+    updateGeometry();
+    update();
+}
+
+void AnimatedCounter::setValue(const QString &value)
+{
+    m_value = value;
+    restartIfChanged();
+}
+
+void AnimatedCounter::setPrefix(const QString &prefix)
+{
+    m_prefix = prefix;
+    restartIfChanged();
+}
+
+void AnimatedCounter::setSuffix(const QString &suffix)
+{
+    m_suffix = suffix;
+    restartIfChanged();
+}
+
+void AnimatedCounter::setTextStyle(int pixelSize, QFont::Weight weight)
+{
+    m_pixelSize = pixelSize;
+    m_weight = weight;
+    updateGeometry();
+    update();
+}
+
+void AnimatedCounter::setColorRole(ColorRole role)
+{
+    m_role = std::move(role);
+    update();
+}
+
+void AnimatedCounter::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QString AnimatedCounter::displayText() const
+{
+    return m_prefix + formatNumber(m_shown) + m_suffix;
+}
+
+bool AnimatedCounter::isCounting() const
+{
+    return m_animation->isRunning();
+}
+
+QSize AnimatedCounter::sizeHint() const
+{
+    // Sized for the final text, so the layout does not move while the number counts.
+    const QFontMetrics fm(theme().font(m_pixelSize, m_weight));
+    const QString widest = m_prefix + formatNumber(m_target) + m_suffix;
+    return {fm.horizontalAdvance(widest) + 2, fm.height()};
+}
+
+void AnimatedCounter::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(t.font(m_pixelSize, m_weight));
+    p.setPen(m_role ? m_role(t) : t.text);
+    p.drawText(rect(), int(m_alignment), displayText());
+}
+
+} // namespace zembora

@@ -1,0 +1,281 @@
+#include "widgets/responsive_dialog_wrapper.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "responsive/responsive.h"
+#include "theme/app_theme.h"
+#include "widgets/app_button.h"
+#include "widgets/text_label.h"
+
+namespace zembora {
+
+namespace {
+
+constexpr int kMaxHeight = 800;
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), theme().dark ? QColor(255, 255, 255, 31) : QColor(0xEE, 0xEE, 0xEE));
+    }
+};
+
+AppButton *closeIcon(int size, QWidget *parent)
+{
+    auto *b = new AppButton(QString(), AppButton::Variant::Text, parent);
+    b->setObjectName(QStringLiteral("dialogClose"));
+    b->setIconName(QStringLiteral("x-lg"), size);
+    b->setColors(Qt::transparent, theme().dark ? QColor(0xE0, 0xE0, 0xE0) : QColor(0x61, 0x61, 0x61));
+    b->setPadding({8, 8, 8, 8});
+    b->setRadius(20);
+    b->setToolTip(QStringLiteral("Close"));
+    return b;
+}
+
+// A scroll area whose height follows its content's height for its width.
+class FormScroll : public QScrollArea {
+public:
+    explicit FormScroll(QWidget *parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        // A scroll bar only when the form does not fit (wrapped labels' minimum sizes would ask for one).
+        setVerticalScrollBarPolicy(naturalHeight(width()) > height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        QScrollArea::resizeEvent(event);
+    }
+    // The frame's layout sees the form's own height, so the dialog is as tall as the form needs (up to
+    // the cap), and the area can still shrink below it.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return naturalHeight(width); }
+    QSize sizeHint() const override { return {400, naturalHeight(400)}; }
+    QSize minimumSizeHint() const override { return {0, 80}; }
+
+    int naturalHeight(int width) const
+    {
+        QWidget *w = widget();
+        if (!w || !w->layout())
+            return 0;
+        return w->layout()->hasHeightForWidth() ? w->layout()->totalHeightForWidth(width) : w->layout()->totalSizeHint().height();
+    }
+};
+
+} // namespace
+
+ResponsiveDialogWrapper::ResponsiveDialogWrapper(const QString &title, QWidget *form, QList<QWidget *> actions,
+                                                 std::function<void()> onCancel, int width, QWidget *parent)
+    : QWidget(parent), m_title(title), m_form(form), m_onCancel(std::move(onCancel)), m_width(width)
+{
+    setObjectName(QStringLiteral("responsiveDialog"));
+    for (QWidget *a : actions)
+        m_actions.append(a);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    build(Responsive::isMobile(parent));
+    m_watcher = new BreakpointWatcher(this, [this](WidthClass c) {
+        const bool mobile = c == WidthClass::Mobile;
+        if (mobile == m_mobile)
+            return;
+        build(mobile);
+        if (DialogRoute *route = DialogRoute::of(this))
+            route->setFullScreen(mobile);
+    });
+}
+
+DialogOptions ResponsiveDialogWrapper::dialogOptions(bool mobile)
+{
+    DialogOptions o;
+    o.barrierDismissible = false;
+    o.fullScreen = mobile;
+    o.insetPadding = QMargins(40, 24, 40, 24);
+    o.cornerRadius = 16;
+    o.shadow = SoftShadow{QColor(0, 0, 0, 60), QPointF(0, 8), 28, 0};
+    o.name = QStringLiteral("formDialogLayer");
+    return o;
+}
+
+DialogRoute *ResponsiveDialogWrapper::open()
+{
+    DialogHost *host = DialogHost::current();
+    const bool mobile = host && Responsive::isMobile(host->window());
+    if (mobile != m_mobile)
+        build(mobile);
+    return DialogHost::open(this, dialogOptions(mobile));
+}
+
+void ResponsiveDialogWrapper::cancel()
+{
+    if (m_onCancel)
+        m_onCancel();
+}
+
+void ResponsiveDialogWrapper::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ResponsiveDialogWrapper::build(bool mobile)
+{
+    m_mobile = mobile;
+    // Keep the caller's widgets; drop the old frame around them.
+    if (m_form)
+        m_form->setParent(this);
+    for (const auto &a : m_actions)
+        if (a)
+            a->setParent(this);
+    delete m_frame;
+
+    m_frame = new QWidget(this);
+    m_frame->setObjectName(mobile ? QStringLiteral("dialogFrameMobile") : QStringLiteral("dialogFrameDesktop"));
+    layout()->addWidget(m_frame);
+    auto *column = new QVBoxLayout(m_frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(m_frame);
+    auto *headerRow = new QHBoxLayout(header);
+    auto *title = new TextLabel(m_title, header);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    auto *close = closeIcon(20, header);
+    connect(close, &QPushButton::clicked, this, &ResponsiveDialogWrapper::cancel);
+
+    auto *scroll = new FormScroll(m_frame);
+    scroll->setObjectName(QStringLiteral("dialogScroll"));
+    m_formHolder = new QWidget();
+    auto *holder = new QVBoxLayout(m_formHolder);
+    holder->setSpacing(0);
+    if (m_form)
+        holder->addWidget(m_form);
+
+    auto *cancelButton = new AppButton(QStringLiteral("Cancel"), mobile ? AppButton::Variant::Outlined : AppButton::Variant::Text, m_frame);
+    cancelButton->setObjectName(QStringLiteral("dialogCancel"));
+    connect(cancelButton, &QPushButton::clicked, this, &ResponsiveDialogWrapper::cancel);
+
+    QWidget *last = nullptr;
+    for (const auto &a : m_actions)
+        if (a)
+            last = a;
+
+    if (mobile) {
+        headerRow->setContentsMargins(8, 8, 16, 8);
+        headerRow->setSpacing(8);
+        title->setTextStyle(18, QFont::DemiBold);
+        title->setWordWrap(false);
+        headerRow->addWidget(close);
+        headerRow->addWidget(title, 1);
+        header->setAutoFillBackground(false);
+        column->addWidget(header);
+        holder->setContentsMargins(16, 16, 16, 16);
+        if (last) {
+            holder->addSpacing(24 - 16);
+            auto *row = new QHBoxLayout();
+            row->setContentsMargins(0, 16, 0, 0);
+            row->setSpacing(12);
+            cancelButton->setParent(m_formHolder);
+            cancelButton->setColors(Qt::transparent, theme().text,
+                                    theme().dark ? QColor(255, 255, 255, 61) : QColor(0xE0, 0xE0, 0xE0));
+            cancelButton->setPadding({12, 16, 12, 16});
+            cancelButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            last->setParent(m_formHolder);
+            last->setSizePolicy(QSizePolicy::Ignored, last->sizePolicy().verticalPolicy());
+            row->addWidget(cancelButton, 1);
+            row->addWidget(last, 2);
+            holder->addLayout(row);
+            last->show();
+            for (const auto &a : m_actions)
+                if (a && a != last)
+                    a->hide();
+        } else {
+            cancelButton->hide();
+        }
+        holder->addStretch(1);
+        scroll->setWidget(m_formHolder);
+        m_formHolder->setAutoFillBackground(false);
+        column->addWidget(scroll, 1);
+    } else {
+        headerRow->setContentsMargins(24, 20, 16, 16);
+        headerRow->setSpacing(12);
+        title->setTextStyle(20, QFont::DemiBold);
+        headerRow->addWidget(title, 1);
+        headerRow->addWidget(close, 0, Qt::AlignTop);
+        column->addWidget(header);
+        column->addWidget(new Divider(m_frame));
+        holder->setContentsMargins(24, 24, 24, 24);
+        scroll->setWidget(m_formHolder);
+        m_formHolder->setAutoFillBackground(false);
+        column->addWidget(scroll, 1);
+        column->addWidget(new Divider(m_frame));
+        auto *footer = new QWidget(m_frame);
+        footer->setObjectName(QStringLiteral("dialogFooter"));
+        auto *row = new QHBoxLayout(footer);
+        row->setContentsMargins(24, 16, 24, 16);
+        row->setSpacing(12);
+        row->addStretch(1);
+        row->addWidget(cancelButton);
+        for (const auto &a : m_actions) {
+            if (!a)
+                continue;
+            a->setParent(footer);
+            row->addWidget(a);
+            a->show();
+        }
+        column->addWidget(footer);
+    }
+    m_frame->show();
+    updateGeometry();
+    update();
+}
+
+QSize ResponsiveDialogWrapper::sizeHint() const
+{
+    if (m_mobile)
+        return {400, 800};
+    return {m_width, heightForWidth(m_width)};
+}
+
+int ResponsiveDialogWrapper::heightForWidth(int width) const
+{
+    if (m_mobile)
+        return 800;
+    QLayout *column = m_frame->layout();
+    const int natural = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    return std::min(kMaxHeight, natural);
+}
+
+void ResponsiveDialogWrapper::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_mobile) {
+        p.fillRect(rect(), t.scaffoldBackground);
+        // The top bar in the app bar's colour.
+        if (m_frame && m_frame->layout() && m_frame->layout()->count() > 0)
+            if (QWidget *header = m_frame->layout()->itemAt(0)->widget())
+                p.fillRect(QRect(0, 0, width(), header->geometry().bottom() + 1), t.appBarBackground);
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 16, 16);
+    p.fillPath(path, t.dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white));
+}
+
+} // namespace zembora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLabel>
+
+#include <functional>
+
+namespace zembora {
+
+struct AppTheme;
+
+// A label in the theme's typeface whose colour follows the theme in force (it re-reads its colour role
+// when the application's palette changes). With a line height other than 1 the text is laid out as a
+// paragraph with that line spacing; plainText() keeps what was set.
+class TextLabel : public QLabel {
+    Q_OBJECT
+public:
+    using ColorRole = std::function<QColor(const AppTheme &)>;
+
+    explicit TextLabel(const QString &text = {}, QWidget *parent = nullptr);
+
+    TextLabel *setTextStyle(int pixelSize, QFont::Weight weight = QFont::Normal);
+    TextLabel *setColorRole(ColorRole role);
+    TextLabel *setLineHeight(qreal factor);
+    TextLabel *setCentered(bool centered);
+
+    void setPlainText(const QString &text);
+    QString plainText() const { return m_plain; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void restyle();
+    void render();
+
+    QString m_plain;
+    int m_pixelSize = 14;
+    QFont::Weight m_weight = QFont::Normal;
+    ColorRole m_role;
+    qreal m_lineHeight = 1.0;
+    bool m_centered = false;
+};
+
+} // namespace zembora

@@ -1,0 +1,213 @@
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTest>
+
+#include "test_support.h"
+#include "widgets/animated_counter.h"
+#include "widgets/text_label.h"
+#include "widgets/unified_table_pagination.h"
+
+using namespace zembora;
+using zembora::test::findNamed;
+
+using Pages = QList<int>;
+
+class TestComponents : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageWindow_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<Pages>("shown");
+        const Pages first{1, 2, 3, 4, 5};
+        const Pages last{8, 9, 10, 11, 12};
+        for (int current = 1; current <= 12; ++current) {
+            Pages shown;
+            if (current <= 3)
+                shown = first;
+            else if (current >= 10)
+                shown = last;
+            else
+                shown = {current - 2, current - 1, current, current + 1, current + 2};
+            QTest::addRow("12 pages, current %d", current) << current << 12 << shown;
+        }
+        for (int current = 1; current <= 5; ++current)
+            QTest::addRow("5 pages, current %d", current) << current << 5 << first;
+        QTest::newRow("2 pages") << 2 << 2 << Pages{1, 2};
+        QTest::newRow("no pages") << 1 << 0 << Pages{};
+    }
+
+    void pageWindow()
+    {
+        QFETCH(int, current);
+        QFETCH(int, total);
+        QFETCH(Pages, shown);
+        QCOMPARE(UnifiedTablePagination::pageWindow(current, total), shown);
+    }
+
+    void summary_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first page") << 1 << 10 << 15 << QStringLiteral("Showing 1 to 10 of 15 entries");
+        QTest::newRow("short last page") << 2 << 10 << 15 << QStringLiteral("Showing 11 to 15 of 15 entries");
+        QTest::newRow("no rows") << 1 << 10 << 0 << QStringLiteral("Showing 0 to 0 of 0 entries");
+        QTest::newRow("large list") << 300 << 50 << 20000 << QStringLiteral("Showing 14951 to 15000 of 20000 entries");
+    }
+
+    void summary()
+    {
+        QFETCH(int, current);
+        QFETCH(int, perPage);
+        QFETCH(int, items);
+        QFETCH(QString, text);
+        QCOMPARE(UnifiedTablePagination::summaryText(current, perPage, items), text);
+    }
+
+    // The pager as a list shows it: what it enables and which actions its controls call, idle and busy.
+    void pagerControls_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("previousEnabled");
+        QTest::addColumn<bool>("nextEnabled");
+        QTest::addColumn<QStringList>("calls"); // after tapping previous, next, page 2 or 1, and choosing 20 rows
+        QTest::newRow("page 1 of 2") << 1 << false << false << true << QStringList{"next", "page 2", "rows 20"};
+        QTest::newRow("page 2 of 2") << 2 << false << true << false << QStringList{"previous", "page 1", "rows 20"};
+        QTest::newRow("busy") << 2 << true << false << false << QStringList{};
+    }
+
+    void pagerControls()
+    {
+        QFETCH(int, current);
+        QFETCH(bool, busy);
+        QFETCH(bool, previousEnabled);
+        QFETCH(bool, nextEnabled);
+        QFETCH(QStringList, calls);
+
+        QWidget window;
+        window.resize(1280, 200);
+        auto *pager = new UnifiedTablePagination(&window);
+        pager->setGeometry(0, 0, 1280, 120);
+        QStringList seen;
+        pager->setOnPrevious([&] { seen << "previous"; });
+        pager->setOnNext([&] { seen << "next"; });
+        pager->setOnPageSelected([&](int page) { seen << QStringLiteral("page %1").arg(page); });
+        pager->setOnItemsPerPageChanged([&](int rows) { seen << QStringLiteral("rows %1").arg(rows); });
+        pager->setValues({current, 2, 15, 10, busy});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(pager->isVisible());
+
+        auto *previous = findNamed<QAbstractButton>(pager, QStringLiteral("pagerPrevious"));
+        auto *next = findNamed<QAbstractButton>(pager, QStringLiteral("pagerNext"));
+        auto *rows = findNamed<QComboBox>(pager, QStringLiteral("pagerRowsPerPage"));
+        QVERIFY(previous && next && rows);
+        QCOMPARE(previous->isEnabled(), previousEnabled);
+        QCOMPARE(next->isEnabled(), nextEnabled);
+        QCOMPARE(rows->isEnabled(), !busy);
+        QCOMPARE(findNamed<TextLabel>(pager, QStringLiteral("pagerSummary"))->plainText(),
+                 UnifiedTablePagination::summaryText(current, 10, 15));
+
+        QTest::mouseClick(previous, Qt::LeftButton);
+        QTest::mouseClick(next, Qt::LeftButton);
+        for (int page : {1, 2})
+            QTest::mouseClick(findNamed<QAbstractButton>(pager, QStringLiteral("pagerPage%1").arg(page)), Qt::LeftButton);
+        emit rows->activated(rows->findData(20));
+        QCOMPARE(seen, calls);
+    }
+
+    void pagerHidesAtOnePage()
+    {
+        QWidget window;
+        auto *pager = new UnifiedTablePagination(&window);
+        pager->setValues({1, 1, 7, 10, false});
+        window.show();
+        QVERIFY(!pager->isVisible());
+        pager->setValues({1, 3, 27, 10, false});
+        QVERIFY(pager->isVisible());
+    }
+
+    void pagerFitsAPhone()
+    {
+        QWidget window;
+        window.resize(400, 400);
+        auto *pager = new UnifiedTablePagination(&window);
+        pager->setPanelPadding(QMargins(16, 12, 16, 12));
+        pager->setValues({11, 12, 237, 20, false});
+        pager->setGeometry(16, 0, 368, pager->sizeHint().height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QWidget *w : pager->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            const QRect inPager(w->mapTo(pager, QPoint(0, 0)), w->size());
+            QVERIFY2(pager->rect().contains(inPager), qPrintable(w->objectName()));
+        }
+    }
+
+    void counterTarget_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("target");
+        QTest::newRow("litres with decimals") << QStringLiteral("1,234.6 L") << qint64(1235);
+        QTest::newRow("plain") << QStringLiteral("5000") << qint64(5000);
+        QTest::newRow("negative") << QStringLiteral("-12") << qint64(-12);
+        QTest::newRow("no digits") << QStringLiteral("n/a") << qint64(0);
+        QTest::newRow("half away from zero") << QStringLiteral("-2.5 kg") << qint64(-3);
+        QTest::newRow("first number only") << QStringLiteral("KES 1,000 of 2,000") << qint64(1000);
+        QTest::newRow("beyond 64 bits") << QStringLiteral("99999999999999999999999") << qint64(9000000000000000000);
+    }
+
+    void counterTarget()
+    {
+        QFETCH(QString, value);
+        QFETCH(qint64, target);
+        QCOMPARE(AnimatedCounter::parseTarget(value), target);
+    }
+
+    void counterEndsOn_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("litres, empty suffix") << QStringLiteral("1,234.6 L") << QString() << QStringLiteral("1,235");
+        QTest::newRow("money") << QStringLiteral("5000") << QStringLiteral("KSh ") << QStringLiteral("KSh 5,000");
+        QTest::newRow("counts down") << QStringLiteral("-12") << QString() << QStringLiteral("-12");
+        QTest::newRow("no digits") << QStringLiteral("pending") << QString() << QStringLiteral("0");
+        QTest::newRow("millions") << QStringLiteral("-1234567") << QString() << QStringLiteral("-1,234,567");
+    }
+
+    void counterEndsOn()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, prefix);
+        QFETCH(QString, shown);
+        QWidget window;
+        auto *counter = new AnimatedCounter(value, 120, prefix, QString(), &window);
+        QCOMPARE(counter->displayText(), prefix + QStringLiteral("0"));
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(counter->displayText(), shown, 10000);
+    }
+
+    void counterRestartsOnlyForANewValue()
+    {
+        QWidget window;
+        auto *counter = new AnimatedCounter(QStringLiteral("40"), 80, QString(), QString(), &window);
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(counter->shownNumber(), qint64(40), 10000);
+        counter->setValue(QStringLiteral("40.2")); // same target
+        QVERIFY(!counter->isCounting());
+        QCOMPARE(counter->shownNumber(), qint64(40));
+        counter->setValue(QStringLiteral("41"));
+        QCOMPARE(counter->shownNumber(), qint64(0));
+        QTRY_COMPARE_WITH_TIMEOUT(counter->shownNumber(), qint64(41), 10000);
+    }
+};
+
+ZEMBORA_TEST_MAIN(TestComponents)
+#include "test_components.moc"

@@ -1,0 +1,301 @@
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+
+#include "platform/dialog_host.h"
+#include "platform/registry.h"
+#include "test_support.h"
+#include "utils/dialog_utils.h"
+#include "widgets/session_expiry_dialog.h"
+#include "widgets/text_label.h"
+
+using namespace zembora;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs a feedback operation without waiting for it and records when it has completed.
+QCoro::Task<> track(QCoro::Task<> task, bool *done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
+struct Probe {
+    static inline int built = 0;
+    static inline int closed = 0;
+    void onClose() { ++closed; }
+    Probe() { ++built; }
+};
+
+QList<QWidget *> named(QWidget *root, const QString &name)
+{
+    return root->findChildren<QWidget *>(name);
+}
+
+} // namespace
+
+class TestDialogHost : public QObject {
+    Q_OBJECT
+
+    QWidget *m_window = nullptr;
+    DialogHost *m_host = nullptr;
+
+    QWidget *openForm()
+    {
+        auto *form = new QWidget();
+        form->setObjectName(QStringLiteral("formUnderTest"));
+        form->setFixedSize(300, 200);
+        DialogOptions options;
+        options.barrierDismissible = false;
+        DialogHost::open(form, options);
+        return form;
+    }
+
+    QString loadingText() const
+    {
+        auto *label = m_window->findChild<TextLabel *>(QStringLiteral("loadingMessage"));
+        return label ? label->plainText() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_window = new QWidget();
+        m_window->resize(1280, 800);
+        m_host = new DialogHost(m_window);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        QVERIFY(!DialogHost::current());
+    }
+
+    void nothingHappensWithoutHost()
+    {
+        delete m_window;
+        m_window = new QWidget();
+        bool done = false;
+        track(DialogUtils::showErrorDialog(MessageText(QStringLiteral("Boom")), TitleText(QStringLiteral("Error"))), &done);
+        QTRY_VERIFY(done);
+        DialogUtils::loadingDialog(MessageText(QStringLiteral("Loading")));
+        QVERIFY(!DialogUtils::isLoadingShown());
+        DialogUtils::hideLoadingDialog();
+    }
+
+    void secondLoadingDialogReplacesTheFirst()
+    {
+        DialogUtils::loadingDialog(MessageText(QStringLiteral("Saving...")));
+        DialogUtils::loadingDialog(MessageText(QStringLiteral("Uploading...")));
+        QCOMPARE(named(m_window, QStringLiteral("loadingOverlay")).size(), 1);
+        QCOMPARE(loadingText(), QStringLiteral("Uploading..."));
+        QVERIFY(!m_host->isDialogOpen()); // the overlay is not a route
+        QVERIFY(!m_host->closeTopmost()); // and closing the topmost route skips it
+        QVERIFY(DialogUtils::isLoadingShown());
+        DialogUtils::hideLoadingDialog();
+        QVERIFY(named(m_window, QStringLiteral("loadingOverlay")).isEmpty());
+        DialogUtils::hideLoadingDialog(); // harmless when none is shown
+    }
+
+    void errorDialogRemovesTheOverlayUnlessSilenced_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("ordinary error") << QStringLiteral("Failed to load farmers") << true;
+        QTest::newRow("session expired") << QStringLiteral("Session expired. Please login again.") << false;
+        QTest::newRow("unauthorized, any case") << QStringLiteral("Exception: UnAuthorized") << false;
+        QTest::newRow("authentication required") << QStringLiteral("401: Authentication Required") << false;
+        QTest::newRow("near miss") << QStringLiteral("Session expires soon") << true;
+    }
+
+    void errorDialogRemovesTheOverlayUnlessSilenced()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, shown);
+        DialogUtils::loadingDialog(MessageText(QStringLiteral("Loading...")));
+        bool done = false;
+        track(DialogUtils::showErrorDialog(MessageText(message), TitleText(QStringLiteral("Error"))), &done);
+        QCOMPARE(m_host->isDialogOpen(), shown);
+        QCOMPARE(DialogUtils::isLoadingShown(), !shown); // a silenced error leaves the overlay alone
+        if (!shown) {
+            QTRY_VERIFY(done); // completes at once
+            return;
+        }
+        auto *title = m_window->findChild<TextLabel *>(QStringLiteral("resultTitle"));
+        auto *text = m_window->findChild<TextLabel *>(QStringLiteral("resultMessage"));
+        QVERIFY(title && text);
+        QCOMPARE(title->plainText(), QStringLiteral("Error"));
+        QCOMPARE(text->plainText(), message);
+        QVERIFY(!done);
+        m_host->closeTopmost();
+        QTRY_VERIFY(done);
+    }
+
+    void okClosesTheDialogBeforeTheCallback()
+    {
+        bool dialogOpenInCallback = true;
+        int calls = 0;
+        bool done = false;
+        track(DialogUtils::showErrorDialog(MessageText(QStringLiteral("Could not save")), TitleText(QStringLiteral("Error")),
+                                           [&] {
+                                               ++calls;
+                                               dialogOpenInCallback = m_host->isDialogOpen();
+                                           }),
+              &done);
+        auto *ok = m_window->findChild<QPushButton *>(QStringLiteral("resultOkButton"));
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(calls, 1);
+        QVERIFY(!dialogOpenInCallback);
+        QTRY_VERIFY(done);
+    }
+
+    void barrierTap_data()
+    {
+        QTest::addColumn<bool>("expiry");
+        QTest::newRow("result dialog closes") << false;
+        QTest::newRow("session-expiry dialog stays") << true;
+    }
+
+    void barrierTap()
+    {
+        QFETCH(bool, expiry);
+        int actions = 0;
+        if (expiry)
+            DialogUtils::showSessionExpiryDialog(60s, [&] { ++actions; }, [&] { ++actions; });
+        else
+            DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Saved")), TitleText(QStringLiteral("Success")));
+        QVERIFY(m_host->isDialogOpen());
+        QWidget *layer = m_host->topmost()->layer();
+        QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(m_host->isDialogOpen(), expiry);
+        QCOMPARE(actions, 0);
+    }
+
+    void expiryCountdownSignsOutOnce()
+    {
+        int logouts = 0;
+        int stays = 0;
+        DialogUtils::showSessionExpiryDialog(5s, [&] { ++logouts; }, [&] { ++stays; });
+        auto *dialog = m_window->findChild<SessionExpiryDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->text().contains(QStringLiteral("expire in 5s.")));
+        QPointer<QWidget> layer = m_host->topmost()->layer();
+        QStringList shown;
+        connect(dialog, &SessionExpiryDialog::timeRemainingChanged, this,
+                [&] { shown << SessionExpiryDialog::formatTime(dialog->timeRemaining()); });
+        QTRY_COMPARE_WITH_TIMEOUT(logouts, 1, 20000);
+        QCOMPARE(shown.mid(0, 4), (QStringList{"4s", "3s", "2s", "1s"}));
+        QVERIFY(!m_host->isDialogOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(layer.isNull(), 5000); // the dialog and its timer are gone
+        QCOMPARE(logouts, 1);
+        QCOMPARE(stays, 0);
+    }
+
+    void expiryTimeFormat_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59 s") << 59000 << QStringLiteral("59s");
+        QTest::newRow("60 s") << 60000 << QStringLiteral("1m 0s");
+        QTest::newRow("95 s") << 95000 << QStringLiteral("1m 35s");
+        QTest::newRow("1.9 s") << 1900 << QStringLiteral("1s");
+    }
+
+    void expiryTimeFormat()
+    {
+        QFETCH(int, ms);
+        QFETCH(QString, text);
+        QCOMPARE(SessionExpiryDialog::formatTime(std::chrono::milliseconds(ms)), text);
+    }
+
+    void expiryDialogShowsNothingWhileAnotherDialogIsOpen()
+    {
+        openForm();
+        int actions = 0;
+        bool done = false;
+        track(DialogUtils::showSessionExpiryDialog(1s, [&] { ++actions; }, [&] { ++actions; }), &done);
+        QTRY_VERIFY(done);
+        QVERIFY(!m_window->findChild<SessionExpiryDialog *>());
+        QCOMPARE(m_host->routes().size(), 1);
+        QCOMPARE(actions, 0);
+    }
+
+    void expiryDialogClosedFromOutsideRunsNoAction()
+    {
+        int actions = 0;
+        DialogUtils::showSessionExpiryDialog(2s, [&] { ++actions; }, [&] { ++actions; });
+        QPointer<QWidget> layer = m_host->topmost()->layer();
+        QVERIFY(DialogUtils::closeSessionExpiryDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(layer.isNull(), 5000);
+        QVERIFY(!DialogUtils::closeSessionExpiryDialog());
+        QCOMPARE(actions, 0);
+    }
+
+    void closeTopmostClosesAShowingSnackBarAndNothingElse()
+    {
+        QWidget *form = openForm();
+        DialogUtils::showActionRequiredSnackBar(MessageText(QStringLiteral("Please select a route")));
+        QVERIFY(m_host->isSnackBarShowing());
+        auto *title = m_window->findChild<QLabel *>(QStringLiteral("snackBarTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Action Required"));
+        QVERIFY(DialogHost::back());
+        QVERIFY(!m_host->isSnackBarShowing());
+        QVERIFY(m_host->isDialogOpen());
+        QCOMPARE(m_host->topmost()->content(), form);
+        QVERIFY(DialogHost::back());
+        QVERIFY(!m_host->isDialogOpen());
+        QVERIFY(!DialogHost::back());
+    }
+
+    void aDialogOpenedWithoutWaitingIsTheTopmostRoute()
+    {
+        QWidget *form = openForm();
+        DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Saved")), TitleText(QStringLiteral("Success")));
+        QCOMPARE(m_host->routes().size(), 2);
+        QVERIFY(m_host->closeTopmost());
+        QCOMPARE(m_host->routes().size(), 1);
+        QCOMPARE(m_host->topmost()->content(), form);
+    }
+
+    void eachDialogOwnsItsScope()
+    {
+        Registry &registry = Registry::instance();
+        registry.lazyPut<Probe>([] { return std::make_unique<Probe>(); });
+        Probe::built = Probe::closed = 0;
+        RouteScope page;
+        DialogRoute *route = DialogHost::open([&registry] {
+            registry.find<Probe>(); // looked up while the dialog is built
+            return new QWidget();
+        });
+        QCOMPARE(registry.currentScope(), route->scopeId());
+        QPointer<QWidget> layer = route->layer();
+        route->close();
+        QCOMPARE(registry.currentScope(), page.id());
+        QTRY_VERIFY_WITH_TIMEOUT(layer.isNull(), 5000);
+        QCOMPARE(Probe::closed, 1); // dropped with the dialog, not kept by the page
+        QVERIFY(!registry.hasInstance<Probe>());
+    }
+
+    void cardsTakeTheWindowWidthLessTheInsetWhenNarrow()
+    {
+        m_window->resize(400, 800);
+        DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Saved")), TitleText(QStringLiteral("Success")));
+        QWidget *card = m_host->topmost()->content();
+        QTRY_COMPARE(card->width(), 400 - 48);
+        m_window->resize(1280, 800);
+        QTRY_COMPARE(card->width(), 400);
+    }
+};
+
+ZEMBORA_TEST_MAIN(TestDialogHost)
+#include "test_dialog_host.moc"

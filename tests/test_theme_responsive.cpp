@@ -1,0 +1,99 @@
+#include <QApplication>
+#include <QTest>
+
+#include <optional>
+
+#include "responsive/responsive.h"
+#include "test_support.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_custom_colors.h"
+
+using namespace zembora;
+
+using Width = std::optional<double>;
+Q_DECLARE_METATYPE(Width)
+Q_DECLARE_METATYPE(WidthClass)
+
+class TestThemeResponsive : public QObject {
+    Q_OBJECT
+
+private slots:
+    void widthClasses_data()
+    {
+        QTest::addColumn<Width>("width");
+        QTest::addColumn<WidthClass>("expected");
+        QTest::newRow("599.9") << Width(599.9) << WidthClass::Mobile;
+        QTest::newRow("600") << Width(600) << WidthClass::Tablet;
+        QTest::newRow("1024.9") << Width(1024.9) << WidthClass::Tablet;
+        QTest::newRow("1025") << Width(1025) << WidthClass::Desktop;
+        QTest::newRow("1919.9") << Width(1919.9) << WidthClass::Desktop;
+        QTest::newRow("1920") << Width(1920) << WidthClass::LargeDesktop;
+        QTest::newRow("no window metrics") << Width() << WidthClass::Desktop;
+    }
+
+    void widthClasses()
+    {
+        QFETCH(Width, width);
+        QFETCH(WidthClass, expected);
+        QCOMPARE(Responsive::classify(width), expected);
+    }
+
+    // A widget is classed by its top-level window's width; no widget means no metrics.
+    void classesFollowTheWindow()
+    {
+        QWidget window;
+        window.resize(599, 700);
+        auto *child = new QWidget(&window);
+        child->resize(2000, 10);
+        QVERIFY(Responsive::isMobile(child));
+        QVERIFY(!Responsive::isTablet(child) && !Responsive::isDesktop(child) && !Responsive::isLargeDesktop(child));
+        window.resize(1920, 700);
+        QVERIFY(Responsive::isLargeDesktop(child) && !Responsive::isDesktop(child) && Responsive::isWide(child));
+        QVERIFY(Responsive::isDesktop(nullptr));
+        QVERIFY(!Responsive::isMobile(nullptr) && !Responsive::isTablet(nullptr) && !Responsive::isLargeDesktop(nullptr));
+    }
+
+    void watcherReportsCrossedBreakpoints()
+    {
+        QWidget window;
+        window.resize(1280, 700);
+        auto *child = new QWidget(&window);
+        QList<WidthClass> seen;
+        new BreakpointWatcher(child, [&](WidthClass c) { seen << c; });
+        window.show();
+        window.resize(1100, 700); // same class
+        window.resize(500, 700);
+        window.resize(800, 700);
+        QCOMPARE(seen, (QList<WidthClass>{WidthClass::Mobile, WidthClass::Tablet}));
+    }
+
+    void themesCarryTheirTokens()
+    {
+        const AppTheme light = ThemeController::buildLightTheme();
+        const AppTheme dark = ThemeController::buildDarkTheme();
+        QCOMPARE(light.primary, QColor(0x21, 0x96, 0xF3));
+        QCOMPARE(light.scaffoldBackground, QColor(0xF5, 0xF5, 0xF5));
+        QCOMPARE(dark.scaffoldBackground, QColor(Qt::black));
+        QCOMPARE(light.custom, ThemeCustomColors::light());
+        QCOMPARE(dark.custom, ThemeCustomColors::dark());
+        QCOMPARE(dark.custom.orangeTextColor, AppColors::orangetextColorDark());
+        QCOMPARE(light.input.errorBorder, QColor(0xEF, 0x53, 0x50));
+        QCOMPARE(dark.input.radius, 8.0);
+        QCOMPARE(AppColors::mediumTextColorDark().rgba(), 0xB3FFFFFFu);
+    }
+
+    void customColorsInterpolate()
+    {
+        const ThemeCustomColors a = ThemeCustomColors::light();
+        const ThemeCustomColors b = ThemeCustomColors::dark();
+        QCOMPARE(a.lerp(nullptr, 0.5), a);
+        QCOMPARE(a.lerp(&b, 0.0), a);
+        QCOMPARE(a.lerp(&b, 1.0), b);
+        QCOMPARE(a.lerp(&b, 0.5).containerGrey, QColor(0x9C, 0x9D, 0x9D)); // halfway, rounded
+    }
+};
+
+ZEMBORA_TEST_MAIN(TestThemeResponsive)
+#include "test_theme_responsive.moc"
