@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "dev_data.h"
 #include "dev_server.h"
+#include "endpoints.h"
 
 int main(int argc, char **argv)
 {
@@ -17,11 +19,33 @@ int main(int argc, char **argv)
                                   QStringLiteral("port"), QStringLiteral("0"));
     QCommandLineOption portFileOption(QStringLiteral("port-file"), QStringLiteral("File to write the chosen port to."),
                                       QStringLiteral("file"));
+    QCommandLineOption accountsOption(QStringLiteral("list-accounts"), QStringLiteral("Print the sample accounts and exit."));
+    QCommandLineOption versionOption(QStringLiteral("version-status"),
+                                     QStringLiteral("Version policy to answer: ok, update_available, warning, blocked, expired."),
+                                     QStringLiteral("status"), QStringLiteral("ok"));
     parser.addOption(portOption);
     parser.addOption(portFileOption);
+    parser.addOption(accountsOption);
+    parser.addOption(versionOption);
     parser.process(app);
 
+    if (parser.isSet(accountsOption)) {
+        const devserver::DevData data;
+        std::printf("Sample accounts:\n");
+        std::printf("  %-24s %-13s %-16s %s\n", "E-mail", "Password", "Role", "");
+        for (const devserver::Account &a : data.accounts)
+            std::printf("  %-24s %-13s %-16s %s\n", qPrintable(a.email), qPrintable(a.password), qPrintable(a.userType),
+                        a.needsCode ? "asks for the e-mailed code (printed below by the backend)" : "");
+        return 0;
+    }
+    const QString status = parser.value(versionOption);
+    if (!devserver::isVersionStatus(status)) {
+        std::fprintf(stderr, "Unknown version status: %s\n", qPrintable(status));
+        return 2;
+    }
+
     devserver::DevServer server;
+    server.data().versionStatus = status;
     const quint16 port = server.start(static_cast<quint16>(parser.value(portOption).toUInt()));
     if (!port) {
         std::fprintf(stderr, "Cannot listen on 127.0.0.1.\n");

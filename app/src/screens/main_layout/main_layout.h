@@ -1,14 +1,39 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+class QStackedLayout;
 
 namespace zembora {
 
-// The root page "/": decides what the window shows.
+class AppVersionController;
+class AuthController;
+
+// The root page "/": the only place that decides what the window shows. The version block screen while
+// the policy blocks, else the signed-in content while a user is signed in, else the login page. It
+// follows AuthController and AppVersionController and rebuilds only when what it shows changes.
 class MainLayout : public QWidget {
     Q_OBJECT
 public:
+    enum class View { None, Block, Login, SignedIn };
+
     explicit MainLayout(QWidget *parent = nullptr);
+
+    View view() const { return m_view; }
+    QWidget *content() const { return m_content; }
+
+private:
+    // Decides what to show; the current content stays when the decision has not changed.
+    void refresh();
+    // What a signed-in user sees.
+    QWidget *buildSignedInView();
+
+    QPointer<AuthController> m_auth;
+    QPointer<AppVersionController> m_version;
+    QStackedLayout *m_stack;
+    QPointer<QWidget> m_content;
+    View m_view = View::None;
 };
 
 } // namespace zembora
