@@ -354,7 +354,7 @@ QCoro::Task<void> AuthController::login()
         co_return;
     setIsLoading(false);
     const QString message = loginErrorMessage(failure);
-    qDebug().noquote() << "Login error (technical): " << failureText(failure);
+    qDebug().noquote() << "Login error (technical):" << failureText(failure);
     showError(message, trKey(QStringLiteral("login_failed")));
 }
 
@@ -526,7 +526,7 @@ QCoro::Task<void> AuthController::logout()
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << "❌ Logout error: " << failureText(failure);
+        qDebug().noquote() << "❌ Logout error:" << failureText(failure);
         try {
             if (self) {
                 QCoro::Task<void> again = clearSession();
@@ -594,7 +594,7 @@ QCoro::Task<void> AuthController::refreshTokenInternal()
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << "[AUTH_CONTROLLER] Error refreshing token: " << failureText(failure);
+        qDebug().noquote() << "[AUTH_CONTROLLER] Error refreshing token:" << failureText(failure);
         std::rethrow_exception(failure);
     }
 }
@@ -631,7 +631,7 @@ QCoro::Task<void> AuthController::loadSavedAuthData()
             }
         }
     } catch (...) {
-        qDebug().noquote() << "[AUTH_CONTROLLER] Error loading saved auth data: " << failureText(std::current_exception());
+        qDebug().noquote() << "[AUTH_CONTROLLER] Error loading saved auth data:" << failureText(std::current_exception());
         clear = true;
     }
     std::exception_ptr clearFailure;

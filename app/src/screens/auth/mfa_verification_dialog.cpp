@@ -126,8 +126,12 @@ MfaVerificationDialog::MfaVerificationDialog(QWidget *parent)
         AuthController *auth = m_auth;
         bindText(m_code, auth->mfaCodeController());
         // The sixth digit submits (typed or pasted); the controller ignores it while a verification runs.
+        // A keystroke the field refuses (a seventh digit) leaves the text as it was and submits nothing.
+        m_lastCode = m_code->text();
         connect(m_code, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (m_auth && text.size() == 6 && !m_auth->isVerifyingMfa())
+            const bool changed = text != m_lastCode;
+            m_lastCode = text;
+            if (changed && m_auth && text.size() == 6 && !m_auth->isVerifyingMfa())
                 m_auth->verifyMfa();
         });
         connect(m_verify, &QPushButton::clicked, this, [this] {

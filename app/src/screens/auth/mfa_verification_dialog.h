@@ -68,6 +68,7 @@ private:
     AppButton *m_resend;
     AppButton *m_cancel;
     BreakpointWatcher *m_watcher;
+    QString m_lastCode; // the code field's text at its last change
 };
 
 } // namespace zembora
