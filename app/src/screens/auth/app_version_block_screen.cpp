@@ -19,16 +19,15 @@ AppVersionBlockScreen::AppVersionBlockScreen(QWidget *parent)
     setObjectName(QStringLiteral("appVersionBlockScreen"));
     setAutoFillBackground(true);
     auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(24, 24, 24, 24);
+    page->setContentsMargins(0, 0, 0, 0);
     auto *card = new SurfaceCard(this);
     card->setRadius(16);
-    card->setMaximumWidth(460);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     card->setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white); });
     card->setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x33, 0x33, 0x33) : QColor(0xE5, 0xE7, 0xEB); });
-    card->setShadow(SoftShadow{QColor(0, 0, 0, 20), QPointF(0, 8), 24, 0}, QMargins(16, 16, 16, 16));
+    const QMargins room(32, 32, 32, 32); // the shadow reaches its offset plus its blur
+    card->setShadow(SoftShadow{QColor(0, 0, 0, 20), QPointF(0, 8), 24, 0}, room);
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(QMargins(28, 28, 28, 28) + QMargins(16, 16, 16, 16));
+    column->setContentsMargins(QMargins(28, 28, 28, 28) + room);
     column->setSpacing(0);
     column->addWidget(new auth_ui::IconBadge(QStringLiteral("cloud-arrow-down"), QColor(0xF5, 0x7C, 0x00), 64, 30,
                                              auth_ui::IconBadge::Fill::Tint, card),
@@ -65,7 +64,7 @@ AppVersionBlockScreen::AppVersionBlockScreen(QWidget *parent)
     }
     column->addLayout(row);
     page->addStretch(1);
-    page->addWidget(card, 0, Qt::AlignHCenter);
+    page->addWidget(new auth_ui::MaxWidthBox(card, 460 + 64, this)); // the card and its shadow's room
     page->addStretch(1);
 
     if (AppVersionController *version = m_version) {
