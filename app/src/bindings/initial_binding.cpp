@@ -2,8 +2,11 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
+#include "controllers/navigation_controller.h"
 #include "platform/registry.h"
+#include "services/session_manager.h"
 #include "theme/theme_controller.h"
+#include "utils/dialog_utils.h"
 
 namespace zembora {
 
@@ -16,6 +19,11 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<LanguageController>());
     // Further rows join in table order as their parts land.
     r.put(std::make_unique<AuthController>());
+    // "Log Out" in the confirmation signs out through the registered sign-in controller.
+    DialogUtils::setSignOutAction([] { return Registry::instance().find<AuthController>()->logout(); });
+    r.put(std::make_unique<NavigationController>());
+    // Looks up AuthController in its constructor: after it.
+    r.put(std::make_unique<SessionManager>());
 }
 
 } // namespace zembora

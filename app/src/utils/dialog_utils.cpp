@@ -131,14 +131,28 @@ QCoro::Task<> DialogUtils::showLogoutConfirmationDialog()
 QCoro::Task<> DialogUtils::showSessionExpiryDialog(std::chrono::milliseconds timeRemaining,
                                                    std::function<void()> onLogout, std::function<void()> onStay)
 {
-    if (!canShowDialog() || DialogHost::current()->isDialogOpen())
+    if (!openSessionExpiryDialog(timeRemaining, std::move(onLogout), std::move(onStay)))
         co_return;
+    QCoro::Task<QVariant> closed = DialogHost::waitClosed(expiryRoute());
+    co_await std::move(closed);
+}
+
+bool DialogUtils::openSessionExpiryDialog(std::chrono::milliseconds timeRemaining, std::function<void()> onLogout,
+                                          std::function<void()> onStay)
+{
+    if (!canShowDialog() || DialogHost::current()->isDialogOpen())
+        return false;
     DialogRoute *route = DialogHost::open(
         [timeRemaining, onStay, onLogout] { return new SessionExpiryDialog(timeRemaining, onStay, onLogout); },
         SessionExpiryDialog::dialogOptions());
     expiryRoute() = route;
-    QCoro::Task<QVariant> closed = DialogHost::waitClosed(route);
-    co_await std::move(closed);
+    return route != nullptr;
+}
+
+bool DialogUtils::isSessionExpiryDialogOpen()
+{
+    DialogRoute *route = expiryRoute();
+    return route && route->isOpen();
 }
 
 bool DialogUtils::closeSessionExpiryDialog()

@@ -55,6 +55,10 @@ public:
     // The countdown dialog; shows nothing and runs no action while another dialog is open.
     static QCoro::Task<> showSessionExpiryDialog(std::chrono::milliseconds timeRemaining, std::function<void()> onLogout,
                                                  std::function<void()> onStay);
+    // Opens the countdown dialog as showSessionExpiryDialog does, without waiting; tells whether it showed.
+    static bool openSessionExpiryDialog(std::chrono::milliseconds timeRemaining, std::function<void()> onLogout,
+                                        std::function<void()> onStay);
+    static bool isSessionExpiryDialogOpen();
     // Closes a showing session-expiry dialog without running either action; false when none is open.
     static bool closeSessionExpiryDialog();
 
