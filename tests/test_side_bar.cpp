@@ -176,6 +176,8 @@ private slots:
             QVERIFY(!i->isOpen());
         }
         QTRY_VERIFY(!m_bar->item(QStringLiteral("/manager/finance/payments"))->isVisible());
+        // With its children hidden, the branch holding the page carries the highlight.
+        QVERIFY(m_bar->item(QStringLiteral("/manager/finance"))->isSelected());
         QVERIFY(!badge()->isVisible());
         auto *expand = findNamed<QAbstractButton>(m_bar, QStringLiteral("expandSidebarButton"));
         QVERIFY(expand && expand->isVisible());

@@ -15,6 +15,7 @@
 
 #include "dev_server.h"
 #include "gallery.h"
+#include "shells.h"
 #include "platform/dialog_host.h"
 #include "theme/app_theme.h"
 #include "utils/dialog_utils.h"
@@ -166,6 +167,7 @@ QCoro::Task<> shootAll()
         view->resize(400, 800);
         co_await settle(200ms);
         save(view, QStringLiteral("root-400"));
+        co_await shootShells(view, &server, save);
         delete view;
     }
     for (const bool dark : {false, true}) {

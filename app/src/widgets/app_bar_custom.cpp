@@ -10,6 +10,7 @@
 #include "theme/app_theme.h"
 #include "utils/dialog_utils.h"
 #include "widgets/app_icon.h"
+#include "widgets/focus_ring_button.h"
 #include "widgets/text_label.h"
 
 namespace zembora {
@@ -19,14 +20,12 @@ namespace {
 const QColor kLogoutRed(0xF4, 0x43, 0x36);
 
 // A round icon button with a soft hover disc.
-class BarIconButton : public QAbstractButton {
+class BarIconButton : public FocusRingButton {
 public:
-    BarIconButton(const QString &icon, const QString &tip, QWidget *parent) : QAbstractButton(parent), m_icon(icon)
+    BarIconButton(const QString &icon, const QString &tip, QWidget *parent) : FocusRingButton(parent), m_icon(icon)
     {
         setToolTip(tip);
         setAccessibleName(tip);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         setFixedSize(40, 40);
     }
 
@@ -36,10 +35,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppTheme &t = theme();
-        if (isDown() || underMouse() || hasFocus()) {
+        if (isDown() || underMouse() || showsFocusRing()) {
             QColor disc = t.appBarForeground;
             disc.setAlphaF(isDown() ? 0.12 : 0.06);
-            p.setPen(hasFocus() ? QPen(t.primary, 1.5) : Qt::NoPen);
+            p.setPen(showsFocusRing() ? QPen(t.primary, 1.5) : Qt::NoPen);
             p.setBrush(disc);
             p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
@@ -48,30 +47,18 @@ protected:
         ink.setAlphaF(0.8);
         p.drawPixmap(QPointF((width() - s) / 2.0, (height() - s) / 2.0), AppIcon::pixmap(m_icon, s, ink, devicePixelRatioF()));
     }
-    void enterEvent(QEnterEvent *e) override
-    {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
 
 private:
     QString m_icon;
 };
 
 // The circular avatar with a person icon, followed by a small down arrow except on narrow windows.
-class AvatarButton : public QAbstractButton {
+class AvatarButton : public FocusRingButton {
 public:
-    explicit AvatarButton(QWidget *parent) : QAbstractButton(parent)
+    explicit AvatarButton(QWidget *parent) : FocusRingButton(parent)
     {
         setToolTip(QStringLiteral("Profile Settings"));
         setAccessibleName(QStringLiteral("Profile Settings"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         setShowArrow(true);
     }
     void setShowArrow(bool show)
@@ -87,10 +74,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const AppTheme &t = theme();
-        if (isDown() || underMouse() || hasFocus()) {
+        if (isDown() || underMouse() || showsFocusRing()) {
             QColor hover = t.appBarForeground;
             hover.setAlphaF(isDown() ? 0.10 : 0.05);
-            p.setPen(hasFocus() ? QPen(t.primary, 1.5) : Qt::NoPen);
+            p.setPen(showsFocusRing() ? QPen(t.primary, 1.5) : Qt::NoPen);
             p.setBrush(hover);
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 21, 21);
         }
@@ -111,16 +98,6 @@ protected:
             p.drawPixmap(QPointF(disc.right() + 8, (height() - a) / 2.0),
                          AppIcon::pixmap(QStringLiteral("chevron-down"), a, ink, devicePixelRatioF()));
         }
-    }
-    void enterEvent(QEnterEvent *e) override
-    {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
 
 private:

@@ -21,6 +21,7 @@
 #include "responsive/responsive.h"
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
+#include "widgets/focus_ring_button.h"
 
 namespace zembora {
 
@@ -107,14 +108,12 @@ private:
 };
 
 // The square collapse and expand buttons of the header.
-class HeaderButton : public QAbstractButton {
+class HeaderButton : public FocusRingButton {
 public:
-    HeaderButton(const QString &icon, const QString &tip, QWidget *parent) : QAbstractButton(parent), m_icon(icon)
+    HeaderButton(const QString &icon, const QString &tip, QWidget *parent) : FocusRingButton(parent), m_icon(icon)
     {
         setToolTip(tip);
-        setCursor(Qt::PointingHandCursor);
         setFixedSize(34, 34);
-        setFocusPolicy(Qt::TabFocus);
         setAccessibleName(tip);
     }
 
@@ -123,26 +122,32 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(hasFocus() ? QPen(white(0.45), 1) : QPen(white(0.10), 1));
+        p.setPen(showsFocusRing() ? QPen(white(0.45), 1) : QPen(white(0.10), 1));
         p.setBrush(white(isDown() ? 0.16 : underMouse() ? 0.12 : 0.06));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
         const int s = 16;
         p.drawPixmap(QPointF((width() - s) / 2.0, (height() - s) / 2.0),
                      AppIcon::pixmap(m_icon, s, white(0.85), devicePixelRatioF()));
     }
-    void enterEvent(QEnterEvent *e) override
-    {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
 
 private:
     QString m_icon;
+};
+
+// The card of the header that holds the badge and the collapse button.
+class HeaderCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(white(0.07), 1));
+        p.setBrush(white(0.04));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
 };
 
 } // namespace
@@ -368,11 +373,11 @@ SideBar::SideBar(QWidget *parent) : QWidget(parent)
     m_wideHeader = new QWidget(m_header);
     m_wideHeader->setObjectName(QStringLiteral("sideBarHeader"));
     auto *wideColumn = new QVBoxLayout(m_wideHeader);
-    wideColumn->setContentsMargins(12, 16, 12, 0);
-    wideColumn->setSpacing(16);
-    auto *card = new QWidget(m_wideHeader);
+    wideColumn->setContentsMargins(12, 14, 12, 0);
+    wideColumn->setSpacing(14);
+    auto *card = new HeaderCard(m_wideHeader);
     auto *cardRow = new QHBoxLayout(card);
-    cardRow->setContentsMargins(4, 0, 0, 0);
+    cardRow->setContentsMargins(10, 8, 8, 8);
     cardRow->setSpacing(8);
     auto *badge = new AccountBadge(card);
     cardRow->addWidget(badge, 0, Qt::AlignVCenter);
@@ -419,7 +424,7 @@ SideBar::SideBar(QWidget *parent) : QWidget(parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
+        "QScrollArea, QScrollArea > QWidget, QWidget#sideBarMenu { background: transparent; }"
         "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
         "QScrollBar::handle:vertical { background: rgba(255,255,255,40); border-radius: 2px; min-height: 32px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }"
@@ -648,7 +653,8 @@ void SideBar::refreshState()
         bool childHoldsActive = false;
         for (const MenuEntry &child : e.children)
             childHoldsActive = childHoldsActive || branchContainsActiveRoute(active, child);
-        const bool selected = isRouteSelected(active, e.route) && !childHoldsActive;
+        // Collapsed, the children are not shown: their branch carries the highlight.
+        const bool selected = isRouteSelected(active, e.route) && (!childHoldsActive || collapsed);
         const bool named = expanded == e.route
             || (e.route != QLatin1String("/") && expanded.startsWith(e.route + QLatin1Char('/')));
         const bool open =

@@ -121,7 +121,11 @@ QWidget *unknownRoutePage(const QString &location)
     title->setTextStyle(20, QFont::DemiBold)->setCentered(true);
     column->addWidget(title);
     column->addSpacing(6);
-    auto *text = new TextLabel(QStringLiteral("There is no page at %1.").arg(location), page);
+    // "/login" stands for the home route of an account type that has no workspace.
+    const QString message = location == QLatin1String("/login")
+        ? QStringLiteral("This account type has no workspace yet.")
+        : QStringLiteral("There is no page at %1.").arg(location);
+    auto *text = new TextLabel(message, page);
     text->setObjectName(QStringLiteral("unknownRouteText"));
     text->setTextStyle(14)->setColorRole([](const AppTheme &t) { return t.secondaryText; })->setCentered(true);
     text->setWordWrap(true);
@@ -161,6 +165,8 @@ ShellView::ShellView(QWidget *parent) : QWidget(parent)
     m_outlet = new RouterOutlet(m_body);
     m_outlet->setObjectName(QStringLiteral("routerOutlet"));
     m_outlet->setMouseTracking(true);
+    // A page wider or taller than the window is clipped rather than holding the window open.
+    m_outlet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_outlet->setResolver([](const QString &location) -> QWidget * {
         if (!Router::instance().match(location))
             return unknownRoutePage(location);
