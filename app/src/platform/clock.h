@@ -7,31 +7,33 @@
 
 namespace zembora {
 
-// The local wall-clock time, injectable so that time-dependent rules can be tested without waiting.
+// The wall-clock time, injectable so that time-dependent rules can be tested without waiting. Reading
+// milliseconds since the epoch is cheap; the local date and time is built from them on demand.
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;
+    virtual qint64 nowMs() const = 0;
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::LocalTime); }
 
-    // The process's real clock (QDateTime::currentDateTime).
+    // The process's real clock.
     static std::shared_ptr<Clock> system();
 };
 
 class SystemClock : public Clock {
 public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
 // A clock that stands still until it is set or advanced (tests).
 class ManualClock : public Clock {
 public:
-    explicit ManualClock(QDateTime start = QDateTime::currentDateTime()) : m_now(std::move(start)) {}
-    QDateTime now() const override { return m_now; }
-    void set(const QDateTime &time) { m_now = time; }
-    void advance(std::chrono::milliseconds by) { m_now = m_now.addMSecs(by.count()); }
+    explicit ManualClock(const QDateTime &start = QDateTime::currentDateTime()) : m_nowMs(start.toMSecsSinceEpoch()) {}
+    qint64 nowMs() const override { return m_nowMs; }
+    void set(const QDateTime &time) { m_nowMs = time.toMSecsSinceEpoch(); }
+    void advance(std::chrono::milliseconds by) { m_nowMs += by.count(); }
 
 private:
-    QDateTime m_now;
+    qint64 m_nowMs;
 };
 
 inline std::shared_ptr<Clock> Clock::system()

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QtDebug>
 
-#include <algorithm>
+#include <QDateTime>
 
 #include "services/auth_storage_service.h"
 
@@ -47,21 +47,21 @@ LastActivityWriter::~LastActivityWriter()
     flush();
 }
 
-void LastActivityWriter::record(const QDateTime &time)
+void LastActivityWriter::record(qint64 timeMs)
 {
-    const QDateTime now = m_clock->now();
+    const qint64 now = m_clock->nowMs();
     const qint64 interval = std::chrono::milliseconds(kMinInterval).count();
-    const qint64 sinceWrite = m_lastWrite ? m_lastWrite->msecsTo(now) : interval;
+    const qint64 sinceWrite = m_lastWriteMs ? now - *m_lastWriteMs : interval;
     // A clock set back counts as due, so a write is never held off for long.
     if (sinceWrite >= interval || sinceWrite < 0) {
         m_timer.stop();
         m_pending.reset();
-        write(time);
+        write(timeMs);
         return;
     }
-    m_pending = time;
+    m_pending = timeMs;
     if (!m_timer.isActive())
-        m_timer.start(int(std::max<qint64>(interval - sinceWrite, 0)));
+        m_timer.start(int(interval - sinceWrite));
 }
 
 void LastActivityWriter::flush()
@@ -69,7 +69,7 @@ void LastActivityWriter::flush()
     m_timer.stop();
     if (!m_pending)
         return;
-    const QDateTime time = *m_pending;
+    const qint64 time = *m_pending;
     m_pending.reset();
     write(time);
 }
@@ -86,10 +86,10 @@ void LastActivityWriter::cancelAllPending()
         writer->cancel();
 }
 
-void LastActivityWriter::write(const QDateTime &time)
+void LastActivityWriter::write(qint64 timeMs)
 {
-    m_lastWrite = m_clock->now();
-    saveLastActivity(time);
+    m_lastWriteMs = m_clock->nowMs();
+    saveLastActivity(QDateTime::fromMSecsSinceEpoch(timeMs, Qt::LocalTime));
 }
 
 } // namespace zembora

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
@@ -24,7 +23,8 @@ public:
     explicit LastActivityWriter(std::shared_ptr<const Clock> clock = Clock::system(), QObject *parent = nullptr);
     ~LastActivityWriter() override;
 
-    void record(const QDateTime &time);
+    // The activity's time in milliseconds since the epoch.
+    void record(qint64 timeMs);
     // Writes a pending value now.
     void flush();
     // Drops a pending value without writing it.
@@ -36,11 +36,11 @@ public:
     static void cancelAllPending();
 
 private:
-    void write(const QDateTime &time);
+    void write(qint64 timeMs);
 
     std::shared_ptr<const Clock> m_clock;
-    std::optional<QDateTime> m_pending;
-    std::optional<QDateTime> m_lastWrite; // clock time of the last write
+    std::optional<qint64> m_pending;
+    std::optional<qint64> m_lastWriteMs; // clock time of the last write
     QTimer m_timer;
 };
 

@@ -45,8 +45,8 @@ void SessionManager::onStart()
     }
     // The start counts as activity. The stored activity of an earlier run is read before the start time is
     // written and, when it arrives before any new activity, takes its place in memory.
-    const QDateTime now = m_clock->now();
-    m_lastActivity = now;
+    const qint64 now = m_clock->nowMs();
+    m_lastActivityMs = now;
     loadLastActivity();
     startExpiryCheck();
     m_writer.record(now);
@@ -74,7 +74,7 @@ QCoro::Task<> SessionManager::loadLastActivity()
     if (!self)
         co_return;
     if (stored && !m_activitySinceStart) {
-        m_lastActivity = stored;
+        m_lastActivityMs = stored->toMSecsSinceEpoch();
         qDebug().noquote() << "🕒 [SESSION] Loaded last activity:" << stored->toString(Qt::ISODate);
     }
     emit lastActivityLoaded();
@@ -110,10 +110,17 @@ void SessionManager::didChangeAppLifecycleState(Qt::ApplicationState state)
         recordActivity();
 }
 
+std::optional<QDateTime> SessionManager::lastActivity() const
+{
+    if (!m_lastActivityMs)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*m_lastActivityMs, Qt::LocalTime);
+}
+
 void SessionManager::recordActivity()
 {
-    const QDateTime now = m_clock->now();
-    m_lastActivity = now;
+    const qint64 now = m_clock->nowMs();
+    m_lastActivityMs = now;
     m_activitySinceStart = true;
     m_writer.record(now);
     emit activityRecorded();
@@ -124,9 +131,9 @@ void SessionManager::recordActivity()
 
 bool SessionManager::wasUserActiveWithin(std::chrono::seconds window) const
 {
-    if (!m_lastActivity)
+    if (!m_lastActivityMs)
         return false;
-    const qint64 elapsedMs = m_lastActivity->msecsTo(m_clock->now());
+    const qint64 elapsedMs = m_clock->nowMs() - *m_lastActivityMs;
     const bool active = elapsedMs <= std::chrono::milliseconds(window).count();
     qDebug().noquote() << "🕒 [SESSION] Last activity" << elapsedMs / 1000 << "s ago, window" << window.count()
                        << "s:" << (active ? "active" : "idle");

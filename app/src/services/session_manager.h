@@ -56,7 +56,7 @@ public:
     // The application's life cycle: coming back to the foreground is activity.
     void didChangeAppLifecycleState(Qt::ApplicationState state);
 
-    std::optional<QDateTime> lastActivity() const { return m_lastActivity; }
+    std::optional<QDateTime> lastActivity() const;
     bool isWarningShown() const { return m_warningShown; }
     bool isRefreshInProgress() const { return m_refreshInProgress; }
     bool isChecking() const { return m_checkTimer.isActive(); }
@@ -84,7 +84,7 @@ private:
     bool m_warningShown = false;
     bool m_refreshInProgress = false;
     int m_signOutsRunning = 0;
-    std::optional<QDateTime> m_lastActivity;
+    std::optional<qint64> m_lastActivityMs; // kept as a number: recorded at pointer-event rate
     bool m_activitySinceStart = false; // an activity after the start's own record
     std::optional<QString> m_lastRoute;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;
