@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+#include "platform/box_value.h"
+
+// The byte layout of box data files. No header; a sequence of frames, integers little-endian:
+//   u32 length L (the whole frame, at least 8) | key type (0 integer, 1 text) | key (u32, or u8 n + n UTF-8
+//   bytes) | typed value (absent: the frame deletes the key) | u32 CRC-32 of the first L - 4 bytes.
+// A typed value is one type byte and its payload (types 0-11, 16, 17 and 18; see box_frame.cpp).
+namespace zembora::boxformat {
+
+// Nesting deeper than this is neither written nor read (a read treats it as damage).
+constexpr int kMaxDepth = 256;
+
+// Appends one typed value. Throws BoxError when the value cannot be written exactly (nested too deeply,
+// an integer beyond 2^53, an invalid date-time).
+void appendValue(QByteArray &out, const BoxValue &value);
+
+// One frame that sets `key` to `*value`, or deletes `key` when `value` is null. Throws BoxError when the
+// key or the value cannot be written.
+QByteArray encodeFrame(const BoxKey &key, const BoxValue *value);
+
+// Decodes one typed value that fills exactly `size` bytes; nothing when the bytes are not one.
+std::optional<BoxValue> decodeValue(const char *data, qsizetype size);
+
+enum class FrameStatus {
+    Frame,   // a whole, valid frame
+    Stop,    // no frame here: too few bytes, an impossible length or a wrong checksum
+    Damaged, // length and checksum are right, but the key or the value is impossible: skip L bytes
+};
+
+struct FrameRead {
+    FrameStatus status = FrameStatus::Stop;
+    quint32 length = 0;
+    BoxKey key;
+    std::optional<BoxValue> value; // absent: the frame deletes the key
+};
+
+// Reads the frame at `offset` of the `size` bytes at `data`.
+FrameRead readFrame(const char *data, qint64 size, qint64 offset);
+
+} // namespace zembora::boxformat
