@@ -111,8 +111,10 @@ private:
 
 namespace {
 
+// Holds a plain pointer: the awaiting coroutine owns the write, and a temporary awaiter that owns something
+// would meet g++ 12's double destruction of temporaries in co_await expressions.
 struct WriteAwaiter {
-    std::shared_ptr<BoxPendingWrite> write;
+    BoxPendingWrite *write;
     bool await_ready() const noexcept { return write->done; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { write->waiter = handle; }
     void await_resume() const noexcept {}
@@ -120,7 +122,8 @@ struct WriteAwaiter {
 
 QCoro::Task<void> awaitWrite(std::shared_ptr<BoxPendingWrite> write)
 {
-    co_await WriteAwaiter{write};
+    WriteAwaiter awaiter{write.get()};
+    co_await awaiter;
     if (!write->error.isEmpty())
         throw BoxError(write->error);
 }
