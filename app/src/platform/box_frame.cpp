@@ -35,8 +35,8 @@ enum Type : quint8 {
     TDateTime = 18,
 };
 
-// Milliseconds beyond this (about 285,000 years) are not a date-time of this system.
-constexpr double kMaxMsecs = 8.64e18;
+// Milliseconds beyond this (about 275,000 years either side of 1970) are not a date-time.
+constexpr double kMaxMsecs = 8.64e15;
 
 void putU8(QByteArray &out, quint8 v)
 {
