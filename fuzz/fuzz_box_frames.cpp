@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *bytes = reinterpret_cast<const char *>(data);
     const qint64 total = qint64(size);
     qint64 offset = 0;
+    boxformat::TextCache texts;
     while (offset < total) {
-        const boxformat::FrameRead read = boxformat::readFrame(bytes, total, offset);
+        const boxformat::FrameRead read = boxformat::readFrame(bytes, total, offset, &texts);
         if (read.status == boxformat::FrameStatus::Stop)
             break;
         if (read.length < 8 || offset + read.length > total)

@@ -350,6 +350,21 @@ private slots:
         QCOMPARE(again.openBox(QStringLiteral("stuck"))->values(), values);
     }
 
+    void compactionOfAShortenedFileFailsAndKeepsIt()
+    {
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("short"));
+        waitAll({track(box->put(QStringLiteral("a"), 1)), track(box->put(QStringLiteral("b"), 2))});
+        QVERIFY(QFile::resize(box->path(), box->fileLength() - 3)); // cut behind the box's back
+        const QByteArray before = readBytes(box->path());
+        auto compaction = track(box->compact());
+        QTRY_VERIFY_WITH_TIMEOUT(compaction->done, 30000);
+        QCOMPARE(compaction->error, QStringLiteral("Could not compact box: Unexpected EOF."));
+        QCOMPARE(readBytes(box->path()), before);
+        QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("/short.boxc")));
+        QVERIFY(box->compactionBlocked());
+    }
+
     void startUpOpensBothBoxesInTheDocumentsFolder()
     {
         const QString documents = homePath() + QStringLiteral("/Documents");

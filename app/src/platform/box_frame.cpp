@@ -182,9 +182,25 @@ void appendValueAt(QByteArray &out, const BoxValue &value, int depth)
     }
 }
 
+bool isAscii(const unsigned char *p, qsizetype n)
+{
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; ++i)
+        any |= p[i];
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(const unsigned char *p, qsizetype n)
 {
+    if (isAscii(p, n))
+        return true;
     const unsigned char *end = p + n;
     while (p < end) {
         const unsigned char c = *p;
@@ -223,8 +239,8 @@ bool isValidUtf8(const unsigned char *p, qsizetype n)
 // Reads typed values from a bounded range; any impossible field clears `ok` and the rest reads as zeros.
 class Reader {
 public:
-    Reader(const char *data, qsizetype size)
-        : m_p(reinterpret_cast<const unsigned char *>(data)), m_end(m_p + size)
+    Reader(const char *data, qsizetype size, TextCache *cache = nullptr)
+        : m_p(reinterpret_cast<const unsigned char *>(data)), m_end(m_p + size), m_cache(cache)
     {
     }
 
@@ -287,6 +303,19 @@ public:
             return QString();
         }
         return QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    }
+
+    // A map key: a text key repeats from record to record, so its decoded form is shared.
+    BoxValue key(int depth, quint32 slot)
+    {
+        if (!m_cache || left() < 5 || *m_p != TText)
+            return value(depth);
+        const unsigned char *p = m_p + 1;
+        const quint32 n = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        if (qint64(n) > left() - 5 || !isValidUtf8(p + 4, n))
+            return value(depth);
+        m_p += 5 + n;
+        return BoxValue(m_cache->text(reinterpret_cast<const char *>(p + 4), n, slot));
     }
 
     QString text() { return utf8(qsizetype(u32())); }
@@ -380,7 +409,7 @@ public:
             BoxValue::Map m;
             m.reserve(n);
             for (quint32 i = 0; i < n && m_ok; ++i) {
-                BoxValue k = value(depth + 1);
+                BoxValue k = key(depth + 1, i);
                 BoxValue v = value(depth + 1);
                 m.emplace_back(std::move(k), std::move(v));
             }
@@ -414,6 +443,7 @@ public:
 private:
     const unsigned char *m_p;
     const unsigned char *m_end;
+    TextCache *m_cache;
     bool m_ok = true;
 };
 
@@ -455,16 +485,39 @@ QByteArray encodeFrame(const BoxKey &key, const BoxValue *value)
     return out;
 }
 
-std::optional<BoxValue> decodeValue(const char *data, qsizetype size)
+QString TextCache::text(const char *utf8, qsizetype n, quint32 slot)
 {
-    Reader r(data, size);
+    if (n > kMaxLength)
+        return QString::fromUtf8(utf8, n);
+    const std::string_view bytes(utf8, size_t(n));
+    // Records repeat their keys in the same order: the key at this place in the previous map comes first.
+    const bool slotted = slot < kSlots;
+    if (slotted && m_slots[slot].first == bytes)
+        return m_slots[slot].second;
+    QString text;
+    auto it = m_texts.find(bytes);
+    if (it != m_texts.end()) {
+        text = it->second;
+    } else {
+        text = QString::fromUtf8(utf8, n);
+        if (m_texts.size() < kMaxEntries)
+            m_texts.emplace(bytes, text);
+    }
+    if (slotted)
+        m_slots[slot] = {bytes, text};
+    return text;
+}
+
+std::optional<BoxValue> decodeValue(const char *data, qsizetype size, TextCache *cache)
+{
+    Reader r(data, size, cache);
     BoxValue v = r.value(0);
     if (!r.ok() || !r.atEnd())
         return std::nullopt;
     return v;
 }
 
-FrameRead readFrame(const char *data, qint64 size, qint64 offset)
+FrameRead readFrame(const char *data, qint64 size, qint64 offset, TextCache *cache)
 {
     FrameRead result;
     const qint64 left = size - offset;
@@ -499,7 +552,7 @@ FrameRead readFrame(const char *data, qint64 size, qint64 offset)
     }
     if (!r.atEnd()) {
         const qsizetype valueStart = qsizetype(length) - 4 - r.left();
-        result.value = decodeValue(frame + valueStart, r.left());
+        result.value = decodeValue(frame + valueStart, r.left(), cache);
         if (!result.value)
             return result;
     }

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/box_value.h"
 
@@ -23,8 +26,23 @@ void appendValue(QByteArray &out, const BoxValue &value);
 // key or the value cannot be written.
 QByteArray encodeFrame(const BoxKey &key, const BoxValue *value);
 
+// Shares one decoded QString among equal short map keys while one file is read, so a box of records holds
+// each key text once. It refers into the bytes being read: it must not outlive them.
+class TextCache {
+public:
+    // The text of `n` bytes of valid UTF-8 at `utf8`, the key of entry `slot` of its map.
+    QString text(const char *utf8, qsizetype n, quint32 slot);
+
+private:
+    static constexpr qsizetype kMaxLength = 32;
+    static constexpr size_t kMaxEntries = 16384;
+    static constexpr quint32 kSlots = 32;
+    std::unordered_map<std::string_view, QString> m_texts;
+    std::array<std::pair<std::string_view, QString>, kSlots> m_slots;
+};
+
 // Decodes one typed value that fills exactly `size` bytes; nothing when the bytes are not one.
-std::optional<BoxValue> decodeValue(const char *data, qsizetype size);
+std::optional<BoxValue> decodeValue(const char *data, qsizetype size, TextCache *cache = nullptr);
 
 enum class FrameStatus {
     Frame,   // a whole, valid frame
@@ -40,6 +58,6 @@ struct FrameRead {
 };
 
 // Reads the frame at `offset` of the `size` bytes at `data`.
-FrameRead readFrame(const char *data, qint64 size, qint64 offset);
+FrameRead readFrame(const char *data, qint64 size, qint64 offset, TextCache *cache = nullptr);
 
 } // namespace zembora::boxformat

@@ -216,8 +216,10 @@ void Box::open()
     const qint64 size = bytes.size();
     qint64 offset = 0;
     std::vector<BoxFrameRef> damaged;
+    boxformat::TextCache texts;
+    m_index.reserve(qsizetype(std::min<qint64>(size / 256, 1 << 20)));
     while (offset < size) {
-        boxformat::FrameRead frame = boxformat::readFrame(data, size, offset);
+        boxformat::FrameRead frame = boxformat::readFrame(data, size, offset, &texts);
         if (frame.status == boxformat::FrameStatus::Stop)
             break;
         if (frame.status == boxformat::FrameStatus::Damaged) {
@@ -525,8 +527,9 @@ QString Box::compactLocked()
     };
 
     // Copy the live frames unchanged, in file order, through one buffer written out whenever it is full.
+    // Frames that lie back to back are read together.
     QByteArray buffer;
-    buffer.reserve(kCompactionBuffer * 2);
+    buffer.reserve(kCompactionBuffer);
     qint64 written = 0;
     const auto flush = [&] {
         if (!boxio::writeAt(fd, written, buffer.constData(), buffer.size(), boxio::FileRole::Compaction, m_compactionPath, &error))
@@ -535,16 +538,36 @@ QString Box::compactLocked()
         buffer.resize(0);
         return true;
     };
-    for (const Live &frame : live) {
-        const qsizetype at = buffer.size();
-        buffer.resize(at + frame.ref.length);
-        if (!boxio::readAt(m_fd, frame.ref.offset, buffer.data() + at, frame.ref.length, &error)) {
-            return abandon(error.isEmpty() ? QStringLiteral("Could not compact box: Unexpected EOF.")
-                                           : QStringLiteral("Could not compact box: %1").arg(error));
+    const auto copy = [&](qint64 start, qint64 length) {
+        while (length > 0) {
+            if (buffer.size() >= kCompactionBuffer && !flush())
+                return QStringLiteral("Could not compact box: %1").arg(error);
+            const qint64 n = std::min(length, kCompactionBuffer - buffer.size());
+            const qsizetype at = buffer.size();
+            buffer.resize(at + n);
+            if (!boxio::readAt(m_fd, start, buffer.data() + at, n, &error)) {
+                return error.isEmpty() ? QStringLiteral("Could not compact box: Unexpected EOF.")
+                                       : QStringLiteral("Could not compact box: %1").arg(error);
+            }
+            start += n;
+            length -= n;
         }
-        if (buffer.size() >= kCompactionBuffer && !flush())
-            return abandon(QStringLiteral("Could not compact box: %1").arg(error));
+        return QString();
+    };
+    qint64 runStart = 0;
+    qint64 runLength = 0;
+    for (const Live &frame : live) {
+        if (runLength > 0 && frame.ref.offset == runStart + runLength) {
+            runLength += frame.ref.length;
+            continue;
+        }
+        if (const QString failure = copy(runStart, runLength); !failure.isEmpty())
+            return abandon(failure);
+        runStart = frame.ref.offset;
+        runLength = frame.ref.length;
     }
+    if (const QString failure = copy(runStart, runLength); !failure.isEmpty())
+        return abandon(failure);
     if (!buffer.isEmpty() && !flush())
         return abandon(QStringLiteral("Could not compact box: %1").arg(error));
     if (!boxio::syncFull(fd, boxio::FileRole::Compaction, m_compactionPath, &error))
