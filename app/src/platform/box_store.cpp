@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <coroutine>
+#include <deque>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -345,7 +346,7 @@ void Box::finish(const std::shared_ptr<BoxPendingWrite> &write, const QString &e
         auto it = m_pending.find(write->key);
         Q_ASSERT(it != m_pending.end() && it->second.front() == write);
         auto &queue = it->second;
-        queue.pop_front();
+        queue.erase(queue.begin());
         if (!error.isEmpty()) {
             // A later write of the same key is still on its way: it now replaces what this one replaced.
             if (!queue.empty())

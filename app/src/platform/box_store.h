@@ -7,11 +7,11 @@
 
 #include <QCoro/QCoroTask>
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/box_error.h"
 #include "platform/box_value.h"
@@ -86,7 +86,7 @@ private:
 
     // UI thread: the values, and per key the writes not yet finished (for undoing a failed one).
     std::map<BoxKey, BoxValue> m_entries;
-    std::map<BoxKey, std::deque<std::shared_ptr<BoxPendingWrite>>> m_pending;
+    std::map<BoxKey, std::vector<std::shared_ptr<BoxPendingWrite>>> m_pending;
     bool m_compactAfterOpen = false;
 
     // File state: set up by open(), then owned by the writer thread.
