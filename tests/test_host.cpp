@@ -95,7 +95,7 @@ private slots:
         QTemporaryDir dir;
         const Run r = run(install(dir), {}, dir.path(), fail);
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.stdErr.trimmed(), message);
+        QCOMPARE(r.stdErr.trimmed().split('\n').last(), message); // Qt may warn before it
     }
 };
 

@@ -1,13 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace zembora {
 
-// The backend base address: the build setting ZEMBORA_API_BASE_URL, overridden at run time by the
-// environment variable of the same name.
+// The backend base address and the lookup path builders.
 struct ApiConfig {
+    // The build setting ZEMBORA_API_BASE_URL, overridden at run time by the environment variable of the
+    // same name.
     static QString baseUrl();
+
+    // Whether requests may go to this address: https, or plain http only to a loopback host
+    // (127.0.0.0/8, ::1, localhost). TLS is always verified.
+    static bool isAllowedAddress(const QUrl &url);
+    static bool isLoopbackHost(const QString &host);
+
+    // Lookup paths; the id is one path segment (characters that would leave it are escaped).
+    static QString managerLookupCenters(const QString &routeId);
+    static QString managerLookupFarmers(const QString &centerId);
+    static QString riderLookupCenters(const QString &routeId);
+    static QString riderLookupFarmers(const QString &centerId);
 };
 
 } // namespace zembora

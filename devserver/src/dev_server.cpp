@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QMessageAuthenticationCode>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -37,8 +38,29 @@ Reply Reply::error(int status, const QString &message)
     return json(status, QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}});
 }
 
+namespace {
+
+QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+
+// The HTTP server's own debug lines print whole requests, bearer tokens and passwords included: they
+// stay off whatever logging rules are in force.
+void quietHttpServer(QLoggingCategory *category)
+{
+    if (g_previousFilter)
+        g_previousFilter(category);
+    if (qstrncmp(category->categoryName(), "qt.httpserver", 13) == 0)
+        category->setEnabled(QtDebugMsg, false);
+}
+
+} // namespace
+
 DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent), m_data(std::make_unique<DevData>())
 {
+    static const bool filtered = [] {
+        g_previousFilter = QLoggingCategory::installFilter(quietHttpServer);
+        return true;
+    }();
+    Q_UNUSED(filtered);
     m_key = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     installEndpoints(*this);
 }

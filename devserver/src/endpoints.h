@@ -7,4 +7,6 @@ class DevServer;
 // Installs every area's routes; each area keeps its own <area>_endpoints.cpp with one install function.
 void installEndpoints(DevServer &server);
 
+void installTestEndpoints(DevServer &server);
+
 } // namespace devserver

@@ -1,5 +1,6 @@
 #include "bindings/initial_binding.h"
 
+#include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
 #include "platform/registry.h"
 #include "theme/theme_controller.h"
@@ -14,6 +15,7 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<ThemeController>());
     r.put(std::make_unique<LanguageController>());
     // Further rows join in table order as their parts land.
+    r.put(std::make_unique<AuthController>());
 }
 
 } // namespace zembora

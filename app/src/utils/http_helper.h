@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "api_config.h"
+#include "utils/http_response.h"
+
+class QNetworkAccessManager;
+
+namespace zembora {
+
+// Query parameters in order. Values of any kind: null is skipped; a list (QVariantList, QStringList,
+// QJsonArray) drops its nulls and joins the rest with ","; numbers and booleans go as text.
+using QueryParams = QList<QPair<QString, QVariant>>;
+using HeaderMap = QMap<QString, QString>;
+
+// The one road to the backend. Holds only its base address; copy it freely. Each operation checks
+// connectivity first (nothing is sent while the backend is unreachable: the no-internet error), sends
+// "Content-Type: application/json" and, while signed in, the bearer token, waits at most 30 seconds from
+// sending (TimeoutException), returns every status as a response (redirects are not followed), and on a
+// 401 awaits the sign-out before returning the response (except for the sign-in paths).
+//
+// Transport failures are AppErrors: Socket ("Failed host lookup: 'host'", "Connection refused",
+// "Network is unreachable", "Connection closed before full header was received", ...; the no-internet
+// error instead when the backend has become unreachable), Handshake for TLS failures. Plain http goes
+// only to a loopback host; any other address must be https with verified TLS.
+class HttpHelper {
+public:
+    explicit HttpHelper(QString baseUrl = ApiConfig::baseUrl());
+
+    QString baseUrl() const { return m_baseUrl; }
+
+    QCoro::Task<HttpResponse> get(QString path, QueryParams query = {}) const;
+    // No body is sent when `body` is empty; extra headers replace the defaults of the same name.
+    QCoro::Task<HttpResponse> post(QString path, std::optional<QJsonValue> body = std::nullopt,
+                                   HeaderMap headers = {}) const;
+    QCoro::Task<HttpResponse> put(QString path, QJsonObject body) const;
+    QCoro::Task<HttpResponse> deleteRequest(QString path) const;
+
+    // The address to call: base + path, its own query kept in order, then the parameters (a key already
+    // present is overwritten in place). When no parameter remains the parsed address is used as it is.
+    QUrl buildUri(const QString &path, const QueryParams &query = {}) const;
+    // "Content-Type: application/json" unless `extra` has "Content-Type" (exact case), the extra headers,
+    // then "Authorization: Bearer <token>" when a session has a non-empty token.
+    static HeaderMap buildHeaders(const HeaderMap &extra = {});
+    // Fails with the no-internet error when the connectivity checker says the backend is unreachable.
+    static QCoro::Task<void> checkInternetConnection();
+
+    // The one network access manager of the run.
+    static QNetworkAccessManager &network();
+    // The limit on a whole request from sending (30 s); tests shorten it.
+    static void setRequestTimeout(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds requestTimeout();
+
+private:
+    enum class Method { Get, Post, Put, Delete };
+    // Static, with every argument by value: a request outlives the helper that started it.
+    static QCoro::Task<HttpResponse> send(Method method, QString path, QUrl url, HeaderMap headers,
+                                          std::optional<QByteArray> body);
+    [[noreturn]] static void refuse(const QString &reason);
+    void checkAddress(const QUrl &url) const;
+    // Never returns normally: a socket error becomes the no-internet error when the backend is now
+    // unreachable; anything else is rethrown unchanged.
+    static QCoro::Task<void> handleRequestError(std::exception_ptr error);
+
+    QString m_baseUrl;
+};
+
+} // namespace zembora
