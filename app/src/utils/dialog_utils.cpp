@@ -5,9 +5,12 @@
 
 #include <exception>
 
+#include "controllers/auth_controller.h"
 #include "platform/dialog_host.h"
+#include "platform/registry.h"
 #include "theme/app_theme.h"
 #include "theme/theme_custom_colors.h"
+#include "utils/feedback_presenter.h"
 #include "widgets/animated_error_dialog.h"
 #include "widgets/animated_success_dialog.h"
 #include "widgets/app_icon.h"
@@ -19,11 +22,18 @@ namespace zembora {
 
 namespace {
 
-std::function<QCoro::Task<>()> &signOutAction()
-{
-    static std::function<QCoro::Task<>()> action;
-    return action;
-}
+// ErrorUtils and SuccessUtils open the result dialogs through this.
+class DialogFeedbackPresenter : public FeedbackPresenter {
+public:
+    QCoro::Task<void> showError(QString message, QString title) override
+    {
+        return DialogUtils::showErrorDialog(MessageText(std::move(message)), TitleText(std::move(title)));
+    }
+    QCoro::Task<void> showSuccess(QString message, QString title) override
+    {
+        return DialogUtils::showSuccessDialog(MessageText(std::move(message)), TitleText(std::move(title)));
+    }
+};
 
 QPointer<DialogRoute> &expiryRoute()
 {
@@ -36,10 +46,9 @@ QCoro::Task<> runSignOut()
     DialogUtils::loadingDialog(MessageText(QStringLiteral("Signing out...")));
     QString failure;
     try {
-        if (!signOutAction())
-            throw std::runtime_error("no sign-out action is registered");
-        QCoro::Task<> signOut = signOutAction()();
-        co_await std::move(signOut);
+        // Looked up now: ends the session and goes to "/login".
+        QCoro::Task<> logout = Registry::instance().find<AuthController>()->logout();
+        co_await std::move(logout);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -114,9 +123,10 @@ bool DialogUtils::isLoadingShown()
     return host && host->isLoadingOverlayShown();
 }
 
-void DialogUtils::setSignOutAction(std::function<QCoro::Task<>()> action)
+void DialogUtils::installAsFeedbackPresenter()
 {
-    signOutAction() = std::move(action);
+    static DialogFeedbackPresenter presenter;
+    FeedbackPresenter::install(&presenter);
 }
 
 QCoro::Task<> DialogUtils::showLogoutConfirmationDialog()
