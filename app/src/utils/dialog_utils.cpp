@@ -171,32 +171,32 @@ void DialogUtils::showSnackBar(MessageText message, TitleText title, SnackTone t
     if (!host)
         return;
     const AppTheme &t = theme();
-    SnackBarSpec spec;
-    spec.title = title.text;
-    spec.message = message.text;
+    SnackBarOptions options;
+    options.title = title.text;
+    options.message = message.text;
     QString icon;
     switch (tone) {
     case SnackTone::Error:
-        spec.accent = t.custom.errorTextColor;
+        options.accent = t.custom.errorTextColor;
         icon = QStringLiteral("exclamation-circle");
         break;
     case SnackTone::ActionRequired:
-        spec.accent = t.custom.orangeTextColor;
+        options.accent = t.custom.orangeTextColor;
         icon = QStringLiteral("exclamation-triangle");
         break;
     case SnackTone::Success:
-        spec.accent = t.custom.successTextColor;
+        options.accent = t.custom.successTextColor;
         icon = QStringLiteral("check-circle");
         break;
     case SnackTone::Info:
-        spec.accent = t.custom.infoTextColor;
+        options.accent = t.custom.infoTextColor;
         icon = QStringLiteral("info-circle");
         break;
     }
-    spec.background = lerpColor(t.dark ? QColor(0x26, 0x26, 0x26) : QColor(Qt::white), spec.accent, t.dark ? 0.16 : 0.07);
-    spec.textColor = t.dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(0x42, 0x42, 0x42);
-    spec.icon = AppIcon::icon(icon, spec.accent);
-    host->showSnackBar(spec);
+    options.background = lerpColor(t.dark ? QColor(0x26, 0x26, 0x26) : QColor(Qt::white), options.accent, t.dark ? 0.16 : 0.07);
+    options.textColor = t.dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(0x42, 0x42, 0x42);
+    options.icon = AppIcon::icon(icon, options.accent);
+    host->showSnackBar(options);
 }
 
 void DialogUtils::showErrorSnackBar(MessageText message)
