@@ -6,7 +6,6 @@
 #include "platform/registry.h"
 #include "services/session_manager.h"
 #include "theme/theme_controller.h"
-#include "utils/dialog_utils.h"
 
 namespace zembora {
 
@@ -19,8 +18,6 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<LanguageController>());
     // Further rows join in table order as their parts land.
     r.put(std::make_unique<AuthController>());
-    // "Log Out" in the confirmation signs out through the registered sign-in controller.
-    DialogUtils::setSignOutAction([] { return Registry::instance().find<AuthController>()->logout(); });
     r.put(std::make_unique<NavigationController>());
     // Looks up AuthController in its constructor: after it.
     r.put(std::make_unique<SessionManager>());
