@@ -1,6 +1,5 @@
 #include "services/session_manager.h"
 
-#include <QGuiApplication>
 #include <QtDebug>
 
 #include <exception>
@@ -8,6 +7,7 @@
 #include "api_config.h"
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
+#include "platform/app_lifecycle.h"
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "services/auth_storage_service.h"
@@ -39,10 +39,9 @@ SessionManager::~SessionManager() = default;
 
 void SessionManager::onStart()
 {
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        m_appState = app->applicationState();
-        connect(app, &QGuiApplication::applicationStateChanged, this, &SessionManager::didChangeAppLifecycleState);
-    }
+    AppLifecycle &lifecycle = AppLifecycle::instance();
+    m_appState = lifecycle.state();
+    connect(&lifecycle, &AppLifecycle::stateChanged, this, &SessionManager::didChangeAppLifecycleState);
     // The start counts as activity. The stored activity of an earlier run is read before the start time is
     // written and, when it arrives before any new activity, takes its place in memory.
     const qint64 now = m_clock->nowMs();
@@ -55,8 +54,7 @@ void SessionManager::onStart()
 
 void SessionManager::onClose()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        disconnect(app, nullptr, this, nullptr);
+    disconnect(&AppLifecycle::instance(), nullptr, this, nullptr);
     m_checkTimer.stop();
     m_writer.flush();
 }
