@@ -221,6 +221,17 @@ private slots:
         QCOMPARE(m_session->checkTokenExpiry(), Outcome::WarningShown);
     }
 
+    void expiryDialogClosedFromOutsideNoLongerHoldsTheChecks()
+    {
+        signIn(45s, 600s);
+        QCOMPARE(m_session->checkTokenExpiry(), Outcome::WarningShown);
+        QVERIFY(DialogHost::back()); // neither of its actions runs
+        QVERIFY(!DialogUtils::isSessionExpiryDialogOpen());
+        QTRY_VERIFY(!DialogHost::current()->isDialogOpen());
+        QCOMPARE(m_session->checkTokenExpiry(), Outcome::WarningShown);
+        QVERIFY(m_auth->isLoggedIn());
+    }
+
     void expiryDialogActions()
     {
         signIn(45s, 600s);
@@ -293,6 +304,15 @@ private slots:
         QVERIFY(!m_session->activityWriter().hasPending());
         m_session->activityWriter().flush();
         QCOMPARE(storedActivity(), std::nullopt);
+    }
+
+    void aPendingActivityWriteIsFlushedWhenTheSupervisorCloses()
+    {
+        m_clock->advance(2s);
+        m_session->recordActivity();
+        QVERIFY(m_session->activityWriter().hasPending());
+        Registry::instance().clear(); // shutdown closes the supervisor
+        QCOMPARE(storedActivity(), kStart.addSecs(2));
     }
 
     void nothingHappensWithoutASignedInUser()

@@ -179,6 +179,7 @@ private slots:
 
         m_app->resize(400, 800);
         QTRY_VERIFY(shell()->isNarrow());
+        QCOMPARE(m_app->width(), 400); // no page holds the window wider
         QVERIFY(menuButton->isVisible());
         QVERIFY(!shell()->sideBar()->isVisible());
         QVERIFY(page && shell()->outlet()->page() == page);
@@ -280,6 +281,8 @@ private slots:
         signIn(QStringLiteral("manager"));
         QTRY_VERIFY(shell());
         QCOMPARE(shownTitle(), QStringLiteral("MANAGER DASHBOARD"));
+        QCOMPARE(m_nav->activeRoute(), QStringLiteral("/manager/dashboard"));
+        QVERIFY(shell()->sideBar()->item(QStringLiteral("/manager/dashboard"))->isSelected());
     }
 };
 
