@@ -16,7 +16,7 @@ namespace {
 
 SoftShadow panelShadow()
 {
-    return SoftShadow{QColor(15, 23, 42, 18), QPointF(0, 6), 22, 0};
+    return SoftShadow{QColor(15, 23, 42, 16), QPointF(0, 4), 14, 0};
 }
 
 class Dot : public QWidget {
@@ -44,9 +44,9 @@ DashboardPanel::DashboardPanel(const QString &title, QWidget *parent) : SurfaceC
     setRadius(18);
     setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white); });
     setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4); });
-    setShadow(panelShadow(), QMargins(10, 6, 10, 14));
+    setShadow(panelShadow(), shadowRoom());
     m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(10 + 20, 6 + 18, 10 + 20, 14 + 20);
+    m_column->setContentsMargins(shadowRoom() + QMargins(20, 18, 20, 20));
     m_column->setSpacing(0);
     m_header = new QHBoxLayout();
     m_header->setContentsMargins(0, 0, 0, 0);

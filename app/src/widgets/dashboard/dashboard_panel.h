@@ -23,6 +23,8 @@ public:
     // A short line under the title (a legend or a note).
     void setSubtitle(QWidget *subtitle);
     QVBoxLayout *body() const { return m_body; }
+    // The room kept around the card for its shadow: neighbours line up with the card, not the widget.
+    static QMargins shadowRoom() { return {12, 6, 12, 20}; }
     TextLabel *titleLabel() const { return m_title; }
 
 private:

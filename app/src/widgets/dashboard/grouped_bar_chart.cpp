@@ -151,8 +151,12 @@ QRectF GroupedBarChart::barSceneRect(int group, int bar, double growth) const
     const double value = std::clamp(std::isfinite(b.value) ? b.value : 0.0, 0.0, m_top) * growth;
     const QPointF base = chart()->mapToScene(chart()->mapToPosition(QPointF(group, 0), m_series));
     const QPointF top = chart()->mapToScene(chart()->mapToPosition(QPointF(group, value), m_series));
-    const qreal x = base.x() - groupWidth / 2 + left;
-    return QRectF(QPointF(x, top.y()), QPointF(x + b.width, base.y()));
+    // Narrower bars when the groups would not fit their share of the width.
+    const qreal slot = chart()->mapToPosition(QPointF(group + 0.5, 0), m_series).x()
+        - chart()->mapToPosition(QPointF(group - 0.5, 0), m_series).x();
+    const qreal scale = groupWidth > 0 ? std::min<qreal>(1.0, slot * 0.8 / groupWidth) : 1.0;
+    const qreal x = base.x() - groupWidth * scale / 2 + left * scale;
+    return QRectF(QPointF(x, top.y()), QPointF(x + b.width * scale, base.y()));
 }
 
 QRectF GroupedBarChart::barRect(int group, int bar) const
@@ -219,7 +223,7 @@ void GroupedBarChart::drawForeground(QPainter *painter, const QRectF &rect)
             if (m_hovered && *m_hovered != std::make_pair(g, b))
                 color.setAlphaF(0.55);
             painter->setBrush(color);
-            const qreal radius = std::min({bar.radius, r.height() / 2, r.width() / 2});
+            const qreal radius = std::min({bar.radius * r.width() / bar.width, r.height() / 2, r.width() / 2});
             painter->drawRoundedRect(r, radius, radius);
         }
     }

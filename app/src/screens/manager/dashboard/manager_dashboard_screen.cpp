@@ -39,7 +39,7 @@ const QColor kTrendColor = QColor::fromRgba(0xFF2563EB);
 const QString kCollectionsIcon = QStringLiteral("droplet-half");
 constexpr int kChartHeight = 300;
 constexpr int kStatWidth = 250;
-const QMargins kStatRoom(8, 4, 8, 14);
+const QMargins kStatRoom(12, 6, 12, 22);
 
 QColor tinted(QColor c, qreal alpha)
 {
@@ -48,8 +48,10 @@ QColor tinted(QColor c, qreal alpha)
 }
 
 // The greeting banner; the figure cards sit over its lower edge.
+// Its banner is inset like the panels' cards, so their edges line up.
 class HeroSection : public QWidget {
 public:
+    static constexpr int kInset = 12; // DashboardPanel::shadowRoom() left and right
     explicit HeroSection(QWidget *parent = nullptr) : QWidget(parent) {}
     void setOverlap(QWidget *cards) { m_cards = cards; }
 
@@ -59,7 +61,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const int bottom = m_cards ? m_cards->y() + m_cards->height() / 2 : height();
-        const QRectF banner(0, 0, width(), bottom);
+        const QRectF banner(kInset, 0, width() - 2 * kInset, bottom);
         QLinearGradient g(banner.topLeft(), banner.bottomRight());
         g.setColorAt(0, QColor(0x1E, 0x3A, 0x8A));
         g.setColorAt(0.55, QColor(0x25, 0x63, 0xEB));
@@ -129,7 +131,7 @@ QWidget *roundBadge(QWidget *parent, int size, const QColor &fill, const QString
     badge->setFixedSize(size, size);
     if (!icon.isEmpty()) {
         auto *glyph = new IconView(icon, size / 2, iconColor, badge);
-        glyph->setGeometry(0, 0, size, size);
+        glyph->move((size - glyph->width()) / 2, (size - glyph->height()) / 2);
     }
     return badge;
 }
@@ -166,6 +168,11 @@ QString ManagerDashboardScreen::firstName(const std::optional<User> &user)
     if (!user || !user->name)
         return QStringLiteral("Manager");
     return user->name->section(QLatin1Char(' '), 0, 0);
+}
+
+ManagerDashboardController *ManagerDashboardScreen::controller() const
+{
+    return m_controller.data();
 }
 
 ManagerDashboardScreen::ManagerDashboardScreen(QWidget *parent) : QWidget(parent)
@@ -238,7 +245,7 @@ QWidget *ManagerDashboardScreen::buildHero()
 
     auto *text = new QWidget(hero);
     auto *textColumn = new QVBoxLayout(text);
-    textColumn->setContentsMargins(28, 28, 28, 0);
+    textColumn->setContentsMargins(HeroSection::kInset + 28, 28, HeroSection::kInset + 28, 0);
     textColumn->setSpacing(6);
     m_greeting = new TextLabel(QString(), text);
     m_greeting->setObjectName(QStringLiteral("greetingLabel"));
@@ -285,7 +292,7 @@ ManagerDashboardScreen::StatCard ManagerDashboardScreen::buildStatCard(const QSt
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(4);
-    card->setShadow(SoftShadow{QColor(15, 23, 42, 26), QPointF(0, 8), 22, 0}, kStatRoom);
+    card->setShadow(SoftShadow{QColor(15, 23, 42, 24), QPointF(0, 6), 14, 0}, kStatRoom);
 
     auto *top = new QHBoxLayout();
     top->setSpacing(10);
@@ -338,6 +345,8 @@ DashboardPanel *ManagerDashboardScreen::buildTrendPanel()
             m_controller->updateCollectionRange(key);
     });
     panel->setHeaderControl(m_collectionPill);
+    m_trendLegend = dashboardLegendItem(kTrendColor, QStringLiteral("Litres collected"));
+    panel->setSubtitle(m_trendLegend);
     m_trendChart = new TrendLineChart(panel);
     m_trendChart->setObjectName(QStringLiteral("collectionsTrendChart"));
     m_trendChart->setLineColor(kTrendColor);
@@ -425,8 +434,10 @@ void ManagerDashboardScreen::arrange(WidthClass widthClass)
     m_twoColumn = widthClass == WidthClass::Desktop || widthClass == WidthClass::LargeDesktop;
     const bool mobile = widthClass == WidthClass::Mobile;
     const int pad = mobile ? 16 : 24;
-    // The cards' shadow room sits inside the margins, so the cards line up with the banner.
-    m_pageLayout->setContentsMargins(pad, pad, pad, pad);
+    // The panels' shadow room sits inside the margins, so their cards keep the page's outer margin.
+    const QMargins room = DashboardPanel::shadowRoom();
+    m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
+    m_greeting->setTextStyle(mobile ? 22 : 26, QFont::Bold);
 
     // Figure cards: one row in four equal parts, or a sideways strip of 250-wide cards.
     for (const StatCard &s : m_stats)
@@ -442,8 +453,10 @@ void ManagerDashboardScreen::arrange(WidthClass widthClass)
     m_statsRow->setObjectName(QStringLiteral("dashboardStatsRow"));
     auto *row = new QHBoxLayout(m_statsRow);
     row->setSpacing(0);
+    // Cards 18 inside the banner's edges (less their shadow room).
+    const int cardInset = HeroSection::kInset + 18 - kStatRoom.left();
     if (m_twoColumn) {
-        row->setContentsMargins(12, 0, 12, 0);
+        row->setContentsMargins(cardInset, 0, cardInset, 0);
         for (const StatCard &s : m_stats) {
             s.card->setMinimumWidth(0);
             s.card->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -452,7 +465,7 @@ void ManagerDashboardScreen::arrange(WidthClass widthClass)
         m_statsRow->setParent(m_statsHolder);
         holder->addWidget(m_statsRow);
     } else {
-        row->setContentsMargins(12, 0, 12, 0);
+        row->setContentsMargins(cardInset, 0, cardInset, 0);
         for (const StatCard &s : m_stats) {
             s.card->setFixedWidth(kStatWidth + kStatRoom.left() + kStatRoom.right());
             row->addWidget(s.card);
@@ -543,6 +556,7 @@ void ManagerDashboardScreen::updateTrend()
 {
     const QList<DataPoint> points = m_controller->collectionTrend().value_or(CollectionTrend()).data;
     m_trendChart->setVisible(!points.isEmpty());
+    m_trendLegend->setVisible(!points.isEmpty());
     m_trendEmpty->setVisible(points.isEmpty());
     m_trendChart->setPoints(points);
 }

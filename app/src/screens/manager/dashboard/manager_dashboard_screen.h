@@ -40,7 +40,7 @@ class ManagerDashboardScreen : public QWidget {
 public:
     explicit ManagerDashboardScreen(QWidget *parent = nullptr);
 
-    ManagerDashboardController *controller() const { return m_controller; }
+    ManagerDashboardController *controller() const;
     bool isTwoColumn() const { return m_twoColumn; }
     bool isShowingSkeleton() const;
 
@@ -98,6 +98,7 @@ private:
     RangePill *m_activitiesPill = nullptr;
     TrendLineChart *m_trendChart = nullptr;
     DashboardEmptyState *m_trendEmpty = nullptr;
+    QWidget *m_trendLegend = nullptr;
     GroupedBarChart *m_financeChart = nullptr;
     DashboardEmptyState *m_financeEmpty = nullptr;
     QWidget *m_financeLegend = nullptr;

@@ -1,5 +1,6 @@
 #include "screens/manager/pricing/manager_pricing_desktop.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -40,6 +41,13 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
+        // The cell itself (its divider) without text, then the badge.
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
         const QString text = index.data().toString();
         PriceStatusBadge::paint(*painter, option.rect.adjusted(20, 0, 0, 0), text, PricingFormat::statusColor(text));
     }

@@ -49,7 +49,7 @@ QWidget *historyCard(const QJsonObject &row, QWidget *parent)
     tile->setAttribute(Qt::WA_StyledBackground);
     tile->setStyleSheet(QStringLiteral("#priceCardTile { background: rgba(16, 185, 129, 30); border-radius: 12px; }"));
     auto *icon = new IconView(QStringLiteral("cash-stack"), 20, QColor(0x05, 0x96, 0x69), tile);
-    icon->setGeometry(0, 0, 44, 44);
+    icon->move(12, 12);
     row_->addWidget(tile, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout();

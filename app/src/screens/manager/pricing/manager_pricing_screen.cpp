@@ -9,6 +9,11 @@
 
 namespace zembora {
 
+ManagerPricingController *ManagerPricingScreen::controller() const
+{
+    return m_controller.data();
+}
+
 ManagerPricingScreen::ManagerPricingScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("managerPricingScreen"));

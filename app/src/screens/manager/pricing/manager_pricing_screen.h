@@ -20,7 +20,7 @@ class ManagerPricingScreen : public QWidget {
 public:
     explicit ManagerPricingScreen(QWidget *parent = nullptr);
 
-    ManagerPricingController *controller() const { return m_controller; }
+    ManagerPricingController *controller() const;
     QWidget *layoutView() const { return m_view; }
     bool isDesktopLayout() const;
 

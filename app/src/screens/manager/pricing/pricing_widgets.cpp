@@ -122,7 +122,7 @@ CurrentPriceCard::CurrentPriceCard(bool mobile, QWidget *parent) : QWidget(paren
         auto *tile = new QWidget(content);
         tile->setFixedSize(64, 64);
         auto *tileIcon = new IconView(QStringLiteral("cash-coin"), 30, Qt::white, tile);
-        tileIcon->setGeometry(0, 0, 64, 64);
+        tileIcon->move(17, 17);
         tile->setObjectName(QStringLiteral("currentPriceTile"));
         tile->setStyleSheet(QStringLiteral("#currentPriceTile { background: rgba(255, 255, 255, 40); border-radius: 18px; }"));
         tile->setAttribute(Qt::WA_StyledBackground);

@@ -102,6 +102,7 @@ UpdatePriceDialog::UpdatePriceDialog(QWidget *parent) : QWidget(parent)
     m_date->setCursor(Qt::PointingHandCursor);
     m_date->lineEdit()->installEventFilter(this);
     m_date->installEventFilter(this);
+    column->addWidget(m_date);
 
     m_submit = new AppButton(QStringLiteral("Update Price"), AppButton::Variant::Filled);
     m_submit->setObjectName(QStringLiteral("updatePriceSubmit"));
