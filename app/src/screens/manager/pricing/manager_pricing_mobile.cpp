@@ -1,5 +1,6 @@
 #include "screens/manager/pricing/manager_pricing_mobile.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QStackedLayout>
@@ -238,6 +239,11 @@ void ManagerPricingMobile::maybeLoadMore()
     if (!m_controller || !m_loader || !m_armed || m_controller->isLoadingHistory())
         return;
     if (m_controller->currentPage() >= m_controller->totalPages())
+        return;
+    // Rows just added may not be laid out yet (the list grows on pending layout requests): settle the
+    // layout before asking whether the loader shows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!m_loader)
         return;
     if (VisibilityDetector::visibleFraction(m_loader) <= 0)
         return;
