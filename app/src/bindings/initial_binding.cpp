@@ -2,6 +2,8 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
+#include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/manager/manager_pricing_controller.h"
 #include "platform/registry.h"
 #include "theme/theme_controller.h"
 
@@ -16,6 +18,10 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<LanguageController>());
     // Further rows join in table order as their parts land.
     r.put(std::make_unique<AuthController>());
+    // Row 10.
+    r.lazyPut<ManagerPricingController>([] { return std::make_unique<ManagerPricingController>(); });
+    // Row 17.
+    r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
 }
 
 } // namespace zembora
