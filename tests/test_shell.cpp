@@ -76,10 +76,12 @@ class TestShell : public QObject {
         m_auth->setSession(user, QString::fromLatin1(token));
     }
 
+    // The placeholder's title, else the page's name.
     QString shownTitle() const
     {
-        auto *card = qobject_cast<ComingSoonCard *>(shell()->outlet()->page());
-        return card ? card->title() : QString();
+        QWidget *page = shell()->outlet()->page();
+        auto *card = qobject_cast<ComingSoonCard *>(page);
+        return card ? card->title() : page->objectName();
     }
 
 private slots:
@@ -117,7 +119,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("badge");
         QTest::newRow("super admin") << "super_admin" << "/" << "/admin/dashboard" << "ADMIN DASHBOARD" << "PLATFORM ADMIN";
-        QTest::newRow("manager") << "manager" << "/login" << "/manager/dashboard" << "MANAGER DASHBOARD" << "DAIRY MANAGER";
+        QTest::newRow("manager") << "manager" << "/login" << "/manager/dashboard" << "managerDashboardScreen" << "DAIRY MANAGER";
         QTest::newRow("staff") << "staff" << "/" << "/staff/dashboard" << "STAFF DASHBOARD" << "OFFICE STAFF";
         QTest::newRow("rider") << "rider" << "/login" << "/rider/dashboard" << "RIDER DASHBOARD" << "RIDER DASHBOARD";
         QTest::newRow("farmer") << "farmer" << "/" << "/farmer/dashboard" << "FARMER DASHBOARD" << "FARMER PORTAL";
@@ -227,6 +229,7 @@ private slots:
     {
         signIn(QStringLiteral("manager"));
         QTRY_VERIFY(shell());
+        Router::instance().push(QStringLiteral("/manager/staff"));
         auto *session = Registry::instance().find<SessionManager>();
         QSignalSpy activity(session, &SessionManager::activityRecorded);
         QWidget *page = shell()->outlet()->page();
@@ -280,7 +283,7 @@ private slots:
         // Signing in again opens the home page, not the page left behind.
         signIn(QStringLiteral("manager"));
         QTRY_VERIFY(shell());
-        QCOMPARE(shownTitle(), QStringLiteral("MANAGER DASHBOARD"));
+        QCOMPARE(shownTitle(), QStringLiteral("managerDashboardScreen"));
         QCOMPARE(m_nav->activeRoute(), QStringLiteral("/manager/dashboard"));
         QVERIFY(shell()->sideBar()->item(QStringLiteral("/manager/dashboard"))->isSelected());
     }

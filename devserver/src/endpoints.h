@@ -8,5 +8,7 @@ class DevServer;
 void installEndpoints(DevServer &server);
 
 void installTestEndpoints(DevServer &server);
+void installDashboardEndpoints(DevServer &server);
+void installPricingEndpoints(DevServer &server);
 
 } // namespace devserver

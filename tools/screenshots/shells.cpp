@@ -64,6 +64,10 @@ QCoro::Task<> shootShells(QWidget *view, devserver::DevServer *server, std::func
                 save(menu, QStringLiteral("shell-profile-menu"));
                 menu->close();
             }
+            // The home page with its data.
+            Router::instance().push(QStringLiteral("/manager/dashboard"));
+            co_await QCoro::sleepFor(2500ms);
+            save(view, base + QStringLiteral("-home-1280"));
         }
         view->resize(400, 800);
         co_await QCoro::sleepFor(400ms);

@@ -2,6 +2,8 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
+#include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/manager/manager_pricing_controller.h"
 #include "controllers/navigation_controller.h"
 #include "platform/registry.h"
 #include "services/session_manager.h"
@@ -21,6 +23,10 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<NavigationController>());
     // Looks up AuthController in its constructor: after it.
     r.put(std::make_unique<SessionManager>());
+    // Row 10.
+    r.lazyPut<ManagerPricingController>([] { return std::make_unique<ManagerPricingController>(); });
+    // Row 17.
+    r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
 }
 
 } // namespace zembora

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "screens/main_layout/main_layout.h"
+#include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/pricing/manager_pricing_screen.h"
 #include "widgets/coming_soon_card.h"
 
 namespace zembora {
@@ -30,11 +32,11 @@ QWidget *sectionPlaceholder(const RouteMatch &m, const char *title,
 QWidget *adminDashboard(const RouteMatch &) { return placeholder("ADMIN DASHBOARD"); }
 QWidget *adminDairies(const RouteMatch &) { return placeholder("ADMIN DAIRIES"); }
 QWidget *adminSystemLogs(const RouteMatch &) { return placeholder("ADMIN SYSTEM LOGS"); }
-QWidget *managerDashboard(const RouteMatch &) { return placeholder("MANAGER DASHBOARD"); }
+QWidget *managerDashboard(const RouteMatch &) { return new ManagerDashboardScreen(); }
 QWidget *managerStaff(const RouteMatch &) { return placeholder("MANAGER STAFF"); }
 QWidget *managerFarmers(const RouteMatch &) { return placeholder("MANAGER FARMERS"); }
 QWidget *managerFarmerDetails(const RouteMatch &) { return placeholder("MANAGER FARMER DETAILS"); }
-QWidget *managerPricing(const RouteMatch &) { return placeholder("MANAGER PRICING"); }
+QWidget *managerPricing(const RouteMatch &) { return new ManagerPricingScreen(); }
 QWidget *managerFinance(const RouteMatch &m)
 {
     return sectionPlaceholder(m, "MANAGER FINANCE",
