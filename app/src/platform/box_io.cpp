@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,29 +93,25 @@ bool exists(const QString &path)
     return ::stat(encoded(path).constData(), &st) == 0;
 }
 
-bool MappedFile::map(int fd, QString *error)
+bool readAll(int fd, QByteArray &out, QString *error)
 {
-    unmap();
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return fail(error);
-    if (st.st_size == 0)
-        return true;
-    void *p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED)
-        return fail(error);
-    ::madvise(p, size_t(st.st_size), MADV_SEQUENTIAL);
-    m_data = static_cast<const char *>(p);
-    m_size = st.st_size;
+    out.resize(qsizetype(st.st_size));
+    qint64 done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + done, size_t(out.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(error);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    out.truncate(qsizetype(done));
     return true;
-}
-
-void MappedFile::unmap()
-{
-    if (m_data)
-        ::munmap(const_cast<char *>(m_data), size_t(m_size));
-    m_data = nullptr;
-    m_size = 0;
 }
 
 bool readAt(int fd, qint64 offset, char *data, qint64 size, QString *error)

@@ -29,23 +29,8 @@ int openFile(const QString &path, int flags, QString *error);
 void closeFile(int &fd);
 bool exists(const QString &path);
 
-// A read-only view of a whole file (mmap); empty for an empty file.
-class MappedFile {
-public:
-    MappedFile() = default;
-    ~MappedFile() { unmap(); }
-    MappedFile(const MappedFile &) = delete;
-    MappedFile &operator=(const MappedFile &) = delete;
-
-    bool map(int fd, QString *error);
-    void unmap();
-    const char *data() const { return m_data; }
-    qint64 size() const { return m_size; }
-
-private:
-    const char *m_data = nullptr;
-    qint64 m_size = 0;
-};
+// The whole file into `out`.
+bool readAll(int fd, QByteArray &out, QString *error);
 // Exactly `size` bytes at `offset`; a short read (end of file) answers false with an empty error.
 bool readAt(int fd, qint64 offset, char *data, qint64 size, QString *error);
 bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role, const QString &path, QString *error);

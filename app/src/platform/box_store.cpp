@@ -209,12 +209,12 @@ void Box::open()
     if (created && !boxio::syncFolder(m_folder, &error))
         throw BoxError(QStringLiteral("Could not flush %1: %2").arg(m_folder, error));
 
-    boxio::MappedFile file;
-    if (!file.map(m_fd, &error))
+    QByteArray bytes;
+    if (!boxio::readAll(m_fd, bytes, &error))
         throw BoxError(QStringLiteral("Could not read box \"%1\": %2").arg(m_name, error));
 
-    const char *data = file.data();
-    const qint64 size = file.size();
+    const char *data = bytes.constData();
+    const qint64 size = bytes.size();
     qint64 offset = 0;
     std::vector<BoxFrameRef> damaged;
     boxformat::TextCache texts;
@@ -226,12 +226,15 @@ void Box::open()
         if (frame.status == boxformat::FrameStatus::Damaged) {
             damaged.push_back({offset, frame.length});
         } else if (frame.value) {
-            auto [it, inserted] = m_entries.try_emplace(frame.key, std::move(*frame.value));
-            if (!inserted) {
+            auto it = m_index.find(frame.key);
+            if (it != m_index.end()) {
                 ++m_superseded;
-                it->second = std::move(*frame.value);
+                *it = {offset, frame.length};
+                m_entries[frame.key] = std::move(*frame.value);
+            } else {
+                m_index.insert(frame.key, {offset, frame.length});
+                m_entries.emplace(std::move(frame.key), std::move(*frame.value));
             }
-            m_index.insert(frame.key, {offset, frame.length});
         } else if (m_index.remove(frame.key)) {
             ++m_superseded;
             m_entries.erase(frame.key);
@@ -246,7 +249,6 @@ void Box::open()
             keepDamaged(data + d.offset, d.length);
         if (offset < size) {
             keepDamaged(data + offset, size - offset);
-            file.unmap();
             if (!boxio::truncateTo(m_fd, offset, &error) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
                 throw BoxError(QStringLiteral("Could not cut the damaged tail of box \"%1\": %2").arg(m_name, error));
         }
