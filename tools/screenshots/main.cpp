@@ -29,6 +29,7 @@
 #include "utils/dialog_utils.h"
 #include "widgets/animated_error_dialog.h"
 #include "widgets/app_button.h"
+#include "widgets/custom_text_field.h"
 #include "widgets/responsive_dialog_wrapper.h"
 #include "zembora_app.h"
 
@@ -244,6 +245,15 @@ QCoro::Task<> shootManagerPages(int width)
         UpdatePriceDialog::open();
         co_await settle(600ms);
         save(w->window, QStringLiteral("manager-pricing-dialog-%1").arg(width));
+        if (auto *dialog = w->window->findChild<UpdatePriceDialog *>()) {
+            dialog->priceField()->setText(QStringLiteral("52,5"));
+            dialog->submit();
+            co_await settle(400ms);
+            save(w->window, QStringLiteral("manager-pricing-dialog-invalid-%1").arg(width));
+            dialog->pickDate();
+            co_await settle(600ms);
+            save(w->window, QStringLiteral("manager-pricing-date-picker-%1").arg(width));
+        }
     }
     qunsetenv("ZEMBORA_API_BASE_URL");
 }
