@@ -11,6 +11,8 @@ void installEndpoints(DevServer &server)
     installAuthEndpoints(server);
     installVersionEndpoints(server);
     installTestEndpoints(server);
+    installDashboardEndpoints(server);
+    installPricingEndpoints(server);
 }
 
 } // namespace devserver

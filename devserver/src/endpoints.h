@@ -12,6 +12,8 @@ void installEndpoints(DevServer &server);
 void installAuthEndpoints(DevServer &server);
 void installVersionEndpoints(DevServer &server);
 void installTestEndpoints(DevServer &server);
+void installDashboardEndpoints(DevServer &server);
+void installPricingEndpoints(DevServer &server);
 
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").

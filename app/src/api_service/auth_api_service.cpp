@@ -93,7 +93,7 @@ QCoro::Task<AuthResponse> AuthApiService::login(QString email, QString password)
         fields::Writer body;
         body.add("email", std::optional<QString>(trimmed));
         body.add("password", std::optional<QString>(password));
-        QCoro::Task<HttpResponse> sent = http.postJson(kLogin, body.text());
+        QCoro::Task<HttpResponse> sent = http.postJsonText(kLogin, body.text());
         const HttpResponse response = co_await std::move(sent);
         qDebug().noquote() << "[AUTH_API] Login answer: status" << response.statusCode << "length" << response.body.size();
         if (response.statusCode < 200 || response.statusCode > 299)
@@ -128,7 +128,7 @@ QCoro::Task<AuthResponse> AuthApiService::verifyMfa(QString tempToken, QString c
         fields::Writer body;
         body.add("temp_token", std::optional<QString>(tempToken));
         body.add("code", std::optional<QString>(code));
-        QCoro::Task<HttpResponse> sent = http.postJson(kVerify, body.text());
+        QCoro::Task<HttpResponse> sent = http.postJsonText(kVerify, body.text());
         const HttpResponse response = co_await std::move(sent);
         qDebug().noquote() << "[AUTH_API] Code verification answer: status" << response.statusCode << "length"
                            << response.body.size();
@@ -156,7 +156,7 @@ QCoro::Task<QJsonObject> AuthApiService::resendMfa(qint64 userId, QString userTy
         fields::Writer body;
         body.add("userId", std::optional<qint64>(userId));
         body.add("userType", std::optional<QString>(userType));
-        QCoro::Task<HttpResponse> sent = http.postJson(kResend, body.text());
+        QCoro::Task<HttpResponse> sent = http.postJsonText(kResend, body.text());
         const HttpResponse response = co_await std::move(sent);
         qDebug().noquote() << "[AUTH_API] Code resend answer: status" << response.statusCode;
         co_return dataOrWhole(ApiResponseHandler::handleApiResponse(response));
@@ -200,7 +200,7 @@ QCoro::Task<AuthResponse> AuthApiService::refreshToken() const
         fields::Writer body;
         body.add("refreshToken", stored);
         const HeaderMap headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-        QCoro::Task<HttpResponse> sent = http.postJson(kRefresh, body.text(), headers);
+        QCoro::Task<HttpResponse> sent = http.postJsonText(kRefresh, body.text(), headers);
         const HttpResponse response = co_await std::move(sent);
         qDebug().noquote() << "[AUTH_API] Refresh answer: status" << response.statusCode << "length" << response.body.size();
         QJsonObject object;
@@ -252,7 +252,7 @@ QCoro::Task<QJsonObject> AuthApiService::forgotPassword(QString email, QString f
         body.add("firstName", std::optional<QString>(firstName));
         body.add("lastName", std::optional<QString>(lastName));
         body.add("idNumber", std::optional<QString>(idNumber));
-        QCoro::Task<HttpResponse> sent = http.postJson(kForgot, body.text());
+        QCoro::Task<HttpResponse> sent = http.postJsonText(kForgot, body.text());
         const HttpResponse response = co_await std::move(sent);
         qDebug().noquote() << "[AUTH_API] Reset code answer: status" << response.statusCode;
         co_return dataOrWhole(ApiResponseHandler::handleApiResponse(response));
@@ -274,7 +274,7 @@ QCoro::Task<QJsonObject> AuthApiService::resetPassword(QString code, QString new
         body.add("userType", std::optional<QString>(userType));
         body.add("code", std::optional<QString>(code));
         body.add("newPassword", std::optional<QString>(newPassword));
-        QCoro::Task<HttpResponse> sent = http.postJson(kReset, body.text());
+        QCoro::Task<HttpResponse> sent = http.postJsonText(kReset, body.text());
         const HttpResponse response = co_await std::move(sent);
         qDebug().noquote() << "[AUTH_API] Password reset answer: status" << response.statusCode;
         co_return dataOrWhole(ApiResponseHandler::handleApiResponse(response));

@@ -4,7 +4,11 @@
 #include "controllers/app_version_controller.h"
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
+#include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/manager/manager_pricing_controller.h"
+#include "controllers/navigation_controller.h"
 #include "platform/registry.h"
+#include "services/session_manager.h"
 #include "theme/theme_controller.h"
 
 namespace zembora {
@@ -20,6 +24,13 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<AuthApiService>());       // 3: a service, never dropped
     r.put(std::make_unique<AppVersionController>()); // 4: its start fetches the version policy
     r.put(std::make_unique<AuthController>());       // 5: its start restores the saved session
+    r.put(std::make_unique<NavigationController>());
+    // Looks up AuthController in its constructor: after it.
+    r.put(std::make_unique<SessionManager>());
+    // Row 10.
+    r.lazyPut<ManagerPricingController>([] { return std::make_unique<ManagerPricingController>(); });
+    // Row 17.
+    r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
 }
 
 } // namespace zembora

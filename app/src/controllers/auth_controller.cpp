@@ -70,11 +70,6 @@ QCoro::Task<void> startRestore(QPointer<AuthController> controller)
     }
 }
 
-QCoro::Task<void> nothingToDo()
-{
-    co_return;
-}
-
 } // namespace
 
 struct AuthController::RefreshFlight {
@@ -101,13 +96,7 @@ AuthController::~AuthController()
 void AuthController::onStart()
 {
     AuthSession::install(this);
-    QPointer<AuthController> self(this);
-    DialogUtils::setSignOutAction([self]() -> QCoro::Task<> {
-        if (self)
-            return self->logout();
-        return nothingToDo();
-    });
-    startRestore(self);
+    startRestore(QPointer<AuthController>(this));
 }
 
 void AuthController::onClose()

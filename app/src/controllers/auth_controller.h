@@ -65,8 +65,8 @@ public:
     explicit AuthController(QObject *parent = nullptr);
     ~AuthController() override;
 
-    // Registry life cycle: installs the controller as the HTTP helpers' session and the logout
-    // confirmation's action, then starts the restore of a saved session without waiting for it.
+    // Registry life cycle: installs the controller as the HTTP helpers' session, then starts the restore of
+    // a saved session without waiting for it.
     void onStart();
     // Stops the resend countdown.
     void onClose();

@@ -336,7 +336,7 @@ QCoro::Task<HttpResponse> HttpHelper::post(QString path, std::optional<QJsonValu
     co_return co_await send(Method::Post, path, url, all, bytes);
 }
 
-QCoro::Task<HttpResponse> HttpHelper::postJson(QString path, QByteArray jsonText, HeaderMap headers) const
+QCoro::Task<HttpResponse> HttpHelper::postJsonText(QString path, QByteArray jsonText, HeaderMap headers) const
 {
     const QUrl url = buildUri(path);
     checkAddress(url);

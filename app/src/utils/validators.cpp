@@ -1,6 +1,9 @@
 #include "utils/validators.h"
 
+#include <QJsonValue>
 #include <QRegularExpression>
+
+#include "utils/json_readers.h"
 
 namespace zembora {
 
@@ -29,6 +32,20 @@ std::optional<QString> Validators::loginPasswordErrorKey(const QString &text)
         return QStringLiteral("please_enter_your_password");
     if (text.size() < 6)
         return QStringLiteral("password_must_be_at_least_6_characters");
+    return std::nullopt;
+}
+
+std::optional<double> readDecimal(const QString &text)
+{
+    return doubleFromJson(QJsonValue(text));
+}
+
+std::optional<QString> numberFieldValidator(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Required");
+    if (!readDecimal(text))
+        return QStringLiteral("Must be a number");
     return std::nullopt;
 }
 

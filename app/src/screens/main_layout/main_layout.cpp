@@ -1,14 +1,13 @@
 #include "screens/main_layout/main_layout.h"
 
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 #include "controllers/app_version_controller.h"
 #include "controllers/auth_controller.h"
+#include "controllers/navigation_controller.h"
 #include "platform/registry.h"
 #include "screens/auth/app_version_block_screen.h"
 #include "screens/auth/login_page.h"
-#include "widgets/text_label.h"
 
 namespace zembora {
 
@@ -17,10 +16,10 @@ MainLayout::MainLayout(QWidget *parent)
       m_version(Registry::instance().find<AppVersionController>()), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("mainLayout"));
+    Registry::instance().put(std::make_unique<NavigationController>());
     m_stack->setContentsMargins(0, 0, 0, 0);
-    if (AuthController *auth = m_auth) {
+    if (AuthController *auth = m_auth)
         connect(auth, &AuthController::sessionChanged, this, &MainLayout::refresh);
-    }
     if (AppVersionController *version = m_version) {
         connect(version, &AppVersionController::hasBlockingUpdateChanged, this, &MainLayout::refresh);
         connect(version, &AppVersionController::hasSoftNoticeChanged, this, &MainLayout::refresh);
@@ -56,6 +55,8 @@ void MainLayout::refresh()
         break;
     }
     m_view = next;
+    if (next != View::SignedIn)
+        m_shell = nullptr;
     m_stack->addWidget(content);
     m_stack->setCurrentWidget(content);
     // The old content may be on the stack of the call that led here (a button of its own).
@@ -69,22 +70,8 @@ void MainLayout::refresh()
 
 QWidget *MainLayout::buildSignedInView()
 {
-    auto *view = new QWidget(this);
-    view->setObjectName(QStringLiteral("signedInView"));
-    auto *column = new QVBoxLayout(view);
-    column->addStretch(1);
-    auto *label = new TextLabel(QString(), view);
-    label->setObjectName(QStringLiteral("signedInUserName"));
-    label->setTextStyle(24, QFont::Bold)->setCentered(true);
-    column->addWidget(label);
-    auto showName = [this, label] {
-        label->setPlainText(m_auth && m_auth->user() ? m_auth->user()->name.value_or(QString()) : QString());
-    };
-    showName();
-    if (m_auth)
-        connect(m_auth, &AuthController::userChanged, label, showName);
-    column->addStretch(1);
-    return view;
+    m_shell = new ShellView(this);
+    return m_shell;
 }
 
 } // namespace zembora

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "screens/main_layout/shell_view.h"
+
 class QStackedLayout;
 
 namespace zembora {
@@ -11,8 +13,8 @@ class AppVersionController;
 class AuthController;
 
 // The root page "/": the only place that decides what the window shows. The version block screen while
-// the policy blocks, else the signed-in content while a user is signed in, else the login page. It
-// follows AuthController and AppVersionController and rebuilds only when what it shows changes.
+// the policy blocks, else the signed-in shell while a user is signed in, else the login page. It follows
+// AuthController and AppVersionController and rebuilds only when what it shows changes.
 class MainLayout : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +24,7 @@ public:
 
     View view() const { return m_view; }
     QWidget *content() const { return m_content; }
+    ShellView *shell() const { return m_shell; }
 
 private:
     // Decides what to show; the current content stays when the decision has not changed.
@@ -33,6 +36,7 @@ private:
     QPointer<AppVersionController> m_version;
     QStackedLayout *m_stack;
     QPointer<QWidget> m_content;
+    QPointer<ShellView> m_shell;
     View m_view = View::None;
 };
 
