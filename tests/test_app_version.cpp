@@ -292,7 +292,7 @@ private slots:
         root->findChild<AppButton *>(QStringLiteral("retryCheckButton"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(root->view() == MainLayout::View::SignedIn, 20000);
         QVERIFY(!version->hasBlockingUpdate());
-        QTRY_VERIFY(root->findChild<QWidget *>(QStringLiteral("signedInView")));
+        QVERIFY(root->shell());
     }
 };
 

@@ -86,7 +86,10 @@ private slots:
         QTest::keyClicks(shown<QLineEdit>(page, QStringLiteral("emailField")), QStringLiteral("grace@dairy.ke"));
         QTest::keyClicks(shown<QLineEdit>(page, QStringLiteral("passwordField")), QStringLiteral("secret1"));
         shown<QLineEdit>(page, QStringLiteral("passwordField"))->findChild<QAction *>(QStringLiteral("passwordVisibilityToggle"))->trigger();
-        world.window()->resize(desktop ? 1024 : 1025, 800);
+        // Far below the breakpoint too: the page never holds the window wider.
+        const int target = desktop ? 400 : 1025;
+        world.window()->resize(target, 800);
+        QCOMPARE(world.window()->width(), target);
         QTRY_COMPARE(page->isDesktopLayout(), !desktop);
         QTRY_VERIFY(shown(page, desktop ? QStringLiteral("loginMobileLayout") : QStringLiteral("loginDesktopLayout")));
         auto *email = shown<QLineEdit>(page, QStringLiteral("emailField"));

@@ -8,7 +8,6 @@
 #include "screens/main_layout/main_layout.h"
 #include "sign_in_fixture.h"
 #include "widgets/app_button.h"
-#include "widgets/text_label.h"
 #include "zembora_app.h"
 
 using namespace zembora;
@@ -53,10 +52,11 @@ private slots:
         QTest::keyClicks(dialog->codeField(), code);
 
         QTRY_VERIFY_WITH_TIMEOUT(root->view() == MainLayout::View::SignedIn, 20000);
-        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("signedInView")));
-        auto *name = view->findChild<TextLabel *>(QStringLiteral("signedInUserName"));
-        QCOMPARE(name->plainText(), QStringLiteral("Alice Admin"));
+        QVERIFY(root->shell());
+        QTRY_COMPARE(root->shell()->target(), QStringLiteral("/admin/dashboard"));
+        QCOMPARE(Registry::instance().find<AuthController>()->user()->name, std::optional<QString>(QStringLiteral("Alice Admin")));
         QTRY_VERIFY(!view->findChild<MfaVerificationDialog *>());
+        QVERIFY(!view->findChild<LoginPage *>() || !view->findChild<LoginPage *>()->isVisible());
         // Everything is on disk before the "restart".
         ZEMBORA_FINISH(PreferencesStore::instance().flush(), 20);
 
@@ -67,8 +67,9 @@ private slots:
         SignInFixture::showActive(again.get());
         auto *restoredRoot = again->findChild<MainLayout *>(QStringLiteral("mainLayout"));
         QTRY_VERIFY_WITH_TIMEOUT(restoredRoot->view() == MainLayout::View::SignedIn, 20000);
-        QTRY_COMPARE(again->findChild<TextLabel *>(QStringLiteral("signedInUserName"))->plainText(), QStringLiteral("Alice Admin"));
+        QTRY_COMPARE(restoredRoot->shell()->target(), QStringLiteral("/admin/dashboard"));
         AuthController *auth = Registry::instance().find<AuthController>();
+        QCOMPARE(auth->user()->name, std::optional<QString>(QStringLiteral("Alice Admin")));
         QCOMPARE(auth->homeRoute(), QStringLiteral("/admin/dashboard"));
         // The restored token is one the backend accepts.
         devserver::Request probe;

@@ -18,6 +18,7 @@ AppVersionBlockScreen::AppVersionBlockScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("appVersionBlockScreen"));
     setAutoFillBackground(true);
+    setMinimumSize(1, 1); // never holds the window wider than it is
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     auto *card = new SurfaceCard(this);

@@ -475,6 +475,8 @@ LoginPage::LoginPage(QWidget *parent)
       m_logoAnimation(new FrameAnimation(this, la::kLogoEntryMs)), m_formAnimation(new FrameAnimation(this, la::kFormEntryMs))
 {
     setObjectName(QStringLiteral("loginPage"));
+    // The page never holds the window wider or taller than it is: it switches layouts and scrolls instead.
+    setMinimumSize(1, 1);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
