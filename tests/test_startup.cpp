@@ -4,21 +4,40 @@
 
 #include <zembora/app_entry.h>
 
+#include "platform/box_store.h"
 #include "test_support.h"
 
 // The real application library's entry point, as the host calls it.
 class TestStartup : public QObject {
     Q_OBJECT
-private slots:
-    void entryPointReturnsTheRootViewAtSlash()
+    static ZemboraStart start()
     {
         QLibrary library(QStringLiteral(ZEMBORA_APP_LIBRARY));
-        QVERIFY2(library.load(), qPrintable(library.errorString()));
+        if (!library.load())
+            qFatal("%s", qPrintable(library.errorString()));
         auto entry = reinterpret_cast<ZemboraAppMain>(library.resolve(ZEMBORA_APP_ENTRY_SYMBOL));
-        QVERIFY(entry);
         const char *argv[] = {"--ignored", nullptr};
-        ZemboraStart start{};
-        entry(1, argv, &start);
+        ZemboraStart result{};
+        entry(1, argv, &result);
+        return result;
+    }
+
+private slots:
+    // Runs first: the boxes are held elsewhere (a store of this test process stands in for another copy).
+    void aRunningCopyHoldingTheBoxesStopsStartUp()
+    {
+        {
+            zembora::BoxStore otherCopy(zembora::BoxStore::documentsFolder());
+            otherCopy.openBox(QStringLiteral("lookups"));
+            const ZemboraStart locked = start();
+            QCOMPARE(locked.status, int(ZEMBORA_START_LOCKED));
+            QVERIFY(!locked.view);
+        }
+    }
+
+    void entryPointReturnsTheRootViewAtSlash()
+    {
+        ZemboraStart start = TestStartup::start();
         QCOMPARE(start.status, int(ZEMBORA_START_OK));
         auto *view = static_cast<QWidget *>(start.view);
         QVERIFY(view);

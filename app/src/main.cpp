@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/box_error.h"
 #include "services/local_storage_service.h"
 #include "zembora_app.h"
 
@@ -28,6 +29,8 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
         out->view = new zembora::ZemboraApp();
         out->status = ZEMBORA_START_OK;
         out->error[0] = '\0';
+    } catch (const zembora::BoxLockedError &e) {
+        setError(out, ZEMBORA_START_LOCKED, QByteArray(e.what()));
     } catch (const std::exception &e) {
         setError(out, ZEMBORA_START_FAILED, QByteArray(e.what()));
     }

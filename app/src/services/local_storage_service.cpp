@@ -1,7 +1,31 @@
 #include "services/local_storage_service.h"
 
+#include "platform/box_store.h"
+
 namespace zembora {
 
-void LocalStorageService::init() {}
+namespace {
+
+Box *g_offlineCollections = nullptr;
+Box *g_lookups = nullptr;
+
+} // namespace
+
+void LocalStorageService::init()
+{
+    BoxStore &store = BoxStore::instance();
+    g_offlineCollections = store.openBox(QStringLiteral("offline_collections"));
+    g_lookups = store.openBox(QStringLiteral("lookups"));
+}
+
+Box *LocalStorageService::offlineCollectionsBox()
+{
+    return g_offlineCollections;
+}
+
+Box *LocalStorageService::lookupsBox()
+{
+    return g_lookups;
+}
 
 } // namespace zembora

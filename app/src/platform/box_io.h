@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// File access of the box store (POSIX), with a seam through which tests observe flushes and inject
+// write failures.
+namespace zembora::boxio {
+
+enum class FileRole { Data, Compaction, Side, Folder };
+
+// Called after every successful flush (fdatasync/fsync), on the thread that flushed.
+using SyncObserver = std::function<void(FileRole role, const QString &path)>;
+// Asked before every write: a value makes that write fail with EIO after writing that many bytes.
+using WriteFault = std::function<std::optional<qint64>(FileRole role, qint64 size)>;
+
+// Test seam; empty functions remove the hooks.
+void setSyncObserver(SyncObserver observer);
+void setWriteFault(WriteFault fault);
+
+// The text of the current errno.
+QString lastError();
+
+// open(2) with O_CLOEXEC; -1 and `error` set on failure.
+int openFile(const QString &path, int flags, QString *error);
+void closeFile(int &fd);
+bool exists(const QString &path);
+
+// The whole file into `out`.
+bool readAll(int fd, QByteArray &out, QString *error);
+// Exactly `size` bytes at `offset`; a short read (end of file) answers false with an empty error.
+bool readAt(int fd, qint64 offset, char *data, qint64 size, QString *error);
+bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role, const QString &path, QString *error);
+bool truncateTo(int fd, qint64 size, QString *error);
+// fdatasync for appends, fsync where the file's size and metadata must be on disk too.
+bool syncData(int fd, FileRole role, const QString &path, QString *error);
+bool syncFull(int fd, FileRole role, const QString &path, QString *error);
+bool syncFolder(const QString &folder, QString *error);
+
+} // namespace zembora::boxio

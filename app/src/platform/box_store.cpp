@@ -1,0 +1,691 @@
+#include "platform/box_store.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <pthread.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/box_frame.h"
+#include "platform/box_io.h"
+
+namespace zembora {
+
+namespace {
+
+constexpr qint64 kCompactionBuffer = 64000;
+constexpr int kCompactionMinimum = 60;
+constexpr double kCompactionRatio = 0.15;
+
+} // namespace
+
+// One write (or compaction) of a box on its way to the disk. `previous` is what the write replaced in
+// memory, so that a failed write can be undone.
+struct BoxPendingWrite {
+    BoxKey key;
+    bool hasKey = false;
+    std::optional<BoxValue> previous;
+    bool done = false;
+    QString error;
+    std::coroutine_handle<> waiter;
+};
+
+// The one thread that takes the file work of every box of a store, first come first served.
+class BoxWriter {
+public:
+    BoxWriter()
+        : m_thread([this] { run(); })
+    {
+    }
+
+    ~BoxWriter() { stop(); }
+
+    bool post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return false;
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+    // Runs what is queued, then ends the thread.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    bool stopping() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stopping;
+    }
+
+private:
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "box-writer");
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread; // last: starts once the members above exist
+};
+
+namespace {
+
+// Holds a plain pointer: the awaiting coroutine owns the write, and a temporary awaiter that owns something
+// would meet g++ 12's double destruction of temporaries in co_await expressions.
+struct WriteAwaiter {
+    BoxPendingWrite *write;
+    bool await_ready() const noexcept { return write->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { write->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<void> awaitWrite(std::shared_ptr<BoxPendingWrite> write)
+{
+    WriteAwaiter awaiter{write.get()};
+    co_await awaiter;
+    if (!write->error.isEmpty())
+        throw BoxError(write->error);
+}
+
+QCoro::Task<void> failedTask(QString message)
+{
+    throw BoxError(message);
+    co_return;
+}
+
+QCoro::Task<void> doneTask()
+{
+    co_return;
+}
+
+QString joinPath(const QString &folder, const QString &file)
+{
+    return folder + QLatin1Char('/') + file;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Box
+
+Box::Box(BoxStore *store, const QString &name, const QString &folder)
+    : m_store(store),
+      m_name(name),
+      m_folder(folder),
+      m_dataPath(joinPath(folder, name + QStringLiteral(".box"))),
+      m_compactionPath(joinPath(folder, name + QStringLiteral(".boxc"))),
+      m_lockPath(joinPath(folder, name + QStringLiteral(".lock")))
+{
+}
+
+Box::~Box()
+{
+    std::lock_guard lock(m_fileMutex);
+    boxio::closeFile(m_fd);
+    // Closing the lock file releases the lock; the file itself stays (the lock, not the file, guards).
+    boxio::closeFile(m_lockFd);
+}
+
+void Box::open()
+{
+    QString error;
+    if (!QDir().mkpath(m_folder))
+        throw BoxError(QStringLiteral("Could not create the folder %1").arg(m_folder));
+
+    // The lock comes first: nothing of the box is touched while another holder may be using it.
+    m_lockFd = boxio::openFile(m_lockPath, O_RDWR | O_CREAT, &error);
+    if (m_lockFd < 0)
+        throw BoxError(QStringLiteral("Could not open the lock file of box \"%1\": %2").arg(m_name, error));
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        error = boxio::lastError();
+        boxio::closeFile(m_lockFd);
+        if (code == EWOULDBLOCK)
+            throw BoxLockedError(QStringLiteral("Box \"%1\" is locked by another running copy").arg(m_name));
+        throw BoxError(QStringLiteral("Could not lock box \"%1\": %2").arg(m_name, error));
+    }
+
+    // A data file wins over a compaction file (which is then an unfinished copy); a lone compaction file
+    // was finished and becomes the data file.
+    const QByteArray dataName = QFile::encodeName(m_dataPath);
+    const QByteArray compactionName = QFile::encodeName(m_compactionPath);
+    if (boxio::exists(m_dataPath)) {
+        if (boxio::exists(m_compactionPath) && ::unlink(compactionName.constData()) != 0)
+            throw BoxError(QStringLiteral("Could not remove %1: %2").arg(m_compactionPath, boxio::lastError()));
+    } else if (boxio::exists(m_compactionPath)) {
+        if (::rename(compactionName.constData(), dataName.constData()) != 0)
+            throw BoxError(QStringLiteral("Could not restore %1: %2").arg(m_compactionPath, boxio::lastError()));
+        qInfo().noquote() << QStringLiteral("Restoring compacted file.");
+        if (!boxio::syncFolder(m_folder, &error))
+            throw BoxError(QStringLiteral("Could not flush %1: %2").arg(m_folder, error));
+    }
+
+    const bool created = !boxio::exists(m_dataPath);
+    m_fd = boxio::openFile(m_dataPath, O_RDWR | O_CREAT, &error);
+    if (m_fd < 0)
+        throw BoxError(QStringLiteral("Could not open box \"%1\": %2").arg(m_name, error));
+    if (created && !boxio::syncFolder(m_folder, &error))
+        throw BoxError(QStringLiteral("Could not flush %1: %2").arg(m_folder, error));
+
+    QByteArray bytes;
+    if (!boxio::readAll(m_fd, bytes, &error))
+        throw BoxError(QStringLiteral("Could not read box \"%1\": %2").arg(m_name, error));
+
+    const char *data = bytes.constData();
+    const qint64 size = bytes.size();
+    qint64 offset = 0;
+    std::vector<BoxFrameRef> damaged;
+    boxformat::TextCache texts;
+    m_index.reserve(qsizetype(std::min<qint64>(size / 256, 1 << 20)));
+    while (offset < size) {
+        boxformat::FrameRead frame = boxformat::readFrame(data, size, offset, &texts);
+        if (frame.status == boxformat::FrameStatus::Stop)
+            break;
+        if (frame.status == boxformat::FrameStatus::Damaged) {
+            damaged.push_back({offset, frame.length});
+        } else if (frame.value) {
+            auto it = m_index.find(frame.key);
+            if (it != m_index.end()) {
+                ++m_superseded;
+                *it = {offset, frame.length};
+                m_entries[frame.key] = std::move(*frame.value);
+            } else {
+                m_index.insert(frame.key, {offset, frame.length});
+                m_entries.emplace(std::move(frame.key), std::move(*frame.value));
+            }
+        } else if (m_index.remove(frame.key)) {
+            ++m_superseded;
+            m_entries.erase(frame.key);
+        }
+        offset += frame.length;
+    }
+
+    if (offset < size || !damaged.empty()) {
+        qInfo().noquote() << QStringLiteral("Recovering corrupted box.");
+        // Every damaged byte is kept in a flushed side file before the data file loses it.
+        for (const BoxFrameRef &d : damaged)
+            keepDamaged(data + d.offset, d.length);
+        if (offset < size) {
+            keepDamaged(data + offset, size - offset);
+            if (!boxio::truncateTo(m_fd, offset, &error) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
+                throw BoxError(QStringLiteral("Could not cut the damaged tail of box \"%1\": %2").arg(m_name, error));
+        }
+        // Damaged frames inside the file go with the next compaction, so they are not kept aside again.
+        m_compactAfterOpen = !damaged.empty();
+    }
+    m_end = offset;
+}
+
+void Box::keepDamaged(const char *data, qint64 size)
+{
+    const QString base = m_dataPath + QStringLiteral(".damaged-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString path;
+    int fd = -1;
+    for (int n = 0; fd < 0; ++n) {
+        path = n == 0 ? base : base + QLatin1Char('-') + QString::number(n);
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            throw BoxError(QStringLiteral("Could not keep the damaged part of box \"%1\" in %2: %3")
+                               .arg(m_name, path, boxio::lastError()));
+    }
+    QString error;
+    const bool ok = boxio::writeAt(fd, 0, data, size, boxio::FileRole::Side, path, &error)
+                    && boxio::syncFull(fd, boxio::FileRole::Side, path, &error);
+    boxio::closeFile(fd);
+    if (!ok || !boxio::syncFolder(m_folder, &error))
+        throw BoxError(QStringLiteral("Could not keep the damaged part of box \"%1\" in %2: %3").arg(m_name, path, error));
+    qWarning().noquote() << QStringLiteral("Kept %1 damaged bytes of box \"%2\" in %3").arg(size).arg(m_name, path);
+}
+
+QCoro::Task<void> Box::put(BoxKey key, BoxValue value)
+{
+    QByteArray frame;
+    try {
+        frame = boxformat::encodeFrame(key, &value);
+    } catch (const BoxError &e) {
+        return failedTask(e.message());
+    }
+    if (m_store->isShutDown())
+        return failedTask(QStringLiteral("The box store is closed"));
+
+    auto write = std::make_shared<BoxPendingWrite>();
+    write->key = key;
+    write->hasKey = true;
+    auto it = m_entries.find(key);
+    if (it != m_entries.end()) {
+        write->previous = std::move(it->second);
+        it->second = std::move(value);
+    } else {
+        m_entries.emplace(key, std::move(value));
+    }
+    m_pending[key].push_back(write);
+    return enqueue(std::move(write), std::move(frame), false);
+}
+
+QCoro::Task<void> Box::remove(BoxKey key)
+{
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return doneTask();
+    QByteArray frame;
+    try {
+        frame = boxformat::encodeFrame(key, nullptr);
+    } catch (const BoxError &e) {
+        return failedTask(e.message());
+    }
+    if (m_store->isShutDown())
+        return failedTask(QStringLiteral("The box store is closed"));
+
+    auto write = std::make_shared<BoxPendingWrite>();
+    write->key = key;
+    write->hasKey = true;
+    write->previous = std::move(it->second);
+    m_entries.erase(it);
+    m_pending[key].push_back(write);
+    return enqueue(std::move(write), std::move(frame), true);
+}
+
+QCoro::Task<void> Box::enqueue(std::shared_ptr<BoxPendingWrite> write, QByteArray frame, bool removes)
+{
+    const BoxKey key = write->key;
+    const bool posted = m_store->post([this, write, key, frame = std::move(frame), removes] {
+        const QString error = appendFrame(key, frame, removes);
+        QMetaObject::invokeMethod(this, [this, write, error] { finish(write, error); }, Qt::QueuedConnection);
+    });
+    if (!posted)
+        finish(write, QStringLiteral("The box store is closed"));
+    return awaitWrite(std::move(write));
+}
+
+void Box::finish(const std::shared_ptr<BoxPendingWrite> &write, const QString &error)
+{
+    if (write->hasKey) {
+        auto it = m_pending.find(write->key);
+        Q_ASSERT(it != m_pending.end() && it->second.front() == write);
+        auto &queue = it->second;
+        queue.erase(queue.begin());
+        if (!error.isEmpty()) {
+            // A later write of the same key is still on its way: it now replaces what this one replaced.
+            if (!queue.empty())
+                queue.front()->previous = write->previous;
+            else if (write->previous)
+                m_entries[write->key] = *write->previous;
+            else
+                m_entries.erase(write->key);
+        }
+        if (queue.empty())
+            m_pending.erase(it);
+        write->previous.reset();
+    }
+    write->error = error;
+    write->done = true;
+    if (auto waiter = std::exchange(write->waiter, {}))
+        waiter.resume();
+}
+
+std::optional<BoxValue> Box::get(const BoxKey &key) const
+{
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool Box::containsKey(const BoxKey &key) const
+{
+    return m_entries.count(key) != 0;
+}
+
+QList<BoxKey> Box::keys() const
+{
+    QList<BoxKey> out;
+    out.reserve(qsizetype(m_entries.size()));
+    for (const auto &e : m_entries)
+        out.append(e.first);
+    return out;
+}
+
+QList<BoxValue> Box::values() const
+{
+    QList<BoxValue> out;
+    out.reserve(qsizetype(m_entries.size()));
+    for (const auto &e : m_entries)
+        out.append(e.second);
+    return out;
+}
+
+qint64 Box::fileLength() const
+{
+    std::lock_guard lock(m_fileMutex);
+    return m_end;
+}
+
+int Box::supersededCount() const
+{
+    std::lock_guard lock(m_fileMutex);
+    return m_superseded;
+}
+
+std::optional<BoxFrameRef> Box::frameOf(const BoxKey &key) const
+{
+    std::lock_guard lock(m_fileMutex);
+    auto it = m_index.constFind(key);
+    if (it == m_index.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool Box::compactionBlocked() const
+{
+    std::lock_guard lock(m_fileMutex);
+    return m_compactionMarked;
+}
+
+QCoro::Task<void> Box::compact()
+{
+    auto write = std::make_shared<BoxPendingWrite>();
+    const bool posted = m_store->post([this, write] {
+        QString error;
+        {
+            std::lock_guard lock(m_fileMutex);
+            error = compactLocked();
+        }
+        QMetaObject::invokeMethod(this, [this, write, error] { finish(write, error); }, Qt::QueuedConnection);
+    });
+    if (!posted)
+        finish(write, QStringLiteral("The box store is closed"));
+    return awaitWrite(std::move(write));
+}
+
+QString Box::appendFrame(const BoxKey &key, const QByteArray &frame, bool removes)
+{
+    std::lock_guard lock(m_fileMutex);
+    QString error;
+    const auto failed = [&](const QString &what) {
+        return QStringLiteral("Could not write box \"%1\": %2").arg(m_name, what);
+    };
+    if (m_fd < 0)
+        return failed(QStringLiteral("the box is closed"));
+    if (m_tailDirty) {
+        if (!boxio::truncateTo(m_fd, m_end, &error) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
+            return failed(error);
+        m_tailDirty = false;
+    }
+    if (m_folderSyncPending) {
+        if (!boxio::syncFolder(m_folder, &error))
+            return failed(error);
+        m_folderSyncPending = false;
+    }
+
+    if (!boxio::writeAt(m_fd, m_end, frame.constData(), frame.size(), boxio::FileRole::Data, m_dataPath, &error)
+        || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error)) {
+        // Cut off whatever part of the frame reached the file; if that fails too, retry before the next write.
+        QString ignored;
+        if (!boxio::truncateTo(m_fd, m_end, &ignored) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &ignored))
+            m_tailDirty = true;
+        return failed(error);
+    }
+
+    const BoxFrameRef ref{m_end, frame.size()};
+    m_end += frame.size();
+    auto it = m_index.find(key);
+    if (removes) {
+        if (it != m_index.end()) {
+            m_index.erase(it);
+            ++m_superseded;
+        }
+    } else if (it != m_index.end()) {
+        *it = ref;
+        ++m_superseded;
+    } else {
+        m_index.insert(key, ref);
+    }
+
+    // The frame is on disk: a failed compaction only leaves more dead frames behind.
+    if (shouldCompact()) {
+        const QString compactionError = compactLocked();
+        if (!compactionError.isEmpty())
+            qWarning().noquote() << QStringLiteral("Compaction of box \"%1\" failed: %2").arg(m_name, compactionError);
+    }
+    return QString();
+}
+
+bool Box::shouldCompact() const
+{
+    if (m_compactionMarked || m_superseded <= kCompactionMinimum)
+        return false;
+    return m_index.isEmpty() || double(m_superseded) / double(m_index.size()) > kCompactionRatio;
+}
+
+QString Box::compactLocked()
+{
+    if (m_compactionMarked)
+        return QString();
+    m_compactionMarked = true;
+
+    struct Live {
+        BoxFrameRef ref;
+        BoxKey key;
+    };
+    std::vector<Live> live;
+    live.reserve(size_t(m_index.size()));
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+        live.push_back({it.value(), it.key()});
+    std::sort(live.begin(), live.end(), [](const Live &a, const Live &b) { return a.ref.offset < b.ref.offset; });
+
+    QString error;
+    int fd = boxio::openFile(m_compactionPath, O_RDWR | O_CREAT | O_TRUNC, &error);
+    if (fd < 0)
+        return QStringLiteral("Could not compact box: %1").arg(error);
+
+    const auto abandon = [&](const QString &message) {
+        boxio::closeFile(fd);
+        ::unlink(QFile::encodeName(m_compactionPath).constData());
+        return message;
+    };
+
+    // Copy the live frames unchanged, in file order, through one buffer written out whenever it is full.
+    // Frames that lie back to back are read together.
+    QByteArray buffer;
+    buffer.reserve(kCompactionBuffer);
+    qint64 written = 0;
+    const auto flush = [&] {
+        if (!boxio::writeAt(fd, written, buffer.constData(), buffer.size(), boxio::FileRole::Compaction, m_compactionPath, &error))
+            return false;
+        written += buffer.size();
+        buffer.resize(0);
+        return true;
+    };
+    const auto copy = [&](qint64 start, qint64 length) {
+        while (length > 0) {
+            if (buffer.size() >= kCompactionBuffer && !flush())
+                return QStringLiteral("Could not compact box: %1").arg(error);
+            const qint64 n = std::min(length, kCompactionBuffer - buffer.size());
+            const qsizetype at = buffer.size();
+            buffer.resize(at + n);
+            if (!boxio::readAt(m_fd, start, buffer.data() + at, n, &error)) {
+                return error.isEmpty() ? QStringLiteral("Could not compact box: Unexpected EOF.")
+                                       : QStringLiteral("Could not compact box: %1").arg(error);
+            }
+            start += n;
+            length -= n;
+        }
+        return QString();
+    };
+    qint64 runStart = 0;
+    qint64 runLength = 0;
+    for (const Live &frame : live) {
+        if (runLength > 0 && frame.ref.offset == runStart + runLength) {
+            runLength += frame.ref.length;
+            continue;
+        }
+        if (const QString failure = copy(runStart, runLength); !failure.isEmpty())
+            return abandon(failure);
+        runStart = frame.ref.offset;
+        runLength = frame.ref.length;
+    }
+    if (const QString failure = copy(runStart, runLength); !failure.isEmpty())
+        return abandon(failure);
+    if (!buffer.isEmpty() && !flush())
+        return abandon(QStringLiteral("Could not compact box: %1").arg(error));
+    if (!boxio::syncFull(fd, boxio::FileRole::Compaction, m_compactionPath, &error))
+        return abandon(QStringLiteral("Could not compact box: %1").arg(error));
+    if (::rename(QFile::encodeName(m_compactionPath).constData(), QFile::encodeName(m_dataPath).constData()) != 0)
+        return abandon(QStringLiteral("Could not compact box: %1").arg(boxio::lastError()));
+
+    // The copy is the data file now, and `fd` its handle. Until the folder is flushed the rename may not
+    // survive a crash, so appends wait for that flush.
+    boxio::closeFile(m_fd);
+    m_fd = fd;
+    if (!boxio::syncFolder(m_folder, &error)) {
+        m_folderSyncPending = true;
+        qWarning().noquote() << QStringLiteral("Could not flush the folder of box \"%1\": %2").arg(m_name, error);
+    }
+    qint64 offset = 0;
+    for (const Live &frame : live) {
+        m_index[frame.key] = {offset, frame.ref.length};
+        offset += frame.ref.length;
+    }
+    m_end = offset;
+    m_tailDirty = false;
+    m_superseded = 0;
+    m_compactionMarked = false;
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// BoxStore
+
+BoxStore::BoxStore(const QString &folder, QObject *parent)
+    : QObject(parent), m_folder(QDir::cleanPath(folder)), m_writer(std::make_unique<BoxWriter>())
+{
+}
+
+BoxStore::~BoxStore()
+{
+    shutdown();
+    qDeleteAll(m_boxes);
+    m_boxes.clear();
+}
+
+namespace {
+
+BoxStore *g_instance = nullptr;
+
+void destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+} // namespace
+
+BoxStore &BoxStore::instance()
+{
+    if (!g_instance) {
+        g_instance = new BoxStore(documentsFolder());
+        if (auto *app = QCoreApplication::instance()) {
+            QObject::connect(app, &QCoreApplication::aboutToQuit, g_instance, &BoxStore::shutdown);
+            qAddPostRoutine(destroyInstance);
+        }
+    }
+    return *g_instance;
+}
+
+QString BoxStore::documentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/Documents");
+    return QDir::cleanPath(folder);
+}
+
+Box *BoxStore::openBox(const QString &name)
+{
+    const QString key = name.toLower();
+    if (key.isEmpty() || key.contains(QLatin1Char('/')) || key == QLatin1String(".") || key == QLatin1String(".."))
+        throw BoxError(QStringLiteral("Not a box name: \"%1\"").arg(name));
+    if (Box *open = m_boxes.value(key))
+        return open;
+    if (isShutDown())
+        throw BoxError(QStringLiteral("The box store is closed"));
+    std::unique_ptr<Box> box(new Box(this, key, m_folder));
+    box->open();
+    Box *opened = box.release();
+    m_boxes.insert(key, opened);
+    if (opened->m_compactAfterOpen) {
+        post([opened] {
+            std::lock_guard lock(opened->m_fileMutex);
+            const QString error = opened->compactLocked();
+            if (!error.isEmpty())
+                qWarning().noquote() << QStringLiteral("Compaction of box \"%1\" failed: %2").arg(opened->m_name, error);
+        });
+    }
+    return opened;
+}
+
+Box *BoxStore::box(const QString &name) const
+{
+    return m_boxes.value(name.toLower());
+}
+
+void BoxStore::shutdown()
+{
+    if (m_writer)
+        m_writer->stop();
+}
+
+bool BoxStore::isShutDown() const
+{
+    return !m_writer || m_writer->stopping();
+}
+
+bool BoxStore::post(std::function<void()> job)
+{
+    return m_writer && m_writer->post(std::move(job));
+}
+
+} // namespace zembora

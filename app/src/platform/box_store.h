@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/box_error.h"
+#include "platform/box_value.h"
+
+namespace zembora {
+
+class BoxStore;
+class BoxWriter;
+struct BoxPendingWrite;
+
+// Where a frame lies in a data file.
+struct BoxFrameRef {
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
+// One open box: a map from keys to values, held wholly in memory and appended frame by frame to its data
+// file `<name>.box`. Reads answer from memory at once. A put or remove changes memory at once and completes
+// once its frame is on disk (written and fdatasync'ed on the store's writer thread, strictly in call order);
+// when the write fails the task throws BoxError and memory and file are as before. The completion resumes on
+// the thread that owns the box (the UI thread).
+class Box : public QObject {
+    Q_OBJECT
+public:
+    ~Box() override;
+
+    QString name() const { return m_name; }
+    QString path() const { return m_dataPath; }
+
+    QCoro::Task<void> put(BoxKey key, BoxValue value);
+    // Removing a key that is not in the box writes nothing.
+    QCoro::Task<void> remove(BoxKey key);
+
+    std::optional<BoxValue> get(const BoxKey &key) const;
+    bool containsKey(const BoxKey &key) const;
+    // Ascending key order: integer keys by value, then text keys by UTF-16 code units.
+    QList<BoxKey> keys() const;
+    QList<BoxValue> values() const;
+    int length() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+
+    // The data file as of the last finished write (diagnostics and tests).
+    qint64 fileLength() const;
+    int supersededCount() const;
+    std::optional<BoxFrameRef> frameOf(const BoxKey &key) const;
+    // After a failed compaction no further compaction runs in this process.
+    bool compactionBlocked() const;
+
+    // Compacts after every earlier write, whatever the compaction rule says; throws BoxError on failure.
+    QCoro::Task<void> compact();
+
+private:
+    friend class BoxStore;
+
+    Box(BoxStore *store, const QString &name, const QString &folder);
+    void open();
+    void keepDamaged(const char *data, qint64 size);
+    QCoro::Task<void> enqueue(std::shared_ptr<BoxPendingWrite> write, QByteArray frame, bool removes);
+    void finish(const std::shared_ptr<BoxPendingWrite> &write, const QString &error);
+
+    // Writer thread, under m_fileMutex.
+    QString appendFrame(const BoxKey &key, const QByteArray &frame, bool removes);
+    QString compactLocked();
+    bool shouldCompact() const;
+
+    BoxStore *m_store;
+    const QString m_name;
+    const QString m_folder;
+    const QString m_dataPath;
+    const QString m_compactionPath;
+    const QString m_lockPath;
+
+    // UI thread: the values, and per key the writes not yet finished (for undoing a failed one).
+    std::map<BoxKey, BoxValue> m_entries;
+    std::map<BoxKey, std::vector<std::shared_ptr<BoxPendingWrite>>> m_pending;
+    bool m_compactAfterOpen = false;
+
+    // File state: set up by open(), then owned by the writer thread.
+    mutable std::mutex m_fileMutex;
+    int m_fd = -1;
+    int m_lockFd = -1;
+    qint64 m_end = 0;
+    int m_superseded = 0;
+    QHash<BoxKey, BoxFrameRef> m_index;
+    bool m_compactionMarked = false;
+    bool m_tailDirty = false;          // bytes of a failed append could not be cut off yet
+    bool m_folderSyncPending = false;  // the folder flush after a compaction's rename failed
+};
+
+// The boxes of one folder and the one thread that writes them. Boxes are opened synchronously (start-up
+// opens them before the event loop runs); the lock file `<name>.lock` is locked exclusively without
+// waiting before anything else is touched, so a second store or process fails with BoxLockedError.
+class BoxStore : public QObject {
+    Q_OBJECT
+public:
+    explicit BoxStore(const QString &folder, QObject *parent = nullptr);
+    ~BoxStore() override;
+
+    // The application's store in the Documents folder; it drains its writes when the application quits.
+    static BoxStore &instance();
+    static QString documentsFolder();
+
+    QString folder() const { return m_folder; }
+
+    // Opens the box (the name is lower-cased), or returns it when it is open. Throws BoxLockedError when
+    // another holder has its lock, BoxError on any other failure.
+    Box *openBox(const QString &name);
+    Box *box(const QString &name) const;
+
+    // Writes every queued write and stops the writer thread; later puts and removes fail.
+    void shutdown();
+    bool isShutDown() const;
+
+private:
+    friend class Box;
+    bool post(std::function<void()> job);
+
+    QString m_folder;
+    QHash<QString, Box *> m_boxes;
+    std::unique_ptr<BoxWriter> m_writer;
+};
+
+} // namespace zembora

@@ -1,0 +1,327 @@
+// The box store against SQLite doing the same work on the same records with the same durability
+// (WAL, synchronous=FULL: every commit is flushed), measured in the same run.
+//
+// Each benchmark times the box (the reported time) and SQLite in the same iteration and reports
+//   box_us, sqlite_us   mean time per iteration
+//   box_vs_sqlite       box time / SQLite time (below 1: the box is faster)
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include "platform/box_store.h"
+
+using namespace zembora;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// A manager's collection record: the 14 keys, in their order.
+struct Collection {
+    qint64 farmerId, routeId, riderId;
+    QString date, session;
+    double litres, temperature, density;
+    QString farmerName, routeName, centerName, status, uuid, recordedAt;
+};
+
+Collection collection(int i)
+{
+    return {1000 + i % 700,
+            1 + i % 12,
+            1 + i % 40,
+            QStringLiteral("2024-06-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+            QStringLiteral("early_morning"),
+            5.0 + (i % 400) / 10.0,
+            3.5 + (i % 30) / 10.0,
+            1.026 + (i % 9) / 1000.0,
+            QStringLiteral("Farmer Wanjiku %1").arg(i),
+            QStringLiteral("Route %1").arg(1 + i % 12),
+            QStringLiteral("Kiambu Centre %1").arg(1 + i % 30),
+            QStringLiteral("pending"),
+            QUuid::createUuid().toString(QUuid::WithoutBraces),
+            QStringLiteral("2024-06-01T06:%1:00.000").arg(i % 60, 2, 10, QLatin1Char('0'))};
+}
+
+BoxValue toBox(const Collection &c)
+{
+    return BoxValue::map({{QStringLiteral("farmer_id"), c.farmerId},
+                          {QStringLiteral("route_id"), c.routeId},
+                          {QStringLiteral("rider_id"), c.riderId},
+                          {QStringLiteral("collection_date"), c.date},
+                          {QStringLiteral("session"), c.session},
+                          {QStringLiteral("litres"), c.litres},
+                          {QStringLiteral("temperature"), c.temperature},
+                          {QStringLiteral("density"), c.density},
+                          {QStringLiteral("farmer_name"), c.farmerName},
+                          {QStringLiteral("route_name"), c.routeName},
+                          {QStringLiteral("collection_center_name"), c.centerName},
+                          {QStringLiteral("status"), c.status},
+                          {QStringLiteral("uuid"), c.uuid},
+                          {QStringLiteral("recorded_at"), c.recordedAt}});
+}
+
+// Waits for a put, a remove or a compaction (the benchmark drives the event loop itself).
+QCoro::Task<void> runAndFlag(QCoro::Task<void> task, std::shared_ptr<bool> done)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qFatal("box write failed: %s", e.what());
+    }
+    *done = true;
+}
+
+void finish(QCoro::Task<void> task)
+{
+    auto done = std::make_shared<bool>(false);
+    runAndFlag(std::move(task), done);
+    while (!*done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// ----- SQLite, the same records in 14 columns --------------------------------------------------------------
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        qFatal("%s: %s", what, sqlite3_errmsg(db));
+}
+
+sqlite3 *openDb(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(QFile::encodeName(path).constData(), &db), db, "open");
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr), db, "pragma");
+    check(sqlite3_exec(db,
+                       "CREATE TABLE IF NOT EXISTS collections (uuid TEXT PRIMARY KEY, farmer_id INTEGER, route_id INTEGER,"
+                       " rider_id INTEGER, collection_date TEXT, session TEXT, litres REAL, temperature REAL,"
+                       " density REAL, farmer_name TEXT, route_name TEXT, collection_center_name TEXT, status TEXT,"
+                       " recorded_at TEXT)",
+                       nullptr, nullptr, nullptr),
+          db, "create");
+    return db;
+}
+
+struct Inserter {
+    sqlite3 *db;
+    sqlite3_stmt *stmt = nullptr;
+
+    explicit Inserter(sqlite3 *d) : db(d)
+    {
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT OR REPLACE INTO collections VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
+                                 " ?12, ?13, ?14)",
+                                 -1, &stmt, nullptr),
+              db, "prepare");
+    }
+    ~Inserter() { sqlite3_finalize(stmt); }
+
+    void insert(const Collection &c)
+    {
+        const auto text = [this](int i, const QString &s) {
+            const QByteArray u = s.toUtf8();
+            sqlite3_bind_text(stmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        };
+        text(1, c.uuid);
+        sqlite3_bind_int64(stmt, 2, c.farmerId);
+        sqlite3_bind_int64(stmt, 3, c.routeId);
+        sqlite3_bind_int64(stmt, 4, c.riderId);
+        text(5, c.date);
+        text(6, c.session);
+        sqlite3_bind_double(stmt, 7, c.litres);
+        sqlite3_bind_double(stmt, 8, c.temperature);
+        sqlite3_bind_double(stmt, 9, c.density);
+        text(10, c.farmerName);
+        text(11, c.routeName);
+        text(12, c.centerName);
+        text(13, c.status);
+        text(14, c.recordedAt);
+        check(sqlite3_step(stmt), db, "insert");
+        sqlite3_reset(stmt);
+    }
+};
+
+// Reads every row into memory as the box holds it: a map of 14-entry maps keyed by uuid.
+std::map<QString, BoxValue> loadAll(sqlite3 *db)
+{
+    std::map<QString, BoxValue> out;
+    sqlite3_stmt *stmt = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT * FROM collections", -1, &stmt, nullptr), db, "select");
+    const auto text = [stmt](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
+    };
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        Collection c{sqlite3_column_int64(stmt, 1), sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
+                     text(4), text(5), sqlite3_column_double(stmt, 6), sqlite3_column_double(stmt, 7),
+                     sqlite3_column_double(stmt, 8), text(9), text(10), text(11), text(12), text(0), text(13)};
+        out.emplace(c.uuid, toBox(c));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+QString workFolder()
+{
+    static QTemporaryDir dir(QDir::homePath() + QStringLiteral("/bench-box-XXXXXX"));
+    return dir.path();
+}
+
+void report(benchmark::State &state, double boxTotal, double sqliteTotal)
+{
+    const double n = double(state.iterations());
+    state.counters["box_us"] = boxTotal / n * 1e6;
+    state.counters["sqlite_us"] = sqliteTotal / n * 1e6;
+    state.counters["box_vs_sqlite"] = sqliteTotal > 0 ? boxTotal / sqliteTotal : 0;
+}
+
+// Fixture: a box and a database holding `count` records, and `replaced` of them written again.
+void makeFixture(const QString &folder, int count, int replaced)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    std::vector<Collection> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back(collection(i));
+    {
+        BoxStore store(folder);
+        Box *box = store.openBox(QStringLiteral("offline_collections"));
+        for (int i = 0; i < count; ++i)
+            box->put(records[size_t(i)].uuid, toBox(records[size_t(i)]));
+        for (int i = 0; i < replaced; ++i)
+            box->put(records[size_t(i * 7 % count)].uuid, toBox(records[size_t(i * 7 % count)]));
+        finish(box->put(records[0].uuid, toBox(records[0])));
+    }
+    sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
+    {
+        Inserter ins(db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const Collection &c : records)
+            ins.insert(c);
+        for (int i = 0; i < replaced; ++i)
+            ins.insert(records[size_t(i * 7 % count)]);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        if (!name.endsWith(QLatin1String(".lock")))
+            QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+// One collection recorded offline: a box put completed on disk vs one committed SQLite insert.
+static void PutCollection(benchmark::State &state)
+{
+    const QString folder = workFolder() + QStringLiteral("/put");
+    QDir(folder).removeRecursively();
+    BoxStore store(folder);
+    Box *box = store.openBox(QStringLiteral("offline_collections"));
+    sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
+    Inserter ins(db);
+    double boxTotal = 0, sqliteTotal = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const Collection c = collection(i++);
+        const BoxValue value = toBox(c);
+        auto t = Clock::now();
+        finish(box->put(c.uuid, value));
+        const double b = seconds(t);
+        t = Clock::now();
+        ins.insert(c);
+        sqliteTotal += seconds(t);
+        boxTotal += b;
+        state.SetIterationTime(b);
+    }
+    report(state, boxTotal, sqliteTotal);
+    sqlite3_close(db);
+}
+BENCHMARK(PutCollection)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Start-up with 10,000 queued collections: open the box vs open the database and load every record.
+static void Open10000(benchmark::State &state)
+{
+    const QString folder = workFolder() + QStringLiteral("/open");
+    makeFixture(folder, 10000, 0);
+    double boxTotal = 0, sqliteTotal = 0;
+    for (auto _ : state) {
+        auto t = Clock::now();
+        auto store = std::make_unique<BoxStore>(folder);
+        Box *box = store->openBox(QStringLiteral("offline_collections"));
+        const double b = seconds(t);
+        if (box->length() != 10000)
+            qFatal("box holds %d records", box->length());
+        store.reset();
+
+        t = Clock::now();
+        sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
+        std::map<QString, BoxValue> rows = loadAll(db);
+        sqliteTotal += seconds(t);
+        if (rows.size() != 10000)
+            qFatal("database holds %zu records", rows.size());
+        sqlite3_close(db);
+        boxTotal += b;
+        state.SetIterationTime(b);
+    }
+    report(state, boxTotal, sqliteTotal);
+}
+BENCHMARK(Open10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 10,000 records of which 1,400 were written twice: a box compaction vs VACUUM.
+static void Compact10000(benchmark::State &state)
+{
+    const QString fixture = workFolder() + QStringLiteral("/compact-fixture");
+    const QString folder = workFolder() + QStringLiteral("/compact");
+    makeFixture(fixture, 10000, 1400);
+    double boxTotal = 0, sqliteTotal = 0;
+    for (auto _ : state) {
+        copyFolder(fixture, folder);
+        BoxStore store(folder);
+        Box *box = store.openBox(QStringLiteral("offline_collections"));
+        auto t = Clock::now();
+        finish(box->compact());
+        const double b = seconds(t);
+        if (box->supersededCount() != 0)
+            qFatal("the box was not compacted");
+
+        sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
+        t = Clock::now();
+        check(sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr), db, "vacuum");
+        sqliteTotal += seconds(t);
+        sqlite3_close(db);
+        boxTotal += b;
+        state.SetIterationTime(b);
+    }
+    report(state, boxTotal, sqliteTotal);
+}
+BENCHMARK(Compact10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,387 @@
+// Boxes in use: reads, ordered writes, durability, failures undone, compaction, locking, start-up.
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+#include "box_test_support.h"
+#include "platform/box_io.h"
+#include "platform/box_store.h"
+#include "services/local_storage_service.h"
+#include "test_support.h"
+
+using namespace zembora;
+using namespace zembora::test;
+
+namespace {
+
+// Every flush the store makes, in order (recorded on the writer thread).
+struct FlushLog {
+    std::mutex mutex;
+    QList<boxio::FileRole> roles;
+
+    void add(boxio::FileRole role)
+    {
+        std::lock_guard lock(mutex);
+        roles.append(role);
+    }
+    QList<boxio::FileRole> snapshot()
+    {
+        std::lock_guard lock(mutex);
+        return roles;
+    }
+    int count(boxio::FileRole role)
+    {
+        std::lock_guard lock(mutex);
+        return int(roles.count(role));
+    }
+};
+
+FlushLog *g_flushes = nullptr;
+
+BoxValue record(int i)
+{
+    return BoxValue::map({{QStringLiteral("farmer_id"), i},
+                          {QStringLiteral("litres"), 10.5 + i},
+                          {QStringLiteral("temperature"), BoxValue()},
+                          {QStringLiteral("uuid"), QStringLiteral("uuid-%1").arg(i)}});
+}
+
+QString keyOf(int i)
+{
+    return QStringLiteral("k%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+// Puts and notes, when the put resumes, how many data-file flushes had happened and on which thread.
+struct PutTrace {
+    bool done = false;
+    QString error;
+    int dataFlushesAtCompletion = -1;
+    bool resumedOnMainThread = false;
+};
+
+QCoro::Task<void> tracedPut(Box *box, BoxKey key, BoxValue value, std::shared_ptr<PutTrace> trace)
+{
+    try {
+        co_await box->put(std::move(key), std::move(value));
+    } catch (const std::exception &e) {
+        trace->error = QString::fromUtf8(e.what());
+    }
+    trace->dataFlushesAtCompletion = g_flushes->count(boxio::FileRole::Data);
+    trace->resumedOnMainThread = QThread::currentThread() == qApp->thread();
+    trace->done = true;
+}
+
+} // namespace
+
+class TestBoxStore : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FlushLog m_flushes;
+
+    QString folder() const { return m_dir->path(); }
+
+    // Waits for every outcome and checks that each succeeded.
+    static void waitAll(const QList<std::shared_ptr<TaskOutcome>> &outcomes)
+    {
+        for (const auto &o : outcomes) {
+            QTRY_VERIFY_WITH_TIMEOUT(o->done, 60000);
+            QVERIFY2(o->error.isEmpty(), qPrintable(o->error));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(homePath() + QStringLiteral("/boxes-XXXXXX"));
+        QVERIFY(m_dir->isValid());
+        m_flushes.roles.clear();
+        g_flushes = &m_flushes;
+        boxio::setSyncObserver([](boxio::FileRole role, const QString &) { g_flushes->add(role); });
+    }
+
+    void cleanup()
+    {
+        boxio::setSyncObserver({});
+        boxio::setWriteFault({});
+        m_dir.reset();
+    }
+
+    void readsAnswerAtOnceInKeyOrderAndSurviveReopening()
+    {
+        const BoxValue everyKind = BoxValue::map({
+            {QStringLiteral("int"), 7},
+            {QStringLiteral("real"), 7.0},
+            {QStringLiteral("null"), BoxValue()},
+            {QStringLiteral("bool"), false},
+            {QStringLiteral("text"), QStringLiteral("Njoroge ☕")},
+            {QStringLiteral("bytes"), BoxValue::bytes(QByteArray("\0\xFF", 2))},
+            {QStringLiteral("ints"), BoxValue::integerList({1, 2})},
+            {QStringLiteral("reals"), BoxValue::realList({1.0, 2.5})},
+            {QStringLiteral("bools"), BoxValue::boolList({true})},
+            {QStringLiteral("texts"), BoxValue::textList({QStringLiteral("x")})},
+            {QStringLiteral("list"), BoxValue::list({BoxValue::map({{QStringLiteral("id"), 1}}), BoxValue()})},
+            {QStringLiteral("when"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC)},
+            {QStringLiteral("local"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::LocalTime)},
+            {QStringLiteral("big"), BoxValue::bigInteger("123456789012345678901234567890")},
+        });
+        {
+            BoxStore store(folder());
+            Box *box = store.openBox(QStringLiteral("values"));
+            QList<std::shared_ptr<TaskOutcome>> outcomes;
+            outcomes << track(box->put(QStringLiteral("zeta"), 1)) << track(box->put(QStringLiteral("alpha"), everyKind))
+                     << track(box->put(5u, QStringLiteral("five"))) << track(box->put(QStringLiteral("Beta"), 2))
+                     << track(box->put(QStringLiteral("zeta"), 3)) << track(box->remove(QStringLiteral("Beta")));
+            // Reads see the writes before they reach the file.
+            QCOMPARE(box->get(QStringLiteral("zeta")), BoxValue(3));
+            QVERIFY(!box->containsKey(QStringLiteral("Beta")));
+            waitAll(outcomes);
+            QCOMPARE(box->keys(), QList<BoxKey>({5u, QStringLiteral("alpha"), QStringLiteral("zeta")}));
+            QCOMPARE(box->values().last(), BoxValue(3));
+            QCOMPARE(box->length(), 3);
+            QCOMPARE(box->supersededCount(), 2); // "zeta" replaced, "Beta" removed
+            // Removing a key that is not there writes nothing.
+            const qint64 length = box->fileLength();
+            auto absent = track(box->remove(QStringLiteral("nothing")));
+            QVERIFY(absent->done && absent->error.isEmpty());
+            QCOMPARE(box->fileLength(), length);
+            QCOMPARE(QFileInfo(box->path()).size(), length);
+        }
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("values"));
+        QCOMPARE(box->keys(), QList<BoxKey>({5u, QStringLiteral("alpha"), QStringLiteral("zeta")}));
+        const BoxValue back = *box->get(QStringLiteral("alpha"));
+        QVERIFY2(back == everyKind, qPrintable(back.debugText()));
+        QCOMPARE(back.value(u"int").kind(), BoxValue::Kind::Integer);
+        QCOMPARE(back.value(u"real").kind(), BoxValue::Kind::Real);
+        QCOMPARE(box->get(5u), BoxValue(QStringLiteral("five")));
+        QCOMPARE(box->supersededCount(), 2);
+    }
+
+    void namesAreLowerCasedAndOpenedOncePerStore()
+    {
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("Offline_Collections"));
+        QCOMPARE(store.openBox(QStringLiteral("OFFLINE_collections")), box);
+        QCOMPARE(box->path(), folder() + QStringLiteral("/offline_collections.box"));
+        QVERIFY(QFileInfo::exists(folder() + QStringLiteral("/offline_collections.lock")));
+        // Another store (as another process would) cannot take the lock, and says so at once.
+        BoxStore other(folder());
+        QVERIFY_THROWS_EXCEPTION(BoxLockedError, other.openBox(QStringLiteral("offline_collections")));
+        QVERIFY(other.openBox(QStringLiteral("lookups")));
+        QVERIFY_THROWS_EXCEPTION(BoxError, store.openBox(QStringLiteral("../escape")));
+    }
+
+    void putCompletesOnlyOnceItsFrameIsFlushed()
+    {
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("durable"));
+        for (int i = 0; i < 5; ++i) {
+            const int before = m_flushes.count(boxio::FileRole::Data);
+            auto trace = std::make_shared<PutTrace>();
+            tracedPut(box, keyOf(i), record(i), trace);
+            QTRY_VERIFY_WITH_TIMEOUT(trace->done, 30000);
+            QVERIFY2(trace->error.isEmpty(), qPrintable(trace->error));
+            QVERIFY(trace->resumedOnMainThread);
+            QCOMPARE(trace->dataFlushesAtCompletion, before + 1);
+        }
+        QCOMPARE(QFileInfo(box->path()).size(), box->fileLength());
+    }
+
+    void queuedWritesAreDrainedAtShutdown()
+    {
+        {
+            BoxStore store(folder());
+            Box *box = store.openBox(QStringLiteral("drain"));
+            for (int i = 0; i < 50; ++i)
+                box->put(keyOf(i), record(i)); // not awaited
+            store.shutdown();
+            auto late = track(box->put(QStringLiteral("late"), 1));
+            QVERIFY(late->done && !late->error.isEmpty());
+            QVERIFY(!box->containsKey(QStringLiteral("late")));
+        }
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("drain"));
+        QCOMPARE(box->length(), 50);
+        QCOMPARE(box->get(keyOf(49)), record(49));
+    }
+
+    void failedAppendLeavesMemoryAndFileAsBefore()
+    {
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("faults"));
+        waitAll({track(box->put(QStringLiteral("a"), 1))});
+        const QByteArray before = readBytes(box->path());
+
+        // The next data write stops after 5 bytes with an I/O error.
+        std::atomic<int> failures{1};
+        boxio::setWriteFault([&failures](boxio::FileRole role, qint64) -> std::optional<qint64> {
+            if (role == boxio::FileRole::Data && failures.fetch_sub(1) > 0)
+                return 5;
+            return std::nullopt;
+        });
+        auto failed = track(box->put(QStringLiteral("a"), 2));
+        auto queued = track(box->put(QStringLiteral("a"), 3)); // behind the failing one, same key
+        auto added = track(box->put(QStringLiteral("b"), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(failed->done && queued->done && added->done, 30000);
+        QVERIFY(failed->error.contains(QStringLiteral("Could not write box \"faults\"")));
+        QVERIFY(queued->error.isEmpty() && added->error.isEmpty());
+        QCOMPARE(box->get(QStringLiteral("a")), BoxValue(3));
+        // The partial bytes were cut off: the file is the old one plus the two good frames.
+        QCOMPARE(readBytes(box->path()), before + frameBytes("a", 3) + frameBytes("b", 1));
+
+        // A failing put of a new key, and a failing remove, leave nothing behind.
+        failures = 2;
+        auto newKey = track(box->put(QStringLiteral("c"), 1));
+        auto removal = track(box->remove(QStringLiteral("b")));
+        QTRY_VERIFY_WITH_TIMEOUT(newKey->done && removal->done, 30000);
+        QVERIFY(!newKey->error.isEmpty() && !removal->error.isEmpty());
+        QVERIFY(!box->containsKey(QStringLiteral("c")));
+        QCOMPARE(box->get(QStringLiteral("b")), BoxValue(1));
+        QCOMPARE(readBytes(box->path()), before + frameBytes("a", 3) + frameBytes("b", 1));
+        QCOMPARE(box->supersededCount(), 1);
+    }
+
+    void compactionRule_data()
+    {
+        QTest::addColumn<int>("live");
+        QTest::addColumn<int>("superseded");
+        QTest::addColumn<bool>("compacts");
+        QTest::newRow("61 superseded, 400 live (0.1525)") << 400 << 61 << true;
+        QTest::newRow("60 superseded, 400 live") << 400 << 60 << false;
+        QTest::newRow("61 superseded, no live key left") << 0 << 61 << true;
+        QTest::newRow("61 superseded, 407 live (0.1499)") << 407 << 61 << false;
+    }
+
+    void compactionRule()
+    {
+        QFETCH(int, live);
+        QFETCH(int, superseded);
+        QFETCH(bool, compacts);
+        QMap<QString, BoxValue> expected;
+        {
+            BoxStore store(folder());
+            Box *box = store.openBox(QStringLiteral("compact"));
+            QList<std::shared_ptr<TaskOutcome>> outcomes;
+            for (int i = 0; i < live; ++i)
+                outcomes << track(box->put(keyOf(i), record(i)));
+            // Replace keys scattered over the file; with no live key left, put one key again and again and
+            // remove it at last.
+            if (live == 0) {
+                for (int n = 0; n < superseded; ++n)
+                    outcomes << track(box->put(QStringLiteral("x"), n));
+                outcomes << track(box->remove(QStringLiteral("x")));
+            }
+            for (int n = 0; live > 0 && n < superseded; ++n)
+                outcomes << track(box->put(keyOf((n * 37) % live), record(1000 + n)));
+            waitAll(outcomes);
+            QCOMPARE(box->supersededCount(), compacts ? 0 : superseded);
+            QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("/compact.boxc")));
+            const QByteArray file = readBytes(box->path());
+            QCOMPARE(qint64(file.size()), box->fileLength());
+            if (compacts) {
+                // The new file holds exactly the live frames, each at its recorded offset, back to back.
+                const auto flushes = m_flushes.snapshot();
+                const qsizetype c = flushes.lastIndexOf(boxio::FileRole::Compaction);
+                QVERIFY(c >= 0 && c + 1 < flushes.size() && flushes[c + 1] == boxio::FileRole::Folder);
+                qint64 total = 0;
+                for (const BoxKey &key : box->keys()) {
+                    const BoxFrameRef ref = *box->frameOf(key);
+                    const auto read = boxformat::readFrame(file.constData(), file.size(), ref.offset);
+                    QCOMPARE(read.status, boxformat::FrameStatus::Frame);
+                    QCOMPARE(qint64(read.length), ref.length);
+                    QCOMPARE(read.key, key);
+                    QCOMPARE(*read.value, *box->get(key));
+                    total += ref.length;
+                }
+                QCOMPARE(total, qint64(file.size()));
+            }
+            for (const BoxKey &key : box->keys())
+                expected.insert(key.text(), *box->get(key));
+        }
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("compact"));
+        QCOMPARE(box->length(), expected.size());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(*box->get(it.key()), it.value());
+        QCOMPARE(box->supersededCount(), compacts ? 0 : superseded);
+    }
+
+    void failedCompactionDoesNotFailThePut()
+    {
+        boxio::setWriteFault([](boxio::FileRole role, qint64) -> std::optional<qint64> {
+            return role == boxio::FileRole::Compaction ? std::optional<qint64>(100) : std::nullopt;
+        });
+        QList<BoxValue> values;
+        {
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("stuck"));
+        QList<std::shared_ptr<TaskOutcome>> outcomes;
+        for (int i = 0; i < 10; ++i)
+            outcomes << track(box->put(keyOf(i), record(i)));
+        for (int n = 0; n < 60; ++n)
+            outcomes << track(box->put(keyOf(n % 10), record(n)));
+        waitAll(outcomes);
+        const BoxFrameRef before = *box->frameOf(keyOf(3));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Compaction of box \"stuck\" failed: ")));
+        auto trigger = track(box->put(keyOf(0), QStringLiteral("61st")));
+        QTRY_VERIFY_WITH_TIMEOUT(trigger->done, 30000);
+        QVERIFY2(trigger->error.isEmpty(), qPrintable(trigger->error));
+        QVERIFY(box->compactionBlocked());
+        QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("/stuck.boxc")));
+        QCOMPARE(box->supersededCount(), 61);
+        QCOMPARE(box->frameOf(keyOf(3))->offset, before.offset);
+        QCOMPARE(QFileInfo(box->path()).size(), box->fileLength());
+
+        // Still writable; no further compaction is tried in this run.
+        waitAll({track(box->put(keyOf(1), QStringLiteral("after")))});
+        QCOMPARE(box->supersededCount(), 62);
+        values = box->values();
+        }
+        boxio::setWriteFault({});
+        BoxStore again(folder());
+        QCOMPARE(again.openBox(QStringLiteral("stuck"))->values(), values);
+    }
+
+    void compactionOfAShortenedFileFailsAndKeepsIt()
+    {
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("short"));
+        waitAll({track(box->put(QStringLiteral("a"), 1)), track(box->put(QStringLiteral("b"), 2))});
+        QVERIFY(QFile::resize(box->path(), box->fileLength() - 3)); // cut behind the box's back
+        const QByteArray before = readBytes(box->path());
+        auto compaction = track(box->compact());
+        QTRY_VERIFY_WITH_TIMEOUT(compaction->done, 30000);
+        QCOMPARE(compaction->error, QStringLiteral("Could not compact box: Unexpected EOF."));
+        QCOMPARE(readBytes(box->path()), before);
+        QVERIFY(!QFileInfo::exists(folder() + QStringLiteral("/short.boxc")));
+        QVERIFY(box->compactionBlocked());
+    }
+
+    void startUpOpensBothBoxesInTheDocumentsFolder()
+    {
+        const QString documents = homePath() + QStringLiteral("/Documents");
+        QCOMPARE(BoxStore::documentsFolder(), documents);
+        QVERIFY(!QFileInfo::exists(documents + QStringLiteral("/offline_collections.box")));
+        LocalStorageService::init();
+        QVERIFY(LocalStorageService::offlineCollectionsBox());
+        QCOMPARE(LocalStorageService::offlineCollectionsBox()->path(), documents + QStringLiteral("/offline_collections.box"));
+        QCOMPARE(LocalStorageService::lookupsBox()->path(), documents + QStringLiteral("/lookups.box"));
+        QVERIFY(QFileInfo::exists(documents + QStringLiteral("/offline_collections.box")));
+        QVERIFY(QFileInfo::exists(documents + QStringLiteral("/lookups.box")));
+        QVERIFY(QFileInfo::exists(documents + QStringLiteral("/lookups.lock")));
+        Box *first = LocalStorageService::offlineCollectionsBox();
+        LocalStorageService::init();
+        QCOMPARE(LocalStorageService::offlineCollectionsBox(), first);
+    }
+};
+
+ZEMBORA_TEST_MAIN(TestBoxStore)
+#include "test_box_store.moc"
