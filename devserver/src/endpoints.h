@@ -8,5 +8,7 @@ class DevServer;
 void installEndpoints(DevServer &server);
 
 void installTestEndpoints(DevServer &server);
+// The manager's collections and lookups, all farmers, the rider's collection endpoint.
+void installOperationsEndpoints(DevServer &server);
 
 } // namespace devserver

@@ -2,7 +2,9 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
+#include "controllers/manager/manager_operations_controller.h"
 #include "platform/registry.h"
+#include "services/sync_service.h"
 #include "theme/theme_controller.h"
 
 namespace zembora {
@@ -16,6 +18,10 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<LanguageController>());
     // Further rows join in table order as their parts land.
     r.put(std::make_unique<AuthController>());
+    // Row 8: the offline road; its start subscribes to the connectivity reports.
+    r.put(std::make_unique<SyncService>());
+    // Row 9.
+    r.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
 }
 
 } // namespace zembora

@@ -336,6 +336,15 @@ QCoro::Task<HttpResponse> HttpHelper::post(QString path, std::optional<QJsonValu
     co_return co_await send(Method::Post, path, url, all, bytes);
 }
 
+QCoro::Task<HttpResponse> HttpHelper::postJsonText(QString path, QByteArray jsonText, HeaderMap headers) const
+{
+    const QUrl url = buildUri(path);
+    checkAddress(url);
+    HeaderMap all = buildHeaders(headers);
+    std::optional<QByteArray> bytes = std::move(jsonText);
+    co_return co_await send(Method::Post, path, url, all, bytes);
+}
+
 QCoro::Task<HttpResponse> HttpHelper::put(QString path, QJsonObject body) const
 {
     const QUrl url = buildUri(path);
