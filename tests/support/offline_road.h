@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
+#include <QAbstractButton>
 #include <QTest>
 
 #include <memory>
@@ -17,12 +18,14 @@
 #include "dev_server.h"
 #include "models/user.h"
 #include "platform/box_store.h"
+#include "platform/dialog_host.h"
 #include "platform/connectivity_checker.h"
 #include "platform/registry.h"
 #include "services/local_storage_service.h"
 #include "services/sync_service.h"
 #include "test_support.h"
 #include "utils/ordered_json.h"
+#include "widgets/text_label.h"
 
 namespace zembora::test {
 
@@ -154,6 +157,46 @@ private:
     {
         for (const BoxKey &key : box->keys())
             box->remove(key);
+    }
+};
+
+// A shown window with the dialog host over it, and readers of the topmost dialog.
+class DialogWindow {
+public:
+    explicit DialogWindow(int width = 1280, int height = 800)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        host = new DialogHost(window.get());
+        window->show();
+    }
+    QWidget *top() const
+    {
+        DialogRoute *route = host->topmost();
+        return route ? route->content() : nullptr;
+    }
+    QString topName() const { return top() ? top()->objectName() : QString(); }
+    // The title and message of the topmost result dialog ("successDialog" / "errorDialog").
+    QString resultTitle() const { return text(QStringLiteral("resultTitle")); }
+    QString resultMessage() const { return text(QStringLiteral("resultMessage")); }
+    // Presses "OK" of the topmost result dialog.
+    bool pressOk() const
+    {
+        auto *ok = top() ? top()->findChild<QAbstractButton *>(QStringLiteral("resultOkButton")) : nullptr;
+        if (!ok)
+            return false;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    }
+
+    std::unique_ptr<QWidget> window;
+    DialogHost *host = nullptr;
+
+private:
+    QString text(const QString &name) const
+    {
+        auto *label = top() ? top()->findChild<TextLabel *>(name) : nullptr;
+        return label ? label->plainText() : QString();
     }
 };
 

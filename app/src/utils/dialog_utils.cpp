@@ -8,6 +8,7 @@
 #include "platform/dialog_host.h"
 #include "theme/app_theme.h"
 #include "theme/theme_custom_colors.h"
+#include "utils/feedback_presenter.h"
 #include "widgets/animated_error_dialog.h"
 #include "widgets/animated_success_dialog.h"
 #include "widgets/app_icon.h"
@@ -49,6 +50,33 @@ QCoro::Task<> runSignOut()
     if (!failure.isEmpty())
         qDebug().noquote() << "Error during logout:" << failure;
 }
+
+// ErrorUtils and SuccessUtils show their dialogs through this adapter, installed when the library loads;
+// without a window (before the root view exists) a console line stands in.
+class DialogFeedbackPresenter : public FeedbackPresenter {
+public:
+    DialogFeedbackPresenter() { FeedbackPresenter::install(this); }
+    QCoro::Task<void> showError(QString message, QString title) override
+    {
+        if (!DialogUtils::canShowDialog()) {
+            qInfo().noquote() << title + QStringLiteral(": ") + message;
+            co_return;
+        }
+        QCoro::Task<> shown = DialogUtils::showErrorDialog(MessageText(message), TitleText(title));
+        co_await std::move(shown);
+    }
+    QCoro::Task<void> showSuccess(QString message, QString title) override
+    {
+        if (!DialogUtils::canShowDialog()) {
+            qInfo().noquote() << title + QStringLiteral(": ") + message;
+            co_return;
+        }
+        QCoro::Task<> shown = DialogUtils::showSuccessDialog(MessageText(message), TitleText(title));
+        co_await std::move(shown);
+    }
+};
+
+DialogFeedbackPresenter g_dialogPresenter;
 
 } // namespace
 
