@@ -169,11 +169,6 @@ QCoro::Task<> shootAll()
         save(view, QStringLiteral("root-400"));
         delete view;
     }
-    if (qEnvironmentVariableIsSet("ZEMBORA_SHOTS_ONLY_COLLECTION")) {
-        co_await shootCollectionDialog(g_out);
-        QCoreApplication::quit();
-        co_return;
-    }
     for (const bool dark : {false, true}) {
         AppTheme::apply(dark ? AppTheme::makeDark() : AppTheme::makeLight());
         const QString name = dark ? QStringLiteral("dark") : QStringLiteral("light");
