@@ -1,9 +1,10 @@
 // The box store against SQLite doing the same work on the same records with the same durability
 // (WAL, synchronous=FULL: every commit is flushed), measured in the same run.
 //
-// Each benchmark times the box (the reported time) and SQLite in the same iteration and reports
-//   box_us, sqlite_us   mean time per iteration
-//   box_vs_sqlite       box time / SQLite time (below 1: the box is faster)
+// Each iteration times the box (the reported time) and SQLite back to back, in alternating order, and the
+// benchmark reports medians, which a busy machine disturbs least:
+//   box_us, sqlite_us   median time of one operation
+//   box_vs_sqlite       median of the per-iteration ratios box / SQLite (below 1: the box is faster)
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/box_store.h"
 
@@ -181,13 +184,34 @@ QString workFolder()
     return dir.path();
 }
 
-void report(benchmark::State &state, double boxTotal, double sqliteTotal)
-{
-    const double n = double(state.iterations());
-    state.counters["box_us"] = boxTotal / n * 1e6;
-    state.counters["sqlite_us"] = sqliteTotal / n * 1e6;
-    state.counters["box_vs_sqlite"] = sqliteTotal > 0 ? boxTotal / sqliteTotal : 0;
-}
+// The paired times of a benchmark's iterations.
+struct Pairs {
+    std::vector<double> box, sqlite;
+
+    void add(double b, double q)
+    {
+        box.push_back(b);
+        sqlite.push_back(q);
+    }
+
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    }
+
+    void report(benchmark::State &state) const
+    {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < box.size(); ++i)
+            ratios.push_back(sqlite[i] > 0 ? box[i] / sqlite[i] : 0);
+        state.counters["box_us"] = median(box) * 1e6;
+        state.counters["sqlite_us"] = median(sqlite) * 1e6;
+        state.counters["box_vs_sqlite"] = median(ratios);
+    }
+};
 
 // Fixture: a box and a database holding `count` records, and `replaced` of them written again.
 void makeFixture(const QString &folder, int count, int replaced)
@@ -240,21 +264,27 @@ static void PutCollection(benchmark::State &state)
     Box *box = store.openBox(QStringLiteral("offline_collections"));
     sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
     Inserter ins(db);
-    double boxTotal = 0, sqliteTotal = 0;
+    Pairs pairs;
     int i = 0;
     for (auto _ : state) {
-        const Collection c = collection(i++);
+        const Collection c = collection(i);
         const BoxValue value = toBox(c);
-        auto t = Clock::now();
-        finish(box->put(c.uuid, value));
-        const double b = seconds(t);
-        t = Clock::now();
-        ins.insert(c);
-        sqliteTotal += seconds(t);
-        boxTotal += b;
+        double b = 0, q = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto t = Clock::now();
+            if ((turn + i) % 2 == 0) {
+                finish(box->put(c.uuid, value));
+                b = seconds(t);
+            } else {
+                ins.insert(c);
+                q = seconds(t);
+            }
+        }
+        ++i;
+        pairs.add(b, q);
         state.SetIterationTime(b);
     }
-    report(state, boxTotal, sqliteTotal);
+    pairs.report(state);
     sqlite3_close(db);
 }
 BENCHMARK(PutCollection)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -264,27 +294,33 @@ static void Open10000(benchmark::State &state)
 {
     const QString folder = workFolder() + QStringLiteral("/open");
     makeFixture(folder, 10000, 0);
-    double boxTotal = 0, sqliteTotal = 0;
+    Pairs pairs;
+    int i = 0;
     for (auto _ : state) {
-        auto t = Clock::now();
-        auto store = std::make_unique<BoxStore>(folder);
-        Box *box = store->openBox(QStringLiteral("offline_collections"));
-        const double b = seconds(t);
-        if (box->length() != 10000)
-            qFatal("box holds %d records", box->length());
-        store.reset();
-
-        t = Clock::now();
-        sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
-        std::map<QString, BoxValue> rows = loadAll(db);
-        sqliteTotal += seconds(t);
-        if (rows.size() != 10000)
-            qFatal("database holds %zu records", rows.size());
-        sqlite3_close(db);
-        boxTotal += b;
+        double b = 0, q = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + i) % 2 == 0) {
+                const auto t = Clock::now();
+                auto store = std::make_unique<BoxStore>(folder);
+                Box *box = store->openBox(QStringLiteral("offline_collections"));
+                b = seconds(t);
+                if (box->length() != 10000)
+                    qFatal("box holds %d records", box->length());
+            } else {
+                const auto t = Clock::now();
+                sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
+                std::map<QString, BoxValue> rows = loadAll(db);
+                q = seconds(t);
+                if (rows.size() != 10000)
+                    qFatal("database holds %zu records", rows.size());
+                sqlite3_close(db);
+            }
+        }
+        ++i;
+        pairs.add(b, q);
         state.SetIterationTime(b);
     }
-    report(state, boxTotal, sqliteTotal);
+    pairs.report(state);
 }
 BENCHMARK(Open10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -294,26 +330,33 @@ static void Compact10000(benchmark::State &state)
     const QString fixture = workFolder() + QStringLiteral("/compact-fixture");
     const QString folder = workFolder() + QStringLiteral("/compact");
     makeFixture(fixture, 10000, 1400);
-    double boxTotal = 0, sqliteTotal = 0;
+    Pairs pairs;
+    int i = 0;
     for (auto _ : state) {
         copyFolder(fixture, folder);
-        BoxStore store(folder);
-        Box *box = store.openBox(QStringLiteral("offline_collections"));
-        auto t = Clock::now();
-        finish(box->compact());
-        const double b = seconds(t);
-        if (box->supersededCount() != 0)
-            qFatal("the box was not compacted");
-
-        sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
-        t = Clock::now();
-        check(sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr), db, "vacuum");
-        sqliteTotal += seconds(t);
-        sqlite3_close(db);
-        boxTotal += b;
+        double b = 0, q = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + i) % 2 == 0) {
+                BoxStore store(folder);
+                Box *box = store.openBox(QStringLiteral("offline_collections"));
+                const auto t = Clock::now();
+                finish(box->compact());
+                b = seconds(t);
+                if (box->supersededCount() != 0)
+                    qFatal("the box was not compacted");
+            } else {
+                sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
+                const auto t = Clock::now();
+                check(sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr), db, "vacuum");
+                q = seconds(t);
+                sqlite3_close(db);
+            }
+        }
+        ++i;
+        pairs.add(b, q);
         state.SetIterationTime(b);
     }
-    report(state, boxTotal, sqliteTotal);
+    pairs.report(state);
 }
 BENCHMARK(Compact10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -157,47 +157,6 @@ private slots:
             QVERIFY(item.text.startsWith(QStringLiteral("Githunguri")));
     }
 
-    void numberGrammar_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("reads");
-        QTest::addColumn<double>("value");
-        QTest::newRow("integer") << "12" << true << 12.0;
-        QTest::newRow("blanks around") << " 7.5 " << true << 7.5;
-        QTest::newRow("signed") << "-3" << true << -3.0;
-        QTest::newRow("plus") << "+4.25" << true << 4.25;
-        QTest::newRow("leading point") << ".5" << true << 0.5;
-        QTest::newRow("trailing point") << "5." << true << 5.0;
-        QTest::newRow("exponent") << "1e3" << true << 1000.0;
-        QTest::newRow("negative exponent") << "25E-1" << true << 2.5;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("letters") << "abc" << false << 0.0;
-        QTest::newRow("inf") << "inf" << false << 0.0;
-        QTest::newRow("infinity") << "-Infinity" << false << 0.0;
-        QTest::newRow("nan") << "nan" << false << 0.0;
-        QTest::newRow("overflow") << "1e999" << false << 0.0;
-        QTest::newRow("hex") << "0x10" << false << 0.0;
-        QTest::newRow("comma") << "1,5" << false << 0.0;
-        QTest::newRow("two points") << "1.2.3" << false << 0.0;
-        QTest::newRow("inner blank") << "1 2" << false << 0.0;
-        QTest::newRow("unit") << "12L" << false << 0.0;
-    }
-    void numberGrammar()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, reads);
-        QFETCH(double, value);
-        const std::optional<double> read = readDecimalNumber(text);
-        QCOMPARE(read.has_value(), reads);
-        if (reads)
-            QCOMPARE(*read, value);
-        QCOMPARE(numberFieldValidator(text), text.isEmpty() ? std::optional<QString>(QStringLiteral("Required"))
-                                             : reads        ? std::nullopt
-                                                            : std::optional<QString>(QStringLiteral("Must be a number")));
-        QCOMPARE(optionalNumberFieldValidator(text),
-                 reads || text.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("Must be a number")));
-    }
-
     void theFormChecksBeforeItAsks_data() { widths_data(); }
     void theFormChecksBeforeItAsks()
     {

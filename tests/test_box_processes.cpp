@@ -59,13 +59,27 @@ private slots:
         Model model; // the box as of every operation before `next`
         int next = 0;
         int killsWithWritesInFlight = 0;
+        int killsInCompaction = 0;
         for (int round = 0; round < 25; ++round) {
             QProcess writer;
-            writer.start(QStringLiteral(ZEMBORA_BOX_WRITER), {QStringLiteral("write"), dir.path(), QString::number(next)});
+            // Every other writer lingers in its compactions, so that some kills land in one.
+            QStringList arguments{QStringLiteral("write"), dir.path(), QString::number(next)};
+            if (round % 2)
+                arguments << QStringLiteral("slow");
+            writer.start(QStringLiteral(ZEMBORA_BOX_WRITER), arguments);
             QVERIFY(writer.waitForStarted(30000));
-            // Kill it a random moment after its first completed write.
+            // Kill it a random moment after its first completed write or, for a lingering writer, soon after
+            // a compaction has begun.
             QTRY_VERIFY_WITH_TIMEOUT(writer.canReadLine() || writer.state() == QProcess::NotRunning, 30000);
-            std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(40000)));
+            if (round % 2) {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                while (!QFileInfo::exists(dir.filePath(QStringLiteral("crash.boxc")))
+                       && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(10000)));
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(40000)));
+            }
             writer.kill();
             QVERIFY(writer.waitForFinished(30000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
@@ -81,6 +95,8 @@ private slots:
             Model withNext = model;
             apply(withNext, last + 1);
 
+            if (QFileInfo::exists(dir.filePath(QStringLiteral("crash.boxc"))))
+                ++killsInCompaction;
             BoxStore store(dir.path());
             Box *box = nullptr;
             try {
@@ -102,8 +118,9 @@ private slots:
             }
             QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("crash.boxc"))));
         }
-        qInfo("%d operations in 25 rounds; %d kills came after a write reached the file but before it was reported",
-              next, killsWithWritesInFlight);
+        qInfo("%d operations in 25 rounds; %d kills after a write reached the file but before it was reported, "
+              "%d during a compaction",
+              next, killsWithWritesInFlight, killsInCompaction);
     }
 
     void boxHeldByAnotherProcessIsLocked()

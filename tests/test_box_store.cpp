@@ -24,11 +24,14 @@ namespace {
 struct FlushLog {
     std::mutex mutex;
     QList<boxio::FileRole> roles;
+    bool compactionFileMissingAtFlush = false; // a compaction file flushed after its rename
 
-    void add(boxio::FileRole role)
+    void add(boxio::FileRole role, const QString &path)
     {
         std::lock_guard lock(mutex);
         roles.append(role);
+        if (role == boxio::FileRole::Compaction && !QFileInfo::exists(path))
+            compactionFileMissingAtFlush = true;
     }
     QList<boxio::FileRole> snapshot()
     {
@@ -102,8 +105,9 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>(homePath() + QStringLiteral("/boxes-XXXXXX"));
         QVERIFY(m_dir->isValid());
         m_flushes.roles.clear();
+        m_flushes.compactionFileMissingAtFlush = false;
         g_flushes = &m_flushes;
-        boxio::setSyncObserver([](boxio::FileRole role, const QString &) { g_flushes->add(role); });
+        boxio::setSyncObserver([](boxio::FileRole role, const QString &path) { g_flushes->add(role, path); });
     }
 
     void cleanup()
@@ -286,10 +290,12 @@ private slots:
             const QByteArray file = readBytes(box->path());
             QCOMPARE(qint64(file.size()), box->fileLength());
             if (compacts) {
-                // The new file holds exactly the live frames, each at its recorded offset, back to back.
+                // The copy was flushed under its own name, then renamed and the folder flushed.
                 const auto flushes = m_flushes.snapshot();
                 const qsizetype c = flushes.lastIndexOf(boxio::FileRole::Compaction);
                 QVERIFY(c >= 0 && c + 1 < flushes.size() && flushes[c + 1] == boxio::FileRole::Folder);
+                QVERIFY(!m_flushes.compactionFileMissingAtFlush);
+                // The new file holds exactly the live frames, each at its recorded offset, back to back.
                 qint64 total = 0;
                 for (const BoxKey &key : box->keys()) {
                     const BoxFrameRef ref = *box->frameOf(key);

@@ -6,8 +6,11 @@
 
 #include <chrono>
 
+#include "controllers/auth_controller.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
+#include "platform/router.h"
+#include "utils/error_utils.h"
 #include "test_support.h"
 #include "utils/dialog_utils.h"
 #include "widgets/session_expiry_dialog.h"
@@ -284,6 +287,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(layer.isNull(), 5000);
         QCOMPARE(Probe::closed, 1); // dropped with the dialog, not kept by the page
         QVERIFY(!registry.hasInstance<Probe>());
+    }
+
+    void errorAndSuccessUtilsOpenTheResultDialogs()
+    {
+        DialogUtils::installAsFeedbackPresenter();
+        bool done = false;
+        track(ErrorUtils::showError(QStringLiteral("Exception: Could not reach the server"), QStringLiteral("Save failed")),
+              &done);
+        QCOMPARE(m_window->findChild<TextLabel *>(QStringLiteral("resultTitle"))->plainText(), QStringLiteral("Save failed"));
+        QCOMPARE(m_window->findChild<TextLabel *>(QStringLiteral("resultMessage"))->plainText(),
+                 QStringLiteral("Could not reach the server"));
+        m_host->closeTopmost();
+        QTRY_VERIFY(done);
+        SuccessUtils::showSuccess(QStringLiteral("Price saved"));
+        QCOMPARE(m_host->routes().size(), 1);
+        QCOMPARE(m_host->topmost()->content()->objectName(), QStringLiteral("successDialog"));
+    }
+
+    void logoutConfirmation_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("log out") << QStringLiteral("logoutConfirm") << true;
+        QTest::newRow("cancel") << QStringLiteral("logoutCancel") << false;
+    }
+
+    void logoutConfirmation()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, signedOut);
+        Registry::instance().clear();
+        AuthController *auth = Registry::instance().put(std::make_unique<AuthController>());
+        User user;
+        user.id = 7;
+        auth->setSession(user, QStringLiteral("token"));
+        Router::instance().replace(QStringLiteral("/manager/dashboard"));
+        bool done = false;
+        track(DialogUtils::showLogoutConfirmationDialog(), &done);
+        auto *press = m_window->findChild<QPushButton *>(button);
+        QVERIFY(press);
+        QTest::mouseClick(press, Qt::LeftButton);
+        QVERIFY(!m_host->isDialogOpen());
+        QTRY_VERIFY(done);
+        if (signedOut) {
+            QTRY_COMPARE(Router::instance().location(), QStringLiteral("/login"));
+            QTRY_VERIFY(!DialogUtils::isLoadingShown());
+        }
+        QCOMPARE(auth->isLoggedIn(), !signedOut);
+        Registry::instance().clear();
     }
 
     void cardsTakeTheWindowWidthLessTheInsetWhenNarrow()

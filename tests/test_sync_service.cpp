@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "controllers/manager/manager_dashboard_controller.h"
 #include "offline_road.h"
 #include "task_outcome.h"
 #include "utils/app_error.h"
@@ -253,6 +254,18 @@ private slots:
         QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")).size(), 4);
         for (const QJsonValue &f : road->sync->getCachedFarmers(QStringLiteral("3")))
             QCOMPARE(f.toObject().value(QStringLiteral("collection_center_id")).toInteger(), 3);
+    }
+
+    void aSuccessfulDashboardLoadRefreshesTheCache()
+    {
+        road->signIn();
+        goOnlineAndSync();
+        QSignalSpy cached(road->sync, &SyncService::lookupsCached);
+        ManagerDashboardController dashboard;
+        dashboard.loadDashboard();
+        QTRY_COMPARE_WITH_TIMEOUT(cached.count(), 1, 20000);
+        QCOMPARE(road->sync->getCachedRoutes().size(), 3);
+        QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("1")).size(), 4);
     }
 
     void failedRequestsNeverEmptyTheCache()

@@ -3,7 +3,9 @@
 
 #include <optional>
 
+#include "platform/preferences_store.h"
 #include "responsive/responsive.h"
+#include "task_outcome.h"
 #include "test_support.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -12,8 +14,12 @@
 
 using namespace zembora;
 
+using zembora::test::start;
 using Width = std::optional<double>;
+using Stored = std::optional<qint64>;
 Q_DECLARE_METATYPE(Width)
+Q_DECLARE_METATYPE(Stored)
+Q_DECLARE_METATYPE(ThemeController::ThemeMode)
 Q_DECLARE_METATYPE(WidthClass)
 
 class TestThemeResponsive : public QObject {
@@ -67,6 +73,52 @@ private slots:
         window.resize(500, 700);
         window.resize(800, 700);
         QCOMPARE(seen, (QList<WidthClass>{WidthClass::Mobile, WidthClass::Tablet}));
+    }
+
+    void themeModeFromPreferences_data()
+    {
+        using M = ThemeController::ThemeMode;
+        QTest::addColumn<Stored>("stored");
+        QTest::addColumn<M>("mode");
+        QTest::newRow("absent") << Stored() << M::Light;
+        QTest::newRow("0 system") << Stored(0) << M::System;
+        QTest::newRow("1 light") << Stored(1) << M::Light;
+        QTest::newRow("2 dark") << Stored(2) << M::Dark;
+        QTest::newRow("-1") << Stored(-1) << M::Light;
+        QTest::newRow("5") << Stored(5) << M::Light;
+        QTest::newRow("beyond 32 bits") << Stored(4294967298LL) << M::Light;
+    }
+
+    void themeModeFromPreferences()
+    {
+        using M = ThemeController::ThemeMode;
+        QFETCH(Stored, stored);
+        QFETCH(M, mode);
+        PreferencesStore &store = PreferencesStore::instance();
+        auto written = stored ? start(store.setInt(QStringLiteral("theme_mode"), *stored))
+                              : start(store.remove(QStringLiteral("theme_mode")));
+        QTRY_VERIFY(written->done);
+        store.reloadForTesting();
+
+        ThemeController controller;
+        QCOMPARE(controller.themeMode(), M::Light); // until the stored mode is read
+        auto loaded = start(controller.loadThemeMode());
+        QTRY_VERIFY(loaded->done);
+        QVERIFY(!loaded->error);
+        QCOMPARE(controller.themeMode(), mode);
+
+        const bool dark = mode == M::Dark || (mode == M::System && ThemeController::systemPrefersDark());
+        QCOMPARE(controller.isDark(), dark);
+        // The decoration follows the stored mode: light only in light mode, even when the desktop is light.
+        const ContainerDecoration decoration = controller.getContainerDecoration();
+        QCOMPARE(decoration.radius, mode == M::Light ? 12.0 : 8.0);
+        QCOMPARE(decoration.fill, mode == M::Light ? QColor(Qt::white) : QColor(0x21, 0x21, 0x21));
+        QCOMPARE(controller.defaultInputDecoration().fill, decoration.fill);
+
+        controller.apply();
+        QCOMPARE(QApplication::palette().color(QPalette::Window), dark ? QColor(Qt::black) : QColor(0xF5, 0xF5, 0xF5));
+        QCOMPARE(AppTheme::current().dark, dark);
+        AppTheme::apply(AppTheme::makeLight());
     }
 
     void themesCarryTheirTokens()

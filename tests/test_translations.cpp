@@ -3,15 +3,21 @@
 
 #include "controllers/language_controller.h"
 #include "lang/app_translations.h"
+#include "platform/preferences_store.h"
+#include "task_outcome.h"
 #include "test_support.h"
 
 using namespace zembora;
+using zembora::test::start;
 
 namespace {
 
-QCoro::Task<> record(QCoro::Task<bool> task, std::optional<bool> *result)
+std::optional<QString> storedLanguage()
 {
-    *result = co_await std::move(task);
+    auto read = start(PreferencesStore::instance().getString(QStringLiteral("selected_language")));
+    if (!QTest::qWaitFor([&] { return read->done; }, 5000) || read->error)
+        return QStringLiteral("<unreadable>");
+    return *read->value;
 }
 
 } // namespace
@@ -20,7 +26,47 @@ class TestTranslations : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { Translator::instance().setLocale(QStringLiteral("en_US")); }
+    void init()
+    {
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        auto removed = start(PreferencesStore::instance().remove(QStringLiteral("selected_language")));
+        QTRY_VERIFY(removed->done);
+        PreferencesStore::instance().reloadForTesting();
+    }
+
+    void freshStartIsEnglish()
+    {
+        LanguageController controller;
+        auto restored = start(controller.loadSavedLanguage());
+        QTRY_VERIFY(restored->done);
+        QCOMPARE(controller.getCurrentLanguageCode(), QStringLiteral("en_US"));
+        QCOMPARE(trKey(QStringLiteral("user_login")), QStringLiteral("User Login"));
+        QCOMPARE(storedLanguage(), std::nullopt);
+    }
+
+    void swahiliChangesTheSignInTextsAndSurvivesARestart()
+    {
+        {
+            LanguageController controller;
+            auto changed = start(controller.changeLanguage(QStringLiteral("sw_KE")));
+            QTRY_VERIFY(changed->done);
+            QCOMPARE(changed->value, std::optional<bool>(true));
+            QCOMPARE(trKey(QStringLiteral("user_login")), QStringLiteral("Ingia kwa Mtumiaji"));
+            QCOMPARE(trKey(QStringLiteral("login")), QStringLiteral("Ingia"));
+            QCOMPARE(controller.currentLanguageName(), QStringLiteral("Swahili"));
+        }
+        QCOMPARE(storedLanguage(), std::optional<QString>(QStringLiteral("sw_KE")));
+
+        // A new run: the file is read again and the texts start in English until the restore lands.
+        PreferencesStore::instance().reloadForTesting();
+        Translator::instance().setLocale(QStringLiteral("en_US"));
+        LanguageController next;
+        QSignalSpy changed(&next, &LanguageController::currentLocaleChanged);
+        next.onStart();
+        QTRY_COMPARE(next.getCurrentLanguageCode(), QStringLiteral("sw_KE"));
+        QCOMPARE(trKey(QStringLiteral("user_login")), QStringLiteral("Ingia kwa Mtumiaji"));
+        QCOMPARE(changed.count(), 1);
+    }
 
     void bothTablesHoldEveryKey()
     {
@@ -71,10 +117,10 @@ private slots:
         QFETCH(QString, code);
         LanguageController controller;
         QSignalSpy changed(&controller, &LanguageController::currentLocaleChanged);
-        std::optional<bool> result;
-        record(controller.changeLanguage(code), &result);
-        QTRY_VERIFY(result.has_value());
-        QCOMPARE(*result, false);
+        auto result = start(controller.changeLanguage(code));
+        QTRY_VERIFY(result->done);
+        QCOMPARE(result->value, std::optional<bool>(false));
+        QCOMPARE(storedLanguage(), std::nullopt);
         QCOMPARE(controller.getCurrentLanguageCode(), QStringLiteral("en_US"));
         QCOMPARE(Translator::instance().locale(), QStringLiteral("en_US"));
         QCOMPARE(changed.count(), 0);
@@ -83,10 +129,9 @@ private slots:
     void codeOutsideTheListFallsBackToEnglishTexts()
     {
         LanguageController controller;
-        std::optional<bool> result;
-        record(controller.changeLanguage(QStringLiteral("fr_FR"), false), &result);
-        QTRY_VERIFY(result.has_value());
-        QVERIFY(*result);
+        auto result = start(controller.changeLanguage(QStringLiteral("fr_FR"), false));
+        QTRY_VERIFY(result->done);
+        QCOMPARE(result->value, std::optional<bool>(true));
         QCOMPARE(controller.getCurrentLanguageCode(), QStringLiteral("fr_FR"));
         QCOMPARE(controller.currentLanguageName(), QStringLiteral("English"));
         QCOMPARE(trKey(QStringLiteral("login")), QStringLiteral("Login"));

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+
 namespace zembora {
 
 // The backend base address and the lookup path builders.
@@ -21,6 +23,16 @@ struct ApiConfig {
     static QString managerLookupFarmers(const QString &centerId);
     static QString riderLookupCenters(const QString &routeId);
     static QString riderLookupFarmers(const QString &centerId);
+};
+
+// The session supervisor's timings.
+struct DevConfig {
+    // Period of the access token's expiry check.
+    static constexpr std::chrono::seconds sessionCheckFrequency{10};
+    // At or below this remaining lifetime (and above zero) the session is refreshed or the warning shown.
+    static constexpr std::chrono::seconds sessionWarningThreshold{60};
+    // A user whose last activity lies at most this far back counts as active.
+    static constexpr std::chrono::seconds sessionActivityCheckWindow{300};
 };
 
 } // namespace zembora

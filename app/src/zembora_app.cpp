@@ -10,6 +10,7 @@
 #include "platform/router.h"
 #include "routes/app_pages.h"
 #include "theme/theme_controller.h"
+#include "utils/dialog_utils.h"
 
 namespace zembora {
 
@@ -24,6 +25,7 @@ ZemboraApp::ZemboraApp(QWidget *parent) : QWidget(parent)
     m_themeController->apply();
     m_stack = new QStackedLayout(this);
     m_dialogHost = new DialogHost(this);
+    DialogUtils::installAsFeedbackPresenter();
     startRouterApplication();
 }
 

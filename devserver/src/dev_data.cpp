@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <iterator>
 
 namespace devserver {
 
@@ -118,12 +119,14 @@ DevData::DevData(QDate today)
     for (qsizetype i = oldestFirst.size() - 1; i >= 0; --i)
         collections.append(oldestFirst[i]);
 
-    const double history[] = {42.0, 45.0, 47.5, 50.0};
+    // A price change every two months over the two years, oldest first.
+    const double history[] = {38.0, 38.5, 39.0, 40.0, 40.5, 41.0, 42.0, 43.5, 45.0, 46.0, 47.5, 50.0};
+    const int changes = int(std::size(history));
     qint64 priceId = 1;
-    for (int i = 3; i >= 0; --i, ++priceId) {
-        const QDate effective = today.addMonths(-6 * i).addDays(1 - today.addMonths(-6 * i).day());
+    for (int i = changes - 1; i >= 0; --i, ++priceId) {
+        const QDate effective = today.addMonths(-2 * i).addDays(1 - today.addMonths(-2 * i).day());
         prices.prepend(QJsonObject{{QStringLiteral("id"), priceId},
-                                   {QStringLiteral("price"), history[3 - i]},
+                                   {QStringLiteral("price"), history[changes - 1 - i]},
                                    {QStringLiteral("effective_date"), effective.toString(Qt::ISODate)},
                                    {QStringLiteral("created_at"), QDateTime(effective, QTime(9, 0)).toString(Qt::ISODate)},
                                    {QStringLiteral("is_current"), i == 0}});

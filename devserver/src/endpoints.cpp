@@ -9,6 +9,8 @@ void installEndpoints(DevServer &server)
     server.route(QStringLiteral("GET"), QStringLiteral("/api/health"),
                  [](Request &) { return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}}); });
     installTestEndpoints(server);
+    installDashboardEndpoints(server);
+    installPricingEndpoints(server);
     installOperationsEndpoints(server);
 }
 

@@ -8,6 +8,8 @@ class DevServer;
 void installEndpoints(DevServer &server);
 
 void installTestEndpoints(DevServer &server);
+void installDashboardEndpoints(DevServer &server);
+void installPricingEndpoints(DevServer &server);
 // The manager's collections and lookups, all farmers, the rider's collection endpoint.
 void installOperationsEndpoints(DevServer &server);
 

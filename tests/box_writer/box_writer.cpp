@@ -1,14 +1,19 @@
 // A child process for the box tests.
-//   box_writer write <folder> <first>  applies crashOp(first), crashOp(first + 1), ... to box "crash", one at a
-//                                      time, and prints each operation's number once it has completed;
+//   box_writer write <folder> <first> [slow]
+//                                      applies crashOp(first), crashOp(first + 1), ... to box "crash", one at a
+//                                      time, and prints each operation's number once it has completed; with
+//                                      "slow", lingers after each flush of a compaction so kills land in one;
 //   box_writer hold <folder> <name>    opens the box, prints "ready" and waits to be killed.
 // Both end by themselves after a bounded time.
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "crash_ops.h"
+#include "platform/box_io.h"
 #include "platform/box_store.h"
 
 using namespace zembora;
@@ -41,8 +46,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
+    if (args.size() != 4 && args.size() != 5)
         return 2;
+    if (args.size() == 5 && args[4] == QLatin1String("slow")) {
+        boxio::setSyncObserver([](boxio::FileRole role, const QString &) {
+            if (role == boxio::FileRole::Compaction || role == boxio::FileRole::Folder)
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        });
+    }
     BoxStore store(args[2]);
     try {
         if (args[1] == QLatin1String("write")) {

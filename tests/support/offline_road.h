@@ -24,6 +24,7 @@
 #include "services/local_storage_service.h"
 #include "services/sync_service.h"
 #include "test_support.h"
+#include "utils/dialog_utils.h"
 #include "utils/ordered_json.h"
 #include "widgets/text_label.h"
 
@@ -171,6 +172,7 @@ public:
         window = std::make_unique<QWidget>();
         window->resize(width, height);
         host = new DialogHost(window.get());
+        DialogUtils::installAsFeedbackPresenter();
         window->show();
     }
     QWidget *top() const

@@ -1,9 +1,12 @@
 // Renders the client's screens and the component gallery with sample data at 1280 and 400 logical pixels
 // wide into PNG files, in the light and the dark theme.
-// Usage: screenshots <output folder>
+// Usage: screenshots <output folder> [manager | collection]
 #include <QApplication>
 #include <QDir>
+#include <QDateTime>
+#include <QJsonObject>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -13,9 +16,15 @@
 #include <chrono>
 #include <cstdio>
 
+#include "controllers/auth_controller.h"
 #include "dev_server.h"
 #include "collection_dialog_shots.h"
 #include "gallery.h"
+#include "platform/registry.h"
+#include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/pricing/manager_pricing_screen.h"
+#include "screens/manager/pricing/update_price_dialog.h"
+#include "shells.h"
 #include "platform/dialog_host.h"
 #include "theme/app_theme.h"
 #include "utils/dialog_utils.h"
@@ -30,6 +39,7 @@ using namespace zembora;
 namespace {
 
 QString g_out;
+QString g_only; // a group of shots to take alone ("manager", "collection"), else all
 
 void save(QWidget *view, const QString &name)
 {
@@ -153,8 +163,99 @@ QCoro::Task<> shootDialogs(const QString &themeName, int width)
     }
 }
 
+// Signs a manager in against the in-process backend.
+void signInManager(devserver::DevServer &server)
+{
+    Registry &registry = Registry::instance();
+    AuthController *auth = registry.isRegistered<AuthController>() ? registry.find<AuthController>()
+                                                                    : registry.put(std::make_unique<AuthController>());
+    User user;
+    user.id = 1;
+    user.name = QStringLiteral("Grace Wanjiru");
+    user.userType = QStringLiteral("manager");
+    const QJsonObject claims{{QStringLiteral("sub"), 1}, {QStringLiteral("user_type"), QStringLiteral("manager")},
+                             {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}};
+    auth->setSession(user, QString::fromLatin1(server.makeToken(claims)));
+}
+
+// A window of the given size showing one page in its own route scope, with a dialog host over it.
+struct PageWindow {
+    QWidget *window = nullptr;
+    QWidget *page = nullptr;
+    std::unique_ptr<RouteScope> scope;
+    ~PageWindow()
+    {
+        delete window;
+        scope.reset();
+    }
+};
+
+template <class Page>
+std::unique_ptr<PageWindow> openPage(int width, int height)
+{
+    auto w = std::make_unique<PageWindow>();
+    w->window = new QWidget();
+    w->window->setAttribute(Qt::WA_StyledBackground);
+    w->window->setAutoFillBackground(true);
+    w->window->resize(width, height);
+    auto *layout = new QVBoxLayout(w->window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    w->scope = std::make_unique<RouteScope>();
+    w->page = new Page();
+    layout->addWidget(w->page);
+    new DialogHost(w->window);
+    w->window->show();
+    return w;
+}
+
+// The content height of the page's first vertical scroll area (the whole page when the window is that tall).
+int fullHeight(QWidget *page, int fallback)
+{
+    for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
+        if (!area->isVisible() || !area->widget() || area->verticalScrollBar()->maximum() <= 0)
+            continue;
+        QLayout *layout = area->widget()->layout();
+        const int width = area->viewport()->width();
+        const int content = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                                  : area->widget()->sizeHint().height();
+        return content + (page->height() - area->height()) + 8;
+    }
+    return fallback;
+}
+
+QCoro::Task<> shootManagerPages(int width)
+{
+    devserver::DevServer server;
+    server.start(0);
+    qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
+    signInManager(server);
+    const int height = width < 600 ? 860 : 820;
+    {
+        auto w = openPage<ManagerDashboardScreen>(width, height);
+        co_await settle(2800ms);
+        save(w->window, QStringLiteral("manager-dashboard-%1").arg(width));
+        w->window->resize(width, fullHeight(w->page, height));
+        co_await settle(600ms);
+        save(w->window, QStringLiteral("manager-dashboard-full-%1").arg(width));
+    }
+    {
+        auto w = openPage<ManagerPricingScreen>(width, height);
+        co_await settle(1200ms);
+        save(w->window, QStringLiteral("manager-pricing-%1").arg(width));
+        UpdatePriceDialog::open();
+        co_await settle(600ms);
+        save(w->window, QStringLiteral("manager-pricing-dialog-%1").arg(width));
+    }
+    qunsetenv("ZEMBORA_API_BASE_URL");
+}
+
 QCoro::Task<> shootAll()
 {
+    if (g_only == QLatin1String("collection")) {
+        co_await shootCollectionDialog(g_out);
+        QCoreApplication::quit();
+        co_return;
+    }
     {
         devserver::DevServer server;
         server.start(0);
@@ -167,7 +268,14 @@ QCoro::Task<> shootAll()
         view->resize(400, 800);
         co_await settle(200ms);
         save(view, QStringLiteral("root-400"));
+        co_await shootShells(view, &server, save);
         delete view;
+    }
+    for (const int width : {1280, 400})
+        co_await shootManagerPages(width);
+    if (g_only == QLatin1String("manager")) {
+        QCoreApplication::quit();
+        co_return;
     }
     for (const bool dark : {false, true}) {
         AppTheme::apply(dark ? AppTheme::makeDark() : AppTheme::makeLight());
@@ -198,6 +306,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Brantoc"));
     QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    g_only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(g_out);
     QTimer::singleShot(0, [] { shootAll(); });
     return app.exec();

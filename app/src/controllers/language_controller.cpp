@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "lang/app_translations.h"
+#include "platform/preferences_store.h"
 
 namespace zembora {
 
@@ -18,14 +19,13 @@ const QString kSelectedLanguage = QStringLiteral("selected_language");
 // The one read of "selected_language".
 QCoro::Task<std::optional<QString>> readStoredLanguage()
 {
-    co_return std::nullopt;
+    return PreferencesStore::instance().getString(kSelectedLanguage);
 }
 
 // The one write of "selected_language".
 QCoro::Task<> storeLanguage(QString code)
 {
-    Q_UNUSED(code);
-    co_return;
+    return PreferencesStore::instance().setString(kSelectedLanguage, std::move(code));
 }
 
 QString describe(std::exception_ptr error)

@@ -53,6 +53,34 @@ std::optional<QString> anyText(const QJsonObject &json, const char *key)
     return json::valueText(v);
 }
 
+QJsonObject object(const QJsonObject &json, const char *key)
+{
+    const QJsonValue v = json.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return {};
+    if (!v.isObject())
+        wrongType(key, "an object");
+    return v.toObject();
+}
+
+QList<QJsonObject> objectList(const QJsonObject &json, const char *key)
+{
+    const QJsonValue v = json.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return {};
+    if (!v.isArray())
+        wrongType(key, "a list");
+    QList<QJsonObject> out;
+    const QJsonArray items = v.toArray();
+    out.reserve(items.size());
+    for (const QJsonValue &item : items) {
+        if (!item.isObject())
+            throw TypeError(std::string("An element of \"") + key + "\" is not an object");
+        out.append(item.toObject());
+    }
+    return out;
+}
+
 void Writer::add(const char *key, const std::optional<QString> &v)
 {
     addRaw(key, v ? std::optional<QByteArray>(rawjson::quote(*v)) : std::nullopt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -18,6 +19,11 @@ std::optional<qint64> integer(const QJsonObject &json, const char *key);
 std::optional<bool> boolean(const QJsonObject &json, const char *key);
 // Any value as its text form; absent or null gives nothing.
 std::optional<QString> anyText(const QJsonObject &json, const char *key);
+// A nested object: absent or null gives an empty object; any other type throws TypeError.
+QJsonObject object(const QJsonObject &json, const char *key);
+// A list of objects: absent or null gives an empty list; a member that is not a list, or an element that is
+// not an object, throws TypeError.
+QList<QJsonObject> objectList(const QJsonObject &json, const char *key);
 
 // Writes members in the order added, absent values as null.
 class Writer {

@@ -409,9 +409,9 @@ public:
             BoxValue::Map m;
             m.reserve(n);
             for (quint32 i = 0; i < n && m_ok; ++i) {
-                BoxValue k = key(depth + 1, i);
-                BoxValue v = value(depth + 1);
-                m.emplace_back(std::move(k), std::move(v));
+                BoxValue::Entry &e = m.emplace_back();
+                e.first = key(depth + 1, i);
+                e.second = value(depth + 1);
             }
             return BoxValue::map(std::move(m));
         }

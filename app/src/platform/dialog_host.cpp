@@ -307,8 +307,8 @@ private:
 class SnackBarView : public QWidget {
     Q_OBJECT
 public:
-    SnackBarView(QWidget *window, const SnackBarSpec &spec)
-        : QWidget(window), m_spec(spec), m_timer(new QTimer(this))
+    SnackBarView(QWidget *window, const SnackBarOptions &options)
+        : QWidget(window), m_options(options), m_timer(new QTimer(this))
     {
         setObjectName(QStringLiteral("snackBar"));
         setCursor(Qt::PointingHandCursor);
@@ -316,32 +316,32 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(kShadow + 16, kShadow + 14, kShadow + 16, kShadow + 14);
         row->setSpacing(14);
-        if (!spec.icon.isNull()) {
+        if (!options.icon.isNull()) {
             auto *icon = new QLabel(this);
             icon->setObjectName(QStringLiteral("snackBarIcon"));
-            icon->setPixmap(spec.icon.pixmap(QSize(22, 22), devicePixelRatioF()));
+            icon->setPixmap(options.icon.pixmap(QSize(22, 22), devicePixelRatioF()));
             icon->setFixedSize(22, 22);
             row->addWidget(icon, 0, Qt::AlignTop);
         }
         auto *texts = new QVBoxLayout();
         texts->setSpacing(2);
-        auto *title = new QLabel(spec.title, this);
+        auto *title = new QLabel(options.title, this);
         title->setObjectName(QStringLiteral("snackBarTitle"));
         QFont tf = title->font();
         tf.setPixelSize(14);
         tf.setWeight(QFont::DemiBold);
         title->setFont(tf);
-        auto *message = new QLabel(spec.message, this);
+        auto *message = new QLabel(options.message, this);
         message->setObjectName(QStringLiteral("snackBarMessage"));
         message->setWordWrap(true);
         QFont mf = message->font();
         mf.setPixelSize(13);
         message->setFont(mf);
         QPalette tp = title->palette();
-        tp.setColor(QPalette::WindowText, spec.accent);
+        tp.setColor(QPalette::WindowText, options.accent);
         title->setPalette(tp);
         QPalette mp = message->palette();
-        mp.setColor(QPalette::WindowText, spec.textColor);
+        mp.setColor(QPalette::WindowText, options.textColor);
         message->setPalette(mp);
         title->setTextFormat(Qt::PlainText);
         message->setTextFormat(Qt::PlainText);
@@ -379,7 +379,7 @@ public:
         show();
         raise();
         m_animation->run(0.0, 1.0, 220);
-        m_timer->start(m_spec.duration);
+        m_timer->start(m_options.duration);
     }
 
     void leave()
@@ -424,13 +424,13 @@ protected:
         const QRectF card = QRectF(rect()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
         paintSoftShadow(p, card, 12, m_shadow);
         p.setPen(QPen(tinted(0.35), 1));
-        p.setBrush(m_spec.background);
+        p.setBrush(m_options.background);
         p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         // An accent strip on the leading edge.
         QPainterPath clip;
         clip.addRoundedRect(card, 12, 12);
         p.setClipPath(clip);
-        p.fillRect(QRectF(card.left(), card.top(), 4, card.height()), m_spec.accent);
+        p.fillRect(QRectF(card.left(), card.top(), 4, card.height()), m_options.accent);
     }
 
     void mouseReleaseEvent(QMouseEvent *e) override
@@ -451,12 +451,12 @@ private:
 
     QColor tinted(qreal alpha) const
     {
-        QColor c = m_spec.accent;
+        QColor c = m_options.accent;
         c.setAlphaF(alpha);
         return c;
     }
 
-    SnackBarSpec m_spec;
+    SnackBarOptions m_options;
     SoftShadow m_shadow;
     Fade *m_animation = nullptr;
     QTimer *m_timer;
@@ -690,13 +690,13 @@ bool DialogHost::back()
     return host && host->closeTopmost();
 }
 
-void DialogHost::showSnackBar(const SnackBarSpec &spec)
+void DialogHost::showSnackBar(const SnackBarOptions &options)
 {
     if (!m_window)
         return;
     if (m_snackBar)
         m_snackBar->leave();
-    m_snackBar = new SnackBarView(m_window, spec);
+    m_snackBar = new SnackBarView(m_window, options);
     m_snackBar->appear();
 }
 

@@ -45,7 +45,7 @@ struct DialogOptions {
 };
 
 // A snack bar: floats at the bottom of the window, above everything, for `duration`.
-struct SnackBarSpec {
+struct SnackBarOptions {
     QString title;
     QString message;
     QColor accent = QColor(0x21, 0x96, 0xF3); // icon, title and border
@@ -151,7 +151,7 @@ public:
     bool closeTopmost();
     static bool back();
 
-    void showSnackBar(const SnackBarSpec &spec);
+    void showSnackBar(const SnackBarOptions &options);
     bool isSnackBarShowing() const;
     void closeSnackBar();
     QWidget *snackBar() const;

@@ -1,12 +1,130 @@
 #include "routes/app_pages.h"
 
+#include <utility>
+
 #include "screens/main_layout/main_layout.h"
+#include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/pricing/manager_pricing_screen.h"
+#include "widgets/coming_soon_card.h"
 
 namespace zembora {
 
+namespace {
+
+QWidget *placeholder(const char *title)
+{
+    return new ComingSoonCard(QString::fromLatin1(title));
+}
+
+// A section whose screen has not landed yet: the card names the sub-page the location points at.
+QWidget *sectionPlaceholder(const RouteMatch &m, const char *title,
+                            std::initializer_list<std::pair<const char *, const char *>> subPages)
+{
+    for (const auto &[prefix, subTitle] : subPages) {
+        const QString p = QString::fromLatin1(prefix);
+        if (m.path == p || m.path.startsWith(p + QLatin1Char('/')))
+            return placeholder(subTitle);
+    }
+    return placeholder(title);
+}
+
+// One builder per page, in table order.
+QWidget *adminDashboard(const RouteMatch &) { return placeholder("ADMIN DASHBOARD"); }
+QWidget *adminDairies(const RouteMatch &) { return placeholder("ADMIN DAIRIES"); }
+QWidget *adminSystemLogs(const RouteMatch &) { return placeholder("ADMIN SYSTEM LOGS"); }
+QWidget *managerDashboard(const RouteMatch &) { return new ManagerDashboardScreen(); }
+QWidget *managerStaff(const RouteMatch &) { return placeholder("MANAGER STAFF"); }
+QWidget *managerFarmers(const RouteMatch &) { return placeholder("MANAGER FARMERS"); }
+QWidget *managerFarmerDetails(const RouteMatch &) { return placeholder("MANAGER FARMER DETAILS"); }
+QWidget *managerPricing(const RouteMatch &) { return new ManagerPricingScreen(); }
+QWidget *managerFinance(const RouteMatch &m)
+{
+    return sectionPlaceholder(m, "MANAGER FINANCE",
+                              {{"/manager/finance/payments", "MANAGER PAYMENTS"},
+                               {"/manager/finance/deductions", "MANAGER DEDUCTIONS"},
+                               {"/manager/finance/loans", "MANAGER LOANS"}});
+}
+QWidget *managerLogistics(const RouteMatch &m)
+{
+    return sectionPlaceholder(m, "MANAGER LOGISTICS",
+                              {{"/manager/logistics/routes", "MANAGER ROUTES"},
+                               {"/manager/logistics/centers", "MANAGER CENTERS"},
+                               {"/manager/logistics/riders", "MANAGER RIDERS"}});
+}
+QWidget *managerInventory(const RouteMatch &m)
+{
+    return sectionPlaceholder(m, "MANAGER INVENTORY",
+                              {{"/manager/inventory/products", "MANAGER PRODUCTS"},
+                               {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
+                               {"/manager/inventory/stock-transactions", "MANAGER STOCK TRANSACTIONS"},
+                               {"/manager/inventory/invoices", "MANAGER INVOICES"},
+                               {"/manager/inventory/requests", "MANAGER FARMER REQUESTS"},
+                               {"/manager/inventory/suppliers", "MANAGER SUPPLIERS"}});
+}
+QWidget *managerOperations(const RouteMatch &m)
+{
+    return sectionPlaceholder(m, "MANAGER OPERATIONS",
+                              {{"/manager/operations/collections", "MANAGER COLLECTIONS"},
+                               {"/manager/operations/reports", "MANAGER REPORTS"}});
+}
+QWidget *staffDashboard(const RouteMatch &) { return placeholder("STAFF DASHBOARD"); }
+QWidget *staffFarmers(const RouteMatch &) { return placeholder("STAFF FARMERS"); }
+QWidget *staffCollections(const RouteMatch &) { return placeholder("MANAGER COLLECTIONS"); }
+QWidget *staffFinance(const RouteMatch &) { return placeholder("STAFF FINANCE"); }
+QWidget *staffInventory(const RouteMatch &) { return placeholder("STAFF INVENTORY"); }
+QWidget *staffReports(const RouteMatch &) { return placeholder("STAFF REPORTS"); }
+QWidget *riderDashboard(const RouteMatch &) { return placeholder("RIDER DASHBOARD"); }
+QWidget *riderCollections(const RouteMatch &) { return placeholder("RIDER COLLECTIONS"); }
+QWidget *riderRoute(const RouteMatch &) { return placeholder("RIDER ROUTE"); }
+QWidget *farmerDashboard(const RouteMatch &) { return placeholder("FARMER DASHBOARD"); }
+QWidget *farmerDeliveries(const RouteMatch &) { return placeholder("FARMER DELIVERIES"); }
+QWidget *farmerFinance(const RouteMatch &m)
+{
+    return sectionPlaceholder(m, "FARMER FINANCE",
+                              {{"/farmer/financials/payments", "FARMER PAYMENTS"},
+                               {"/farmer/financials/deductions", "FARMER DEDUCTIONS"},
+                               {"/farmer/financials/loans", "FARMER LOANS"}});
+}
+QWidget *farmerAgrovetProducts(const RouteMatch &) { return placeholder("FARMER AGROVET PRODUCTS"); }
+QWidget *supplierDashboard(const RouteMatch &) { return placeholder("SUPPLIER DASHBOARD"); }
+QWidget *supplierOrders(const RouteMatch &) { return placeholder("SUPPLIER ORDERS"); }
+QWidget *supplierInvoices(const RouteMatch &) { return placeholder("SUPPLIER INVOICES"); }
+
+} // namespace
+
 QList<RouteDef> AppPages::routes()
 {
-    return {};
+    static const QList<RouteDef> table = {
+        {QStringLiteral("/admin/dashboard"), adminDashboard},
+        {QStringLiteral("/admin/dairies"), adminDairies},
+        {QStringLiteral("/admin/system-logs"), adminSystemLogs},
+        {QStringLiteral("/manager/dashboard"), managerDashboard},
+        {QStringLiteral("/manager/staff"), managerStaff},
+        {QStringLiteral("/manager/farmers"), managerFarmers},
+        {QStringLiteral("/manager/farmers/:id"), managerFarmerDetails},
+        {QStringLiteral("/manager/pricing"), managerPricing},
+        {QStringLiteral("/manager/finance"), managerFinance},
+        {QStringLiteral("/manager/logistics"), managerLogistics},
+        {QStringLiteral("/manager/inventory"), managerInventory},
+        {QStringLiteral("/manager/operations"), managerOperations},
+        {QStringLiteral("/staff/dashboard"), staffDashboard},
+        {QStringLiteral("/staff/farmers"), staffFarmers},
+        {QStringLiteral("/staff/collections"), staffCollections},
+        {QStringLiteral("/staff/finance"), staffFinance},
+        {QStringLiteral("/staff/inventory"), staffInventory},
+        {QStringLiteral("/staff/reports"), staffReports},
+        {QStringLiteral("/rider/dashboard"), riderDashboard},
+        {QStringLiteral("/rider/collections"), riderCollections},
+        {QStringLiteral("/rider/route"), riderRoute},
+        {QStringLiteral("/farmer/dashboard"), farmerDashboard},
+        {QStringLiteral("/farmer/deliveries"), farmerDeliveries},
+        {QStringLiteral("/farmer/financials"), farmerFinance},
+        {QStringLiteral("/farmer/inventory"), farmerAgrovetProducts},
+        {QStringLiteral("/supplier/dashboard"), supplierDashboard},
+        {QStringLiteral("/supplier/orders"), supplierOrders},
+        {QStringLiteral("/supplier/invoices"), supplierInvoices},
+    };
+    return table;
 }
 
 QWidget *AppPages::buildRoot()

@@ -4,6 +4,7 @@
 
 #include "platform/preferences_store.h"
 #include "platform/raw_json.h"
+#include "services/last_activity_writer.h"
 
 namespace zembora {
 
@@ -111,6 +112,8 @@ QCoro::Task<std::optional<QDateTime>> AuthStorageService::getLastActivity()
 
 QCoro::Task<void> AuthStorageService::clearAuthData()
 {
+    // A coalesced activity write still waiting would put "last_activity" back after the removal.
+    LastActivityWriter::cancelAllPending();
     for (const char *k : {kAccessToken, kRefreshToken, kTokenExpiry, kUserData, kIsLoggedIn, kLastActivity}) {
         const QString name = key(k);
         co_await prefs().remove(name);

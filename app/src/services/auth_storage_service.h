@@ -41,7 +41,8 @@ public:
     QCoro::Task<bool> isLoggedIn();
     QCoro::Task<std::optional<QDateTime>> getLastActivity();
 
-    // Removes the six session keys one after the other; "selected_language" and "theme_mode" stay.
+    // Removes the six session keys one after the other; "selected_language" and "theme_mode" stay. A
+    // "last_activity" write held back by a LastActivityWriter is dropped.
     QCoro::Task<void> clearAuthData();
 };
 

@@ -7,14 +7,16 @@
 
 #include <exception>
 
+#include "platform/preferences_store.h"
+
 namespace zembora {
 
 namespace {
 
 // The one read of "theme_mode".
-QCoro::Task<std::optional<int>> readStoredThemeMode()
+QCoro::Task<std::optional<qint64>> readStoredThemeMode()
 {
-    co_return std::nullopt;
+    return PreferencesStore::instance().getInt(QStringLiteral("theme_mode"));
 }
 
 } // namespace
@@ -32,9 +34,9 @@ void ThemeController::onStart()
 QCoro::Task<> ThemeController::loadThemeMode()
 {
     QPointer<ThemeController> self(this);
-    std::optional<int> stored;
+    std::optional<qint64> stored;
     try {
-        QCoro::Task<std::optional<int>> read = readStoredThemeMode();
+        QCoro::Task<std::optional<qint64>> read = readStoredThemeMode();
         stored = co_await std::move(read);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error loading theme mode:" << e.what();
@@ -46,7 +48,7 @@ QCoro::Task<> ThemeController::loadThemeMode()
         self->setThemeMode(modeFromIndex(stored));
 }
 
-ThemeController::ThemeMode ThemeController::modeFromIndex(std::optional<int> index)
+ThemeController::ThemeMode ThemeController::modeFromIndex(std::optional<qint64> index)
 {
     if (!index || *index < 0 || *index > 2)
         return ThemeMode::Light;

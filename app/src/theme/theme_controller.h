@@ -47,7 +47,7 @@ public:
     // before the application's own palette replaces it.
     static bool systemPrefersDark();
     // The mode for a stored index: out of range or absent gives light.
-    static ThemeMode modeFromIndex(std::optional<int> index);
+    static ThemeMode modeFromIndex(std::optional<qint64> index);
 
 signals:
     void themeModeChanged(int mode);

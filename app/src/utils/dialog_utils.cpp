@@ -5,7 +5,9 @@
 
 #include <exception>
 
+#include "controllers/auth_controller.h"
 #include "platform/dialog_host.h"
+#include "platform/registry.h"
 #include "theme/app_theme.h"
 #include "theme/theme_custom_colors.h"
 #include "utils/feedback_presenter.h"
@@ -20,11 +22,18 @@ namespace zembora {
 
 namespace {
 
-std::function<QCoro::Task<>()> &signOutAction()
-{
-    static std::function<QCoro::Task<>()> action;
-    return action;
-}
+// ErrorUtils and SuccessUtils open the result dialogs through this.
+class DialogFeedbackPresenter : public FeedbackPresenter {
+public:
+    QCoro::Task<void> showError(QString message, QString title) override
+    {
+        return DialogUtils::showErrorDialog(MessageText(std::move(message)), TitleText(std::move(title)));
+    }
+    QCoro::Task<void> showSuccess(QString message, QString title) override
+    {
+        return DialogUtils::showSuccessDialog(MessageText(std::move(message)), TitleText(std::move(title)));
+    }
+};
 
 QPointer<DialogRoute> &expiryRoute()
 {
@@ -37,10 +46,9 @@ QCoro::Task<> runSignOut()
     DialogUtils::loadingDialog(MessageText(QStringLiteral("Signing out...")));
     QString failure;
     try {
-        if (!signOutAction())
-            throw std::runtime_error("no sign-out action is registered");
-        QCoro::Task<> signOut = signOutAction()();
-        co_await std::move(signOut);
+        // Looked up now: ends the session and goes to "/login".
+        QCoro::Task<> logout = Registry::instance().find<AuthController>()->logout();
+        co_await std::move(logout);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -50,33 +58,6 @@ QCoro::Task<> runSignOut()
     if (!failure.isEmpty())
         qDebug().noquote() << "Error during logout:" << failure;
 }
-
-// ErrorUtils and SuccessUtils show their dialogs through this adapter, installed when the library loads;
-// without a window (before the root view exists) a console line stands in.
-class DialogFeedbackPresenter : public FeedbackPresenter {
-public:
-    DialogFeedbackPresenter() { FeedbackPresenter::install(this); }
-    QCoro::Task<void> showError(QString message, QString title) override
-    {
-        if (!DialogUtils::canShowDialog()) {
-            qInfo().noquote() << title + QStringLiteral(": ") + message;
-            co_return;
-        }
-        QCoro::Task<> shown = DialogUtils::showErrorDialog(MessageText(message), TitleText(title));
-        co_await std::move(shown);
-    }
-    QCoro::Task<void> showSuccess(QString message, QString title) override
-    {
-        if (!DialogUtils::canShowDialog()) {
-            qInfo().noquote() << title + QStringLiteral(": ") + message;
-            co_return;
-        }
-        QCoro::Task<> shown = DialogUtils::showSuccessDialog(MessageText(message), TitleText(title));
-        co_await std::move(shown);
-    }
-};
-
-DialogFeedbackPresenter g_dialogPresenter;
 
 } // namespace
 
@@ -142,9 +123,10 @@ bool DialogUtils::isLoadingShown()
     return host && host->isLoadingOverlayShown();
 }
 
-void DialogUtils::setSignOutAction(std::function<QCoro::Task<>()> action)
+void DialogUtils::installAsFeedbackPresenter()
 {
-    signOutAction() = std::move(action);
+    static DialogFeedbackPresenter presenter;
+    FeedbackPresenter::install(&presenter);
 }
 
 QCoro::Task<> DialogUtils::showLogoutConfirmationDialog()
@@ -159,14 +141,28 @@ QCoro::Task<> DialogUtils::showLogoutConfirmationDialog()
 QCoro::Task<> DialogUtils::showSessionExpiryDialog(std::chrono::milliseconds timeRemaining,
                                                    std::function<void()> onLogout, std::function<void()> onStay)
 {
-    if (!canShowDialog() || DialogHost::current()->isDialogOpen())
+    if (!openSessionExpiryDialog(timeRemaining, std::move(onLogout), std::move(onStay)))
         co_return;
+    QCoro::Task<QVariant> closed = DialogHost::waitClosed(expiryRoute());
+    co_await std::move(closed);
+}
+
+bool DialogUtils::openSessionExpiryDialog(std::chrono::milliseconds timeRemaining, std::function<void()> onLogout,
+                                          std::function<void()> onStay)
+{
+    if (!canShowDialog() || DialogHost::current()->isDialogOpen())
+        return false;
     DialogRoute *route = DialogHost::open(
         [timeRemaining, onStay, onLogout] { return new SessionExpiryDialog(timeRemaining, onStay, onLogout); },
         SessionExpiryDialog::dialogOptions());
     expiryRoute() = route;
-    QCoro::Task<QVariant> closed = DialogHost::waitClosed(route);
-    co_await std::move(closed);
+    return route != nullptr;
+}
+
+bool DialogUtils::isSessionExpiryDialogOpen()
+{
+    DialogRoute *route = expiryRoute();
+    return route && route->isOpen();
 }
 
 bool DialogUtils::closeSessionExpiryDialog()
@@ -189,32 +185,32 @@ void DialogUtils::showSnackBar(MessageText message, TitleText title, SnackTone t
     if (!host)
         return;
     const AppTheme &t = theme();
-    SnackBarSpec spec;
-    spec.title = title.text;
-    spec.message = message.text;
+    SnackBarOptions options;
+    options.title = title.text;
+    options.message = message.text;
     QString icon;
     switch (tone) {
     case SnackTone::Error:
-        spec.accent = t.custom.errorTextColor;
+        options.accent = t.custom.errorTextColor;
         icon = QStringLiteral("exclamation-circle");
         break;
     case SnackTone::ActionRequired:
-        spec.accent = t.custom.orangeTextColor;
+        options.accent = t.custom.orangeTextColor;
         icon = QStringLiteral("exclamation-triangle");
         break;
     case SnackTone::Success:
-        spec.accent = t.custom.successTextColor;
+        options.accent = t.custom.successTextColor;
         icon = QStringLiteral("check-circle");
         break;
     case SnackTone::Info:
-        spec.accent = t.custom.infoTextColor;
+        options.accent = t.custom.infoTextColor;
         icon = QStringLiteral("info-circle");
         break;
     }
-    spec.background = lerpColor(t.dark ? QColor(0x26, 0x26, 0x26) : QColor(Qt::white), spec.accent, t.dark ? 0.16 : 0.07);
-    spec.textColor = t.dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(0x42, 0x42, 0x42);
-    spec.icon = AppIcon::icon(icon, spec.accent);
-    host->showSnackBar(spec);
+    options.background = lerpColor(t.dark ? QColor(0x26, 0x26, 0x26) : QColor(Qt::white), options.accent, t.dark ? 0.16 : 0.07);
+    options.textColor = t.dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(0x42, 0x42, 0x42);
+    options.icon = AppIcon::icon(icon, options.accent);
+    host->showSnackBar(options);
 }
 
 void DialogUtils::showErrorSnackBar(MessageText message)

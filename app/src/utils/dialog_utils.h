@@ -47,14 +47,17 @@ public:
     static void hideLoadingDialog();
     static bool isLoadingShown();
 
-    // "Log Out" / "Cancel". Log Out shows "Signing out..." while the sign-out action runs.
+    // "Log Out" / "Cancel". Log Out shows "Signing out..." while the registered AuthController's logout
+    // runs; a failure goes to the console only.
     static QCoro::Task<> showLogoutConfirmationDialog();
-    // What "Log Out" runs: the session's sign-out (set by whoever owns the session).
-    static void setSignOutAction(std::function<QCoro::Task<>()> action);
 
     // The countdown dialog; shows nothing and runs no action while another dialog is open.
     static QCoro::Task<> showSessionExpiryDialog(std::chrono::milliseconds timeRemaining, std::function<void()> onLogout,
                                                  std::function<void()> onStay);
+    // Opens the countdown dialog as showSessionExpiryDialog does, without waiting; tells whether it showed.
+    static bool openSessionExpiryDialog(std::chrono::milliseconds timeRemaining, std::function<void()> onLogout,
+                                        std::function<void()> onStay);
+    static bool isSessionExpiryDialogOpen();
     // Closes a showing session-expiry dialog without running either action; false when none is open.
     static bool closeSessionExpiryDialog();
 
@@ -70,6 +73,9 @@ public:
     // The silence rule: the lower-cased message holds "session expired", "unauthorized" or
     // "authentication required".
     static bool isSilenced(const QString &message);
+
+    // Makes ErrorUtils and SuccessUtils open these dialogs (the root view does so at start).
+    static void installAsFeedbackPresenter();
 
     static constexpr std::chrono::milliseconds kLoadingLimit{30000};
 };

@@ -47,7 +47,7 @@ public:
     // No body is sent when `body` is empty; extra headers replace the defaults of the same name.
     QCoro::Task<HttpResponse> post(QString path, std::optional<QJsonValue> body = std::nullopt,
                                    HeaderMap headers = {}) const;
-    // A body that is already JSON text (a record whose member order matters); sent as it is.
+    // A body already written as JSON text, sent as it is (members in the caller's order).
     QCoro::Task<HttpResponse> postJsonText(QString path, QByteArray jsonText, HeaderMap headers = {}) const;
     QCoro::Task<HttpResponse> put(QString path, QJsonObject body) const;
     QCoro::Task<HttpResponse> deleteRequest(QString path) const;

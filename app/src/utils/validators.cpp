@@ -1,47 +1,41 @@
 #include "utils/validators.h"
 
+#include <QJsonValue>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
+#include "utils/json_readers.h"
+
 namespace zembora {
 
-std::optional<double> readDecimalNumber(const QString &text)
+std::optional<double> readDecimal(const QString &text)
 {
-    static const QRegularExpression grammar(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString trimmed = text.trimmed();
-    if (!grammar.match(trimmed).hasMatch())
+    return doubleFromJson(QJsonValue(text));
+}
+
+std::optional<QString> numberFieldValidator(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Required");
+    if (!readDecimal(text))
+        return QStringLiteral("Must be a number");
+    return std::nullopt;
+}
+
+std::optional<QString> optionalNumberFieldValidator(const QString &text)
+{
+    if (text.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    if (!readDecimal(text))
+        return QStringLiteral("Must be a number");
+    return std::nullopt;
 }
 
 std::optional<QString> requiredChoiceValidator(const std::optional<QString> &value)
 {
     if (!value)
         return QStringLiteral("Required");
-    return std::nullopt;
-}
-
-std::optional<QString> numberFieldValidator(const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty())
-        return QStringLiteral("Required");
-    if (!readDecimalNumber(*text))
-        return QStringLiteral("Must be a number");
-    return std::nullopt;
-}
-
-std::optional<QString> optionalNumberFieldValidator(const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    if (!readDecimalNumber(*text))
-        return QStringLiteral("Must be a number");
     return std::nullopt;
 }
 

@@ -6,18 +6,19 @@
 
 namespace zembora {
 
-// The number grammar of the forms: blanks around it aside, an optionally signed decimal number with an
-// optional exponent ("12", "-3.5", ".5", "7.", "1e3"). The value must be finite: "inf", "nan", hexadecimal
-// and "1e999" are refused. None when the text does not read as such a number.
-std::optional<double> readDecimalNumber(const QString &text);
+// The decimal grammar of the number fields: optional blanks, an optional sign, digits with at most one
+// decimal point (".5" and "5." read), an optional exponent, optional blanks; the value must be finite.
+// No thousands separators, no decimal comma, no "NaN" or "Infinity". The same grammar as a number sent
+// as text in a JSON reply (doubleFromJson).
+std::optional<double> readDecimal(const QString &text);
 
+// The validator of a number field: "Required" for an empty text, "Must be a number" for a text that does
+// not read under readDecimal, else nothing.
+std::optional<QString> numberFieldValidator(const QString &text);
+// An optional number field: an empty text is fine; anything else must read under readDecimal.
+std::optional<QString> optionalNumberFieldValidator(const QString &text);
 // The validator of a form dropdown: "Required" without a value.
 std::optional<QString> requiredChoiceValidator(const std::optional<QString> &value);
-// The validator of a required number field: "Required" for no or an empty text, "Must be a number" when
-// the text does not read as a number.
-std::optional<QString> numberFieldValidator(const std::optional<QString> &text);
-// An optional number field: an empty text is fine; anything else must read as a number.
-std::optional<QString> optionalNumberFieldValidator(const std::optional<QString> &text);
 
 // The shortest text that reads back as the same number, with at least one decimal (12 gives "12.0",
 // 12.50 gives "12.5").

@@ -33,11 +33,13 @@ ComingSoonCard::ComingSoonCard(const QString &title, QWidget *parent) : QWidget(
     auto *titleLabel = new TextLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("comingSoonTitle"));
     titleLabel->setCentered(true);
+    titleLabel->setWordWrap(true);
     column->addWidget(titleLabel);
     column->addSpacing(16);
     auto *text = new TextLabel(QStringLiteral("This feature is currently under development."), card);
     text->setObjectName(QStringLiteral("comingSoonText"));
     text->setTextStyle(15)->setColorRole([](const AppTheme &) { return QColor(0x9E, 0x9E, 0x9E); })->setCentered(true);
+    text->setWordWrap(true);
     column->addWidget(text);
 
     // Phone widths keep the title on as few lines as they can: less padding, a smaller headline.

@@ -52,8 +52,8 @@ void DashboardLoadingSkeleton::build()
     while (QLayoutItem *item = column->takeAt(0)) {
         if (QWidget *w = item->widget())
             delete w;
-        else if (QLayout *l = item->layout())
-            delete l; // nested layouts hold only widgets of m_content, deleted with their items below
+        // A nested layout is its own item: deleting it once drops its items; its widgets are children of
+        // m_content, deleted below.
         delete item;
     }
     for (QWidget *w : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -1,20 +1,12 @@
 #include "widgets/date_field_tile.h"
 
-#include <QCalendarWidget>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextCharFormat>
-#include <QToolButton>
-#include <QVBoxLayout>
 
-#include "platform/dialog_host.h"
 #include "theme/app_theme.h"
-#include "widgets/app_button.h"
 #include "widgets/app_icon.h"
-#include "widgets/text_label.h"
 
 namespace zembora {
 
@@ -125,108 +117,6 @@ void DateFieldTile::paintEvent(QPaintEvent *)
     p.setPen(t.text);
     p.drawText(QRectF(left, top + cm.height(), width() - left - kPad, vm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                vm.elidedText(shownText(), Qt::ElideRight, width() - left - kPad));
-}
-
-// --- Date picker ---
-
-DatePickerDialog::DatePickerDialog(const QDate &initial, const QDate &first, const QDate &last, QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("datePickerDialog"));
-    const AppTheme &t = theme();
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 16);
-    column->setSpacing(12);
-    auto *title = new TextLabel(QStringLiteral("Select date"), this);
-    title->setTextStyle(13, QFont::Medium)->setColorRole([](const AppTheme &th) { return th.secondaryText; });
-    column->addWidget(title);
-    auto *shown = new TextLabel(english().toString(initial, QStringLiteral("ddd, MMM d")), this);
-    shown->setObjectName(QStringLiteral("datePickerHeadline"));
-    shown->setTextStyle(26, QFont::DemiBold);
-    column->addWidget(shown);
-
-    auto *calendar = new QCalendarWidget(this);
-    calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setLocale(english());
-    calendar->setFirstDayOfWeek(Qt::Sunday);
-    calendar->setGridVisible(false);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(initial);
-    calendar->setMinimumSize(300, 280);
-    QTextCharFormat weekend;
-    weekend.setForeground(t.text);
-    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
-    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
-    const QString css = QStringLiteral(
-        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: transparent; }"
-        "QCalendarWidget QToolButton { color: %1; background: transparent; border: none; font-weight: 600;"
-        " padding: 4px 8px; border-radius: 6px; }"
-        "QCalendarWidget QToolButton:hover { background: %3; }"
-        "QCalendarWidget QToolButton::menu-indicator { image: none; }"
-        "QCalendarWidget QSpinBox { min-height: 0px; padding: 0px 4px; border: none; background: transparent; }"
-        "QCalendarWidget QAbstractItemView { background: transparent; color: %1; selection-background-color: %2;"
-        " selection-color: white; outline: 0; }"
-        "QCalendarWidget QAbstractItemView:disabled { color: %4; }");
-    calendar->setStyleSheet(css.arg(t.text.name(QColor::HexArgb), t.primary.name(), t.hover.name(QColor::HexArgb),
-                                    t.disabledText.name(QColor::HexArgb)));
-    if (auto *prev = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
-        prev->setIcon(AppIcon::icon(QStringLiteral("chevron-left"), t.text));
-    if (auto *next = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
-        next->setIcon(AppIcon::icon(QStringLiteral("chevron-right"), t.text));
-    column->addWidget(calendar, 1);
-    connect(calendar, &QCalendarWidget::selectionChanged, shown, [calendar, shown] {
-        shown->setPlainText(english().toString(calendar->selectedDate(), QStringLiteral("ddd, MMM d")));
-    });
-
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto *cancel = new AppButton(QStringLiteral("Cancel"), AppButton::Variant::Text, this);
-    cancel->setObjectName(QStringLiteral("datePickerCancel"));
-    auto *ok = new AppButton(QStringLiteral("OK"), AppButton::Variant::Text, this);
-    ok->setObjectName(QStringLiteral("datePickerOk"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (DialogRoute *route = DialogRoute::of(this))
-            route->close();
-    });
-    auto accept = [this, calendar] {
-        if (DialogRoute *route = DialogRoute::of(this))
-            route->close(calendar->selectedDate());
-    };
-    connect(ok, &QPushButton::clicked, this, accept);
-    connect(calendar, &QCalendarWidget::activated, this, accept);
-}
-
-QSize DatePickerDialog::sizeHint() const
-{
-    return {360, layout()->sizeHint().height()};
-}
-
-void DatePickerDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(theme().dark ? QColor(0x26, 0x26, 0x26) : QColor(Qt::white));
-    p.drawRoundedRect(QRectF(rect()), 20, 20);
-}
-
-QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(QDate initial, QDate first, QDate last)
-{
-    DialogOptions options;
-    options.cornerRadius = 20;
-    options.shadow = SoftShadow{QColor(0, 0, 0, 60), QPointF(0, 8), 28, 0};
-    options.name = QStringLiteral("datePickerLayer");
-    DialogHost::Builder build = [initial, first, last] { return new DatePickerDialog(initial, first, last); };
-    QCoro::Task<QVariant> shown = DialogHost::show(std::move(build), options);
-    const QVariant result = co_await std::move(shown);
-    if (result.metaType() == QMetaType::fromType<QDate>() && result.toDate().isValid())
-        co_return result.toDate();
-    co_return std::nullopt;
 }
 
 } // namespace zembora

@@ -4,10 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <QCoro/QCoroTask>
-
-#include <optional>
-
 namespace zembora {
 
 class IconView;
@@ -42,21 +38,6 @@ private:
     QString m_caption;
     QDate m_date;
     IconView *m_icon;
-};
-
-// A calendar in a dialog over the window: the days from `first` to `last` can be picked. Completes with
-// the picked day, or none when the dialog is closed without one.
-class DatePickerDialog : public QWidget {
-    Q_OBJECT
-public:
-    DatePickerDialog(const QDate &initial, const QDate &first, const QDate &last, QWidget *parent = nullptr);
-
-    static QCoro::Task<std::optional<QDate>> pick(QDate initial, QDate first, QDate last);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 };
 
 } // namespace zembora

@@ -23,6 +23,7 @@
 #include "widgets/app_icon.h"
 #include "widgets/custom_text_field.h"
 #include "widgets/date_field_tile.h"
+#include "widgets/date_picker_dialog.h"
 #include "widgets/form_dropdown.h"
 #include "widgets/form_section_card.h"
 #include "widgets/responsive_dialog_wrapper.h"
@@ -65,7 +66,7 @@ QJsonValue optionalNumber(const QString &text)
 {
     if (text.isEmpty())
         return QJsonValue(QJsonValue::Null);
-    const std::optional<double> value = readDecimalNumber(text);
+    const std::optional<double> value = readDecimal(text);
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
@@ -501,7 +502,7 @@ QCoro::Task<void> AddCollectionDialog::submitCollection()
             DialogUtils::showErrorSnackBar(MessageText(QStringLiteral("Please select a session.")));
             co_return;
         }
-        const std::optional<double> litres = readDecimalNumber(m_litres->text());
+        const std::optional<double> litres = readDecimal(m_litres->text());
         if (!litres || *litres <= 0) {
             DialogUtils::showErrorSnackBar(MessageText(QStringLiteral("Please enter a valid amount of litres.")));
             co_return;

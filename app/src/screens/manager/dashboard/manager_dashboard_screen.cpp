@@ -1,0 +1,671 @@
+#include "screens/manager/dashboard/manager_dashboard_screen.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "controllers/auth_controller.h"
+#include "controllers/manager/manager_dashboard_controller.h"
+#include "platform/registry.h"
+#include "theme/app_theme.h"
+#include "widgets/animated_counter.h"
+#include "widgets/app_icon.h"
+#include "widgets/dashboard/chart_helpers.h"
+#include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/dashboard/grouped_bar_chart.h"
+#include "widgets/dashboard/range_pill.h"
+#include "widgets/dashboard/trend_line_chart.h"
+#include "widgets/dashboard_loading_skeleton.h"
+#include "widgets/refresh_scroll_area.h"
+#include "widgets/surface_card.h"
+#include "widgets/text_label.h"
+
+namespace zembora {
+
+namespace {
+
+const QColor kFarmersAccent = QColor::fromRgba(0xFF5B7CFF);
+const QColor kCollectionsAccent = QColor::fromRgba(0xFF2BB673);
+const QColor kDeductionsAccent = QColor::fromRgba(0xFFEE6C4D);
+const QColor kStaffAccent = QColor::fromRgba(0xFF9B5DE5);
+const QColor kTrendColor = QColor::fromRgba(0xFF2563EB);
+const QString kCollectionsIcon = QStringLiteral("droplet-half");
+constexpr int kChartHeight = 300;
+constexpr int kStatWidth = 250;
+const QMargins kStatRoom(12, 6, 12, 22);
+
+QColor tinted(QColor c, qreal alpha)
+{
+    c.setAlphaF(alpha);
+    return c;
+}
+
+// The greeting banner; the figure cards sit over its lower edge.
+// Its banner is inset like the panels' cards, so their edges line up.
+class HeroSection : public QWidget {
+public:
+    static constexpr int kInset = 12; // DashboardPanel::shadowRoom() left and right
+    explicit HeroSection(QWidget *parent = nullptr) : QWidget(parent) {}
+    void setOverlap(QWidget *cards) { m_cards = cards; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int bottom = m_cards ? m_cards->y() + m_cards->height() / 2 : height();
+        const QRectF banner(kInset, 0, width() - 2 * kInset, bottom);
+        QLinearGradient g(banner.topLeft(), banner.bottomRight());
+        g.setColorAt(0, QColor(0x1E, 0x3A, 0x8A));
+        g.setColorAt(0.55, QColor(0x25, 0x63, 0xEB));
+        g.setColorAt(1, QColor(0x4F, 0x46, 0xE5));
+        QPainterPath path;
+        path.addRoundedRect(banner, 22, 22);
+        p.fillPath(path, g);
+        // Soft rings for depth.
+        p.setClipPath(path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 18));
+        p.drawEllipse(QPointF(banner.right() - 70, banner.top() + 10), 150, 150);
+        p.setBrush(QColor(255, 255, 255, 12));
+        p.drawEllipse(QPointF(banner.right() - 250, banner.bottom() + 40), 120, 120);
+        p.setBrush(QColor(255, 255, 255, 10));
+        p.drawEllipse(QPointF(banner.left() + 40, banner.bottom() - 10), 60, 60);
+    }
+
+private:
+    QWidget *m_cards = nullptr;
+};
+
+QCoro::Task<> refreshDashboardOf(QPointer<ManagerDashboardController> controller)
+{
+    if (!controller)
+        co_return;
+    QCoro::Task<> refresh = controller->refreshDashboard();
+    co_await std::move(refresh);
+}
+
+void clearList(QWidget *list)
+{
+    QLayout *layout = list->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+QWidget *roundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon, const QColor &iconColor,
+                    const QString &text = {})
+{
+    struct Badge : QWidget {
+        QColor fill;
+        QString text;
+        QColor ink;
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawEllipse(QRectF(rect()));
+            if (!text.isEmpty()) {
+                p.setPen(ink);
+                p.setFont(theme().font(13, QFont::Bold));
+                p.drawText(rect(), Qt::AlignCenter, text);
+            }
+        }
+    };
+    auto *badge = new Badge(parent);
+    badge->fill = fill;
+    badge->text = text;
+    badge->ink = iconColor;
+    badge->setFixedSize(size, size);
+    if (!icon.isEmpty()) {
+        auto *glyph = new IconView(icon, size / 2, iconColor, badge);
+        glyph->move((size - glyph->width()) / 2, (size - glyph->height()) / 2);
+    }
+    return badge;
+}
+
+} // namespace
+
+const QList<RangeOption> &ManagerDashboardScreen::collectionRangeOptions()
+{
+    static const QList<RangeOption> options{
+        {QStringLiteral("weekly"), QStringLiteral("Last 7 Days")},   {QStringLiteral("this_month"), QStringLiteral("This Month")},
+        {QStringLiteral("last_month"), QStringLiteral("Last Month")}, {QStringLiteral("this_year"), QStringLiteral("This Year")},
+        {QStringLiteral("last_year"), QStringLiteral("Last Year")},   {QStringLiteral("last_5_years"), QStringLiteral("Last 5 Years")}};
+    return options;
+}
+
+const QList<RangeOption> &ManagerDashboardScreen::financeRangeOptions()
+{
+    static const QList<RangeOption> options{
+        {QStringLiteral("weekly"), QStringLiteral("Last 7 Days")},   {QStringLiteral("this_month"), QStringLiteral("This Month")},
+        {QStringLiteral("last_month"), QStringLiteral("Last Month")}, {QStringLiteral("this_year"), QStringLiteral("This Year")}};
+    return options;
+}
+
+const QList<RangeOption> &ManagerDashboardScreen::activitiesRangeOptions()
+{
+    static const QList<RangeOption> options{{QStringLiteral("today"), QStringLiteral("Today")},
+                                            {QStringLiteral("7d"), QStringLiteral("Last 7 Days")},
+                                            {QStringLiteral("30d"), QStringLiteral("Last 30 Days")}};
+    return options;
+}
+
+QString ManagerDashboardScreen::firstName(const std::optional<User> &user)
+{
+    if (!user || !user->name)
+        return QStringLiteral("Manager");
+    return user->name->section(QLatin1Char(' '), 0, 0);
+}
+
+ManagerDashboardController *ManagerDashboardScreen::controller() const
+{
+    return m_controller.data();
+}
+
+ManagerDashboardScreen::ManagerDashboardScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("managerDashboardScreen"));
+    Registry &registry = Registry::instance();
+    if (!registry.isRegistered<ManagerDashboardController>())
+        registry.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
+    m_controller = registry.find<ManagerDashboardController>();
+    if (registry.isRegistered<AuthController>())
+        m_auth = registry.find<AuthController>();
+
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_skeleton = new DashboardLoadingSkeleton(this);
+    m_stack->addWidget(m_skeleton);
+    buildPage();
+    m_stack->addWidget(m_page);
+
+    m_watcher = new BreakpointWatcher(this, [this](WidthClass c) { arrange(c); });
+    arrange(m_watcher->widthClass());
+
+    connect(m_controller, &ManagerDashboardController::isLoadingChanged, this, &ManagerDashboardScreen::updateState);
+    connect(m_controller, &ManagerDashboardController::dashboardChanged, this, &ManagerDashboardScreen::updateState);
+    connect(m_controller, &ManagerDashboardController::collectionRangeChanged, this, &ManagerDashboardScreen::updatePills);
+    connect(m_controller, &ManagerDashboardController::financeRangeChanged, this, &ManagerDashboardScreen::updatePills);
+    connect(m_controller, &ManagerDashboardController::activitiesRangeChanged, this, &ManagerDashboardScreen::updatePills);
+    if (m_auth)
+        connect(m_auth, &AuthController::userChanged, this, &ManagerDashboardScreen::updateGreeting);
+    updateGreeting();
+    updatePills();
+    updateState();
+}
+
+bool ManagerDashboardScreen::isShowingSkeleton() const
+{
+    return m_stack->currentWidget() == m_skeleton;
+}
+
+void ManagerDashboardScreen::buildPage()
+{
+    m_page = new RefreshScrollArea(this);
+    m_page->setObjectName(QStringLiteral("dashboardPage"));
+    m_page->setOnRefresh([c = m_controller] { return refreshDashboardOf(c); });
+    auto *content = new QWidget();
+    content->setObjectName(QStringLiteral("dashboardContent"));
+    m_pageLayout = new QVBoxLayout(content);
+    m_pageLayout->setSpacing(0);
+    m_pageLayout->addWidget(buildHero());
+    m_pageLayout->addSpacing(12);
+    m_panels = new QWidget(content);
+    m_panels->setObjectName(QStringLiteral("dashboardPanels"));
+    m_panelOrder = {buildTrendPanel(), buildFinancePanel(), buildTopFarmersPanel(), buildActivitiesPanel()};
+    for (DashboardPanel *panel : m_panelOrder)
+        panel->setParent(m_panels);
+    m_pageLayout->addWidget(m_panels);
+    m_pageLayout->addStretch(1);
+    m_page->setWidget(content);
+    content->setAutoFillBackground(false);
+    m_page->viewport()->setAutoFillBackground(false);
+}
+
+QWidget *ManagerDashboardScreen::buildHero()
+{
+    auto *hero = new HeroSection();
+    hero->setObjectName(QStringLiteral("dashboardHero"));
+    auto *column = new QVBoxLayout(hero);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *text = new QWidget(hero);
+    auto *textColumn = new QVBoxLayout(text);
+    textColumn->setContentsMargins(HeroSection::kInset + 28, 28, HeroSection::kInset + 28, 0);
+    textColumn->setSpacing(6);
+    m_greeting = new TextLabel(QString(), text);
+    m_greeting->setObjectName(QStringLiteral("greetingLabel"));
+    m_greeting->setTextStyle(26, QFont::Bold)->setColorRole([](const AppTheme &) { return QColor(Qt::white); });
+    m_greeting->setWordWrap(true);
+    textColumn->addWidget(m_greeting);
+    auto *subtitle = new TextLabel(QStringLiteral("Here is your dairy operations summary for today."), text);
+    subtitle->setObjectName(QStringLiteral("greetingSubtitle"));
+    subtitle->setTextStyle(14)->setColorRole([](const AppTheme &) { return QColor(255, 255, 255, 215); });
+    subtitle->setWordWrap(true);
+    textColumn->addWidget(subtitle);
+    column->addWidget(text);
+    column->addSpacing(26);
+
+    m_stats = {
+        buildStatCard(QStringLiteral("statTotalFarmers"), QStringLiteral("Total Farmers"), QStringLiteral("people-fill"),
+                      kFarmersAccent, QStringLiteral("Active farmers"), {}, {}),
+        buildStatCard(QStringLiteral("statCollections"), QStringLiteral("Collections"), kCollectionsIcon,
+                      kCollectionsAccent, QStringLiteral("Litres this month"), {}, QStringLiteral("L")),
+        buildStatCard(QStringLiteral("statDeductions"), QStringLiteral("Deductions"), QStringLiteral("wallet2"),
+                      kDeductionsAccent, QStringLiteral("This month"), QStringLiteral("KSh "), {}),
+        buildStatCard(QStringLiteral("statActiveStaff"), QStringLiteral("Active Staff"), QStringLiteral("person-workspace"),
+                      kStaffAccent, QStringLiteral("Currently active"), {}, {}),
+    };
+    m_statsHolder = new QWidget(hero);
+    m_statsHolder->setObjectName(QStringLiteral("dashboardStats"));
+    auto *holderLayout = new QVBoxLayout(m_statsHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_statsHolder);
+    hero->setOverlap(m_statsHolder);
+    return hero;
+}
+
+ManagerDashboardScreen::StatCard ManagerDashboardScreen::buildStatCard(const QString &name, const QString &title,
+                                                                       const QString &icon, const QColor &accent,
+                                                                       const QString &caption, const QString &prefix,
+                                                                       const QString &suffix)
+{
+    auto *card = new SurfaceCard();
+    card->setObjectName(name);
+    card->setRadius(18);
+    card->setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white); });
+    card->setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4); });
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(4);
+    card->setShadow(SoftShadow{QColor(15, 23, 42, 24), QPointF(0, 6), 14, 0}, kStatRoom);
+
+    auto *top = new QHBoxLayout();
+    top->setSpacing(10);
+    auto *titleLabel = new TextLabel(title, card);
+    titleLabel->setObjectName(QStringLiteral("statTitle"));
+    titleLabel->setTextStyle(13, QFont::Medium)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    top->addWidget(titleLabel, 1, Qt::AlignVCenter);
+    top->addWidget(roundBadge(card, 40, tinted(accent, 0.12), icon, accent), 0, Qt::AlignVCenter);
+    column->addLayout(top);
+
+    auto *counter = new AnimatedCounter(QStringLiteral("0"), 2000, prefix, suffix, card);
+    counter->setObjectName(name + QStringLiteral("Value"));
+    counter->setTextStyle(26, QFont::Bold);
+    column->addWidget(counter);
+
+    auto *captionRow = new QHBoxLayout();
+    captionRow->setSpacing(6);
+    struct Bar : QWidget {
+        QColor color;
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawRoundedRect(QRectF(rect()), 2, 2);
+        }
+    };
+    auto *bar = new Bar(card);
+    bar->color = accent;
+    bar->setFixedSize(14, 4);
+    captionRow->addWidget(bar, 0, Qt::AlignVCenter);
+    auto *captionLabel = new TextLabel(caption, card);
+    captionLabel->setObjectName(QStringLiteral("statCaption"));
+    captionLabel->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    captionRow->addWidget(captionLabel, 1, Qt::AlignVCenter);
+    column->addLayout(captionRow);
+    return {card, counter};
+}
+
+DashboardPanel *ManagerDashboardScreen::buildTrendPanel()
+{
+    auto *panel = new DashboardPanel(QStringLiteral("Collections Trend"));
+    panel->setObjectName(QStringLiteral("collectionsTrendPanel"));
+    m_collectionPill = new RangePill(collectionRangeOptions(), panel);
+    m_collectionPill->setObjectName(QStringLiteral("collectionRangePill"));
+    m_collectionPill->setOnSelected([this](const QString &key) {
+        if (m_controller)
+            m_controller->updateCollectionRange(key);
+    });
+    panel->setHeaderControl(m_collectionPill);
+    m_trendLegend = dashboardLegendItem(kTrendColor, QStringLiteral("Litres collected"));
+    panel->setSubtitle(m_trendLegend);
+    m_trendChart = new TrendLineChart(panel);
+    m_trendChart->setObjectName(QStringLiteral("collectionsTrendChart"));
+    m_trendChart->setLineColor(kTrendColor);
+    m_trendChart->setFixedHeight(kChartHeight);
+    m_trendChart->setValueLabel(litresAxisLabel);
+    m_trendEmpty = new DashboardEmptyState(QStringLiteral("graph-up-arrow"), QStringLiteral("No Data"), kChartHeight, panel);
+    m_trendEmpty->setObjectName(QStringLiteral("collectionsTrendEmpty"));
+    panel->body()->addWidget(m_trendChart);
+    panel->body()->addWidget(m_trendEmpty);
+    return panel;
+}
+
+DashboardPanel *ManagerDashboardScreen::buildFinancePanel()
+{
+    auto *panel = new DashboardPanel(QStringLiteral("Deductions vs Loans"));
+    panel->setObjectName(QStringLiteral("deductionsLoansPanel"));
+    m_financePill = new RangePill(financeRangeOptions(), panel);
+    m_financePill->setObjectName(QStringLiteral("financeRangePill"));
+    m_financePill->setOnSelected([this](const QString &key) {
+        if (m_controller)
+            m_controller->updateFinanceRange(key);
+    });
+    panel->setHeaderControl(m_financePill);
+    m_financeLegend = new QWidget(panel);
+    auto *legend = new QHBoxLayout(m_financeLegend);
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setSpacing(16);
+    legend->addWidget(dashboardLegendItem(deductionsBarColor(), QStringLiteral("Deductions")));
+    legend->addWidget(dashboardLegendItem(loansBarColor(), QStringLiteral("Loans")));
+    legend->addStretch(1);
+    panel->setSubtitle(m_financeLegend);
+    m_financeChart = new GroupedBarChart(panel);
+    m_financeChart->setObjectName(QStringLiteral("deductionsLoansChart"));
+    m_financeChart->setFixedHeight(kChartHeight);
+    m_financeChart->setValueLabel(compactAxisLabel);
+    m_financeChart->setTooltipText([](int, int bar, double value) {
+        return (bar == 0 ? QStringLiteral("Deductions") : QStringLiteral("Loans")) + QStringLiteral("\nKSh ")
+            + AnimatedCounter::formatNumber(qRound64(value));
+    });
+    m_financeEmpty = new DashboardEmptyState(QStringLiteral("bar-chart"), QStringLiteral("No Data"), kChartHeight, panel);
+    m_financeEmpty->setObjectName(QStringLiteral("deductionsLoansEmpty"));
+    panel->body()->addWidget(m_financeChart);
+    panel->body()->addWidget(m_financeEmpty);
+    return panel;
+}
+
+DashboardPanel *ManagerDashboardScreen::buildTopFarmersPanel()
+{
+    auto *panel = new DashboardPanel(QStringLiteral("Top Farmers"));
+    panel->setObjectName(QStringLiteral("topFarmersPanel"));
+    m_topFarmersList = new QWidget(panel);
+    m_topFarmersList->setObjectName(QStringLiteral("topFarmersList"));
+    auto *list = new QVBoxLayout(m_topFarmersList);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    panel->body()->addWidget(m_topFarmersList);
+    return panel;
+}
+
+DashboardPanel *ManagerDashboardScreen::buildActivitiesPanel()
+{
+    auto *panel = new DashboardPanel(QStringLiteral("Recent Activities"));
+    panel->setObjectName(QStringLiteral("recentActivitiesPanel"));
+    m_activitiesPill = new RangePill(activitiesRangeOptions(), panel);
+    m_activitiesPill->setObjectName(QStringLiteral("activitiesRangePill"));
+    m_activitiesPill->setOnSelected([this](const QString &key) {
+        if (m_controller)
+            m_controller->updateActivitiesRange(key);
+    });
+    panel->setHeaderControl(m_activitiesPill);
+    m_activitiesList = new QWidget(panel);
+    m_activitiesList->setObjectName(QStringLiteral("recentActivitiesList"));
+    auto *list = new QVBoxLayout(m_activitiesList);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    panel->body()->addWidget(m_activitiesList);
+    return panel;
+}
+
+void ManagerDashboardScreen::arrange(WidthClass widthClass)
+{
+    if (m_arranged == widthClass)
+        return;
+    m_arranged = widthClass;
+    m_twoColumn = widthClass == WidthClass::Desktop || widthClass == WidthClass::LargeDesktop;
+    const bool mobile = widthClass == WidthClass::Mobile;
+    const int pad = mobile ? 16 : 24;
+    // The panels' shadow room sits inside the margins, so their cards keep the page's outer margin.
+    const QMargins room = DashboardPanel::shadowRoom();
+    m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
+    m_greeting->setTextStyle(mobile ? 22 : 26, QFont::Bold);
+
+    // Figure cards: one row in four equal parts, or a sideways strip of 250-wide cards.
+    for (const StatCard &s : m_stats)
+        s.card->setParent(nullptr);
+    if (m_statsStrip)
+        delete m_statsStrip; // and the row inside it
+    else
+        delete m_statsRow;
+    m_statsStrip = nullptr;
+    m_statsRow = nullptr;
+    QLayout *holder = m_statsHolder->layout();
+    m_statsRow = new QWidget();
+    m_statsRow->setObjectName(QStringLiteral("dashboardStatsRow"));
+    auto *row = new QHBoxLayout(m_statsRow);
+    row->setSpacing(0);
+    // Cards 18 inside the banner's edges (less their shadow room).
+    const int cardInset = HeroSection::kInset + 18 - kStatRoom.left();
+    if (m_twoColumn) {
+        row->setContentsMargins(cardInset, 0, cardInset, 0);
+        for (const StatCard &s : m_stats) {
+            s.card->setMinimumWidth(0);
+            s.card->setMaximumWidth(QWIDGETSIZE_MAX);
+            row->addWidget(s.card, 1);
+        }
+        m_statsRow->setParent(m_statsHolder);
+        holder->addWidget(m_statsRow);
+    } else {
+        row->setContentsMargins(cardInset, 0, cardInset, 0);
+        for (const StatCard &s : m_stats) {
+            s.card->setFixedWidth(kStatWidth + kStatRoom.left() + kStatRoom.right());
+            row->addWidget(s.card);
+        }
+        row->addStretch(1);
+        m_statsStrip = new QScrollArea(m_statsHolder);
+        m_statsStrip->setObjectName(QStringLiteral("dashboardStatsStrip"));
+        m_statsStrip->setFrameShape(QFrame::NoFrame);
+        m_statsStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_statsStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_statsStrip->setWidgetResizable(true);
+        m_statsStrip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        m_statsStrip->setWidget(m_statsRow);
+        m_statsStrip->viewport()->setAutoFillBackground(false);
+        m_statsRow->setAutoFillBackground(false);
+        m_statsStrip->setFixedHeight(m_statsRow->sizeHint().height());
+        holder->addWidget(m_statsStrip);
+    }
+    for (const StatCard &s : m_stats)
+        s.card->show();
+
+    // Panels: two rows of five ninths beside four ninths, or one column.
+    for (DashboardPanel *panel : m_panelOrder)
+        panel->setParent(m_panels);
+    delete m_panels->layout();
+    if (m_twoColumn) {
+        auto *grid = new QGridLayout(m_panels);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(4);
+        grid->setColumnStretch(0, 5);
+        grid->setColumnStretch(1, 4);
+        for (int i = 0; i < m_panelOrder.size(); ++i)
+            grid->addWidget(m_panelOrder[i], i / 2, i % 2, Qt::AlignTop);
+    } else {
+        auto *column = new QVBoxLayout(m_panels);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        for (DashboardPanel *panel : m_panelOrder)
+            column->addWidget(panel);
+    }
+    for (DashboardPanel *panel : m_panelOrder)
+        panel->show();
+}
+
+void ManagerDashboardScreen::updateState()
+{
+    if (!m_controller)
+        return;
+    const bool skeleton = m_controller->isLoading() && !m_controller->dashboard();
+    m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
+    if (skeleton)
+        return;
+    updateFigures();
+    updateTrend();
+    updateFinance();
+    updateTopFarmers();
+    updateActivities();
+}
+
+void ManagerDashboardScreen::updateGreeting()
+{
+    const std::optional<User> user = m_auth ? m_auth->user() : std::nullopt;
+    m_greeting->setPlainText(QStringLiteral("Welcome back, ") + firstName(user) + QStringLiteral("!"));
+}
+
+void ManagerDashboardScreen::updatePills()
+{
+    if (!m_controller)
+        return;
+    m_collectionPill->setSelectedKey(m_controller->collectionRange());
+    m_financePill->setSelectedKey(m_controller->financeRange());
+    m_activitiesPill->setSelectedKey(m_controller->activitiesRange());
+}
+
+void ManagerDashboardScreen::updateFigures()
+{
+    const DashboardSummary summary = m_controller->summary().value_or(DashboardSummary());
+    const double figures[] = {double(summary.totalFarmers), summary.totalCollectedMonth, summary.totalDeductionsMonth,
+                              double(summary.totalStaff)};
+    for (int i = 0; i < m_stats.size(); ++i) {
+        const double v = std::isfinite(figures[i]) ? figures[i] : 0.0;
+        m_stats[i].counter->setValue(QString::number(qRound64(v)));
+    }
+}
+
+void ManagerDashboardScreen::updateTrend()
+{
+    const QList<DataPoint> points = m_controller->collectionTrend().value_or(CollectionTrend()).data;
+    m_trendChart->setVisible(!points.isEmpty());
+    m_trendLegend->setVisible(!points.isEmpty());
+    m_trendEmpty->setVisible(points.isEmpty());
+    m_trendChart->setPoints(points);
+}
+
+void ManagerDashboardScreen::updateFinance()
+{
+    const FinanceUpdates finance = m_controller->financeUpdates().value_or(FinanceUpdates());
+    const bool empty = finance.deductions.isEmpty() && finance.loans.isEmpty();
+    m_financeChart->setVisible(!empty);
+    m_financeLegend->setVisible(!empty);
+    m_financeEmpty->setVisible(empty);
+    const QList<BarGroup> groups = deductionsLoansBarGroups(finance.deductions, finance.loans);
+    m_financeChart->setGroups(groups, deductionsLoansAxisTop(groups));
+}
+
+void ManagerDashboardScreen::updateTopFarmers()
+{
+    clearList(m_topFarmersList);
+    auto *list = static_cast<QVBoxLayout *>(m_topFarmersList->layout());
+    const QList<TopFarmer> farmers = m_controller->topFarmers();
+    if (farmers.isEmpty()) {
+        auto *empty = new DashboardEmptyState(QStringLiteral("trophy"), QStringLiteral("No top farmers found."), 160,
+                                              m_topFarmersList);
+        empty->setObjectName(QStringLiteral("topFarmersEmpty"));
+        list->addWidget(empty);
+        return;
+    }
+    const QColor medal[] = {QColor(0xF5, 0x9E, 0x0B), QColor(0x94, 0xA3, 0xB8), QColor(0xC2, 0x74, 0x1C)};
+    for (int i = 0; i < farmers.size(); ++i) {
+        const TopFarmer &f = farmers[i];
+        if (i > 0) {
+            auto *divider = new QFrame(m_topFarmersList);
+            divider->setObjectName(QStringLiteral("topFarmerDivider"));
+            divider->setFixedHeight(1);
+            divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                                       .arg(theme().dark ? QStringLiteral("#2C2C2E") : QStringLiteral("#F0F2F5")));
+            list->addWidget(divider);
+        }
+        auto *row = new QWidget(m_topFarmersList);
+        row->setObjectName(QStringLiteral("topFarmerRow"));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 12, 0, 12);
+        h->setSpacing(14);
+        const QColor accent = i < 3 ? medal[i] : kFarmersAccent;
+        h->addWidget(roundBadge(row, 36, tinted(accent, 0.16), {}, accent.darker(i < 3 ? 125 : 110), QString::number(i + 1)),
+                     0, Qt::AlignVCenter);
+        auto *names = new QVBoxLayout();
+        names->setSpacing(2);
+        auto *name = new TextLabel(f.firstName + QLatin1Char(' ') + f.lastName, row);
+        name->setObjectName(QStringLiteral("topFarmerName"));
+        name->setTextStyle(14, QFont::DemiBold);
+        names->addWidget(name);
+        auto *id = new TextLabel(QStringLiteral("ID: ") + f.farmerNumber, row);
+        id->setObjectName(QStringLiteral("topFarmerNumber"));
+        id->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+        names->addWidget(id);
+        h->addLayout(names, 1);
+        auto *litres = new TextLabel(AnimatedCounter::formatNumber(qRound64(std::isfinite(f.totalLitres) ? f.totalLitres : 0))
+                                         + QStringLiteral("L"),
+                                     row);
+        litres->setObjectName(QStringLiteral("topFarmerLitres"));
+        litres->setTextStyle(14, QFont::Bold)->setColorRole([](const AppTheme &t) {
+            return t.dark ? QColor(0x6E, 0xE7, 0xB7) : QColor(0x1F, 0x9D, 0x60);
+        });
+        h->addWidget(litres, 0, Qt::AlignVCenter);
+        list->addWidget(row);
+    }
+}
+
+void ManagerDashboardScreen::updateActivities()
+{
+    clearList(m_activitiesList);
+    auto *list = static_cast<QVBoxLayout *>(m_activitiesList->layout());
+    const QList<RecentActivity> activities = m_controller->recentActivities();
+    if (activities.isEmpty()) {
+        auto *empty = new DashboardEmptyState(QStringLiteral("clock-history"), QStringLiteral("No recent activities."), 160,
+                                              m_activitiesList);
+        empty->setObjectName(QStringLiteral("recentActivitiesEmpty"));
+        list->addWidget(empty);
+        return;
+    }
+    for (int i = 0; i < activities.size(); ++i) {
+        const RecentActivity &a = activities[i];
+        if (i > 0)
+            list->addWidget(dashboardListSeparator(i));
+        auto *row = new QWidget(m_activitiesList);
+        row->setObjectName(QStringLiteral("activityRow"));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(14);
+        const bool farmerAdded = a.type == QLatin1String("farmer_added");
+        const QColor accent = farmerAdded ? kTrendColor : kCollectionsAccent;
+        h->addWidget(roundBadge(row, 40, tinted(accent, 0.12), farmerAdded ? QStringLiteral("person-plus-fill") : kCollectionsIcon,
+                                accent),
+                     0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        auto *description = new TextLabel(a.description, row);
+        description->setObjectName(QStringLiteral("activityDescription"));
+        description->setTextStyle(13, QFont::Medium);
+        description->setWordWrap(true);
+        texts->addWidget(description);
+        auto *when = new TextLabel(activityTimestampText(a.timestamp), row);
+        when->setObjectName(QStringLiteral("activityTime"));
+        when->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+        texts->addWidget(when);
+        h->addLayout(texts, 1);
+        list->addWidget(row);
+    }
+}
+
+} // namespace zembora

@@ -1,0 +1,40 @@
+#include "utils/compact_number.h"
+
+#include <array>
+#include <cmath>
+
+namespace zembora {
+
+QString compactNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    struct Unit {
+        double size;
+        const char *suffix;
+    };
+    static constexpr std::array<Unit, 4> units{{{1.0, ""}, {1e3, "K"}, {1e6, "M"}, {1e9, "B"}}};
+
+    const double magnitude = std::fabs(value);
+    std::size_t u = 0;
+    while (u + 1 < units.size() && magnitude >= units[u + 1].size)
+        ++u;
+    // Tenths of the unit below ten of it, whole units from ten up; a result that reaches 1000 of the unit
+    // moves on to the next unit and is rounded again there.
+    double shown = 0;
+    for (;;) {
+        const double scaled = magnitude / units[u].size;
+        shown = scaled < 10 ? std::round(scaled * 10.0) / 10.0 : std::round(scaled);
+        if (shown < 1000 || u + 1 == units.size())
+            break;
+        ++u;
+    }
+    if (shown == 0)
+        return QStringLiteral("0");
+    QString digits = shown < 10 ? QString::number(shown, 'f', 1) : QString::number(shown, 'f', 0);
+    if (digits.endsWith(QLatin1String(".0")))
+        digits.chop(2);
+    return (value < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1String(units[u].suffix);
+}
+
+} // namespace zembora

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace zembora {
+
+// The short English form of a number for figures and chart axes: thousands as K, millions as M and
+// billions as B, with one decimal below ten of the unit and none from ten up, a trailing ".0" dropped,
+// and a value that rounds up to the next unit written in that unit (999,950 gives "1M").
+//   999 -> "999"   1,234 -> "1.2K"   12,345 -> "12K"   123,456 -> "123K"   1,500,000 -> "1.5M"
+//   -1,500 -> "-1.5K"   0 -> "0"   2.5 -> "2.5"   NaN and infinities -> "0"
+QString compactNumber(double value);
+
+} // namespace zembora

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QChartView>
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+#include "models/data_point.h"
+#include "widgets/dashboard/chart_helpers.h"
+
+class QAreaSeries;
+class QCategoryAxis;
+class QLineSeries;
+class QScatterSeries;
+
+namespace zembora {
+
+// A dashboard trend: a smooth curve through the points (x = index, y = amount) with the area under it
+// filled in the line colour fading from 30 % to transparent, no dots. The value axis starts at 0 with
+// horizontal grid lines at its label steps; the bottom labels come from trendDayLabel, thinned so they
+// never overlap. Hovering shows the nearest point's label and value.
+class TrendLineChart : public QChartView {
+    Q_OBJECT
+public:
+    using LabelFunction = std::function<AxisLabel(double)>;
+    using TooltipFunction = std::function<QString(const DataPoint &)>;
+
+    explicit TrendLineChart(QWidget *parent = nullptr);
+
+    void setPoints(const QList<DataPoint> &points);
+    const QList<DataPoint> &points() const { return m_points; }
+    void setLineColor(const QColor &color);
+    // Left labels (default litresAxisLabel) and the hover text (default: label and value).
+    void setValueLabel(LabelFunction label);
+    void setTooltipText(TooltipFunction text);
+
+    double axisTop() const { return m_top; }
+    double axisStep() const { return m_step; }
+    QStringList valueLabels() const;
+    QStringList dayLabels() const;
+    std::optional<int> hoveredIndex() const { return m_hovered; }
+    // Shows the hover of a point as the pointer would (tests, screenshots); nothing clears it.
+    void hoverIndex(std::optional<int> index);
+
+    // A value axis from 0 for the largest value: a round step and a top that is a multiple of it, with a
+    // little room above the largest value.
+    static std::pair<double, double> niceAxis(double largest);
+    // Points on a monotone cubic curve through the given ones (never overshooting between two points).
+    static QList<QPointF> smoothCurve(const QList<QPointF> &points, int samplesPerSegment);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    void relabelDays();
+    void restyle();
+
+    QList<DataPoint> m_points;
+    QColor m_color = QColor::fromRgba(0xFF2563EB);
+    LabelFunction m_valueLabel;
+    TooltipFunction m_tooltip;
+    QLineSeries *m_line = nullptr;
+    QLineSeries *m_upper = nullptr;
+    QAreaSeries *m_area = nullptr;
+    QScatterSeries *m_dot = nullptr;
+    QCategoryAxis *m_x = nullptr;
+    QCategoryAxis *m_y = nullptr;
+    double m_top = 0;
+    double m_step = 0;
+    std::optional<int> m_hovered;
+};
+
+} // namespace zembora
