@@ -7,6 +7,7 @@
 #include "controllers/manager/manager_operations_controller.h"
 #include "offline_road.h"
 #include "screens/manager/operations/add_collection_dialog.h"
+#include "screens/manager/operations/operations_placeholder_screen.h"
 #include "task_outcome.h"
 #include "utils/validators.h"
 #include "widgets/app_button.h"
@@ -273,6 +274,29 @@ private slots:
         QCOMPARE(sent.value(QStringLiteral("route_name")).toString(), QStringLiteral("Kiambu North"));
         QCOMPARE(sent.value(QStringLiteral("collection_center_name")).toString(), QStringLiteral("Kiambu Centre A"));
         QCOMPARE(sent.value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
+    }
+
+    void theOperationsPageOpensTheDialogOverItsController()
+    {
+        road->signIn();
+        road->checker.setOnline(true);
+        Registry::instance().lazyPut<ManagerOperationsController>(
+            [] { return std::make_unique<ManagerOperationsController>(); });
+        win = std::make_unique<test::DialogWindow>(1280, 820);
+        RouteScope page;
+        auto *screen = new OperationsPlaceholderScreen(QStringLiteral("MANAGER COLLECTIONS"), win->window.get());
+        screen->show();
+        QVERIFY(Registry::instance().hasInstance<ManagerOperationsController>());
+        ManagerOperationsController *controller = Registry::instance().find<ManagerOperationsController>();
+        QTest::mouseClick(screen->findChild<QAbstractButton *>(QStringLiteral("recordCollectionButton")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("responsiveDialog"), 5000);
+        form = named<AddCollectionDialog>("addCollectionDialog");
+        QTRY_COMPARE_WITH_TIMEOUT(dropdown("routeDropdown")->items().size(), 3, 20000);
+        QCOMPARE(Registry::instance().find<ManagerOperationsController>(), controller);
+        QTest::mouseClick(named<QAbstractButton>("dialogClose"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!win->host->isDialogOpen(), 5000);
+        // Closing the dialog leaves the page's controller in place.
+        QVERIFY(Registry::instance().hasInstance<ManagerOperationsController>());
     }
 
     void aRefusedCollectionKeepsTheFormAndItsIdentity()
