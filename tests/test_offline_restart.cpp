@@ -4,6 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QTemporaryDir>
+
+#include "dev_state.h"
 #include "offline_road.h"
 
 using namespace zembora;
@@ -45,6 +48,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty() && !road.sync->isSyncing(), 20000);
         QCOMPARE(road.postedUuids(), QStringList{uuid});
         QCOMPARE(road.bookedCount(uuid), 1);
+    }
+
+    // scripts/run's backend keeps its bookings and signing key in a state folder across a restart.
+    void theDevelopmentBackendRemembersBookingsAcrossARestart()
+    {
+        QTemporaryDir folder;
+        const QString uuid = QStringLiteral("0f0f0f0f-1111-4111-8111-111111111111");
+        QJsonObject row = OfflineRoad::managerRecord(uuid).toJsonObject();
+        QByteArray token;
+        int before = 0;
+        {
+            devserver::DevServer first;
+            QCOMPARE(devserver::keepState(first, folder.path()), 0);
+            before = int(first.data().collections.size());
+            QVERIFY(first.data().bookCollection(row));
+            token = first.makeToken(QJsonObject{{QStringLiteral("sub"), 1},
+                                                {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 60}});
+        }
+        devserver::DevServer second;
+        QCOMPARE(devserver::keepState(second, folder.path()), 1);
+        QCOMPARE(int(second.data().collections.size()), before + 1);
+        QVERIFY(!second.data().bookCollection(row)); // the replayed record is not booked again
+        QVERIFY(!second.verifyToken(token).isEmpty());
     }
 };
 

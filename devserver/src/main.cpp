@@ -1,59 +1,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRandomGenerator>
 #include <QSaveFile>
-
-#include <memory>
 
 #include <cstdio>
 
-#include "dev_data.h"
 #include "dev_server.h"
-
-namespace {
-
-// Keeps what a restart must not forget in `folder`: the token signing key (sessions stay valid) and a
-// journal of the collections booked (with their "uuid"s, so a replayed record is still booked once).
-void keepState(devserver::DevServer &server, const QString &folder)
-{
-    QDir().mkpath(folder);
-    QFile keyFile(folder + QStringLiteral("/signing.key"));
-    if (keyFile.open(QIODevice::ReadOnly) && keyFile.size() > 0) {
-        server.setSigningKey(keyFile.readAll().trimmed());
-    } else {
-        QSaveFile out(keyFile.fileName());
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(server.signingKey());
-            out.commit();
-        }
-    }
-    devserver::DevData &data = server.data();
-    QFile journalIn(folder + QStringLiteral("/bookings.jsonl"));
-    int restored = 0;
-    if (journalIn.open(QIODevice::ReadOnly)) {
-        while (!journalIn.atEnd()) {
-            const QJsonDocument doc = QJsonDocument::fromJson(journalIn.readLine());
-            if (doc.isObject() && data.bookCollection(doc.object()))
-                ++restored;
-        }
-    }
-    auto journal = std::make_shared<QFile>(journalIn.fileName());
-    if (!journal->open(QIODevice::WriteOnly | QIODevice::Append)) {
-        std::fprintf(stderr, "Cannot write %s\n", qPrintable(journal->fileName()));
-        return;
-    }
-    data.onBooked = [journal](const QJsonObject &row) {
-        journal->write(QJsonDocument(row).toJson(QJsonDocument::Compact) + '\n');
-        journal->flush();
-    };
-    std::printf("State kept in %s (%d booked collection(s) restored)\n", qPrintable(folder), restored);
-}
-
-} // namespace
+#include "dev_state.h"
 
 int main(int argc, char **argv)
 {
@@ -74,8 +27,12 @@ int main(int argc, char **argv)
     parser.process(app);
 
     devserver::DevServer server;
-    if (parser.isSet(stateOption))
-        keepState(server, parser.value(stateOption));
+    if (parser.isSet(stateOption)) {
+        const int restored = devserver::keepState(server, parser.value(stateOption));
+        if (restored < 0)
+            return 1;
+        std::printf("State kept in %s (%d booked collection(s) restored)\n", qPrintable(parser.value(stateOption)), restored);
+    }
     const quint16 port = server.start(static_cast<quint16>(parser.value(portOption).toUInt()));
     if (!port) {
         std::fprintf(stderr, "Cannot listen on 127.0.0.1.\n");
