@@ -38,9 +38,9 @@ ZemboraApp::~ZemboraApp()
 
 void ZemboraApp::startRouterApplication()
 {
-    static bool started = false;
-    if (!started) {
-        started = true;
+    // Once per run: the route table is installed exactly when this has run (tests that start the
+    // application again reset the router and the registry first).
+    if (!Router::instance().isInstalled()) {
         // Built-in texts (date pickers, number formats) stay US English whatever language is chosen.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Translator &translator = Translator::instance();

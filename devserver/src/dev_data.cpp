@@ -31,17 +31,17 @@ DevData::DevData(QDate today)
 {
     accounts = {
         {1, QStringLiteral("Grace Manager"), QStringLiteral("manager@zembora.dev"), QStringLiteral("manager123"),
-         QStringLiteral("manager"), QStringLiteral("Dairy Manager")},
+         QStringLiteral("manager"), QStringLiteral("Dairy Manager"), false, QStringLiteral("20000001")},
         {2, QStringLiteral("Peter Staff"), QStringLiteral("staff@zembora.dev"), QStringLiteral("staff123"),
-         QStringLiteral("staff"), QStringLiteral("Clerk")},
+         QStringLiteral("staff"), QStringLiteral("Clerk"), false, QStringLiteral("20000002")},
         {3, QStringLiteral("Daniel Rider"), QStringLiteral("rider@zembora.dev"), QStringLiteral("rider123"),
-         QStringLiteral("rider"), QStringLiteral("Rider")},
+         QStringLiteral("rider"), QStringLiteral("Rider"), false, QStringLiteral("20000003")},
         {4, QStringLiteral("Wanjiru Farmer"), QStringLiteral("farmer@zembora.dev"), QStringLiteral("farmer123"),
-         QStringLiteral("farmer"), QStringLiteral("Farmer")},
+         QStringLiteral("farmer"), QStringLiteral("Farmer"), false, QStringLiteral("20000004")},
         {5, QStringLiteral("Agro Supplies Ltd"), QStringLiteral("supplier@zembora.dev"), QStringLiteral("supplier123"),
-         QStringLiteral("supplier"), QStringLiteral("Supplier")},
+         QStringLiteral("supplier"), QStringLiteral("Supplier"), false, QStringLiteral("20000005")},
         {6, QStringLiteral("Alice Admin"), QStringLiteral("admin@zembora.dev"), QStringLiteral("admin123"),
-         QStringLiteral("admin"), QStringLiteral("Platform Admin"), true},
+         QStringLiteral("platform_admin"), QStringLiteral("Platform Admin"), true, QStringLiteral("20000006")},
     };
 
     const QStringList routeNames{QStringLiteral("Kiambu North"), QStringLiteral("Limuru Ridge"),
@@ -147,6 +147,35 @@ const Account *DevData::accountById(qint64 id) const
         if (a.id == id)
             return &a;
     return nullptr;
+}
+
+Account *DevData::accountById(qint64 id)
+{
+    for (Account &a : accounts)
+        if (a.id == id)
+            return &a;
+    return nullptr;
+}
+
+QString DevData::pendingCodeFor(const QString &email) const
+{
+    const Account *account = accountByEmail(email);
+    if (!account)
+        return {};
+    QString code;
+    QDateTime newest;
+    for (const PendingCode &p : pendingSignIns)
+        if (p.accountId == account->id && (newest.isNull() || p.expiresAt >= newest)) {
+            newest = p.expiresAt;
+            code = p.code;
+        }
+    return code;
+}
+
+QString DevData::resetCodeFor(const QString &email) const
+{
+    const Account *account = accountByEmail(email);
+    return account ? resetCodes.value(account->id).code : QString();
 }
 
 QJsonObject DevData::route(qint64 id) const { return findById(routes, id); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -16,9 +18,17 @@ struct Account {
     QString name;
     QString email;
     QString password;
-    QString userType; // "manager", "staff", "rider", "farmer", "supplier", "admin"
+    QString userType; // "manager", "staff", "rider", "farmer", "supplier", "platform_admin"
     QString role;
     bool needsCode = false; // asks for the e-mailed six-digit code
+    QString idNumber;       // national ID, for the forgotten-password check
+};
+
+// A six-digit code that was "e-mailed" (printed on the backend's console).
+struct PendingCode {
+    qint64 accountId = 0;
+    QString code;
+    QDateTime expiresAt;
 };
 
 // The development backend's in-memory sample data of one dairy. Deterministic: the same on every start.
@@ -34,8 +44,26 @@ struct DevData {
     QJsonArray prices;      // price per litre history, newest first: {"id", "price", "effective_date", "created_at", "is_current"}
     QSet<QString> receivedUuids; // collection "uuid"s already booked (idempotency)
 
+    // Sign-in.
+    QHash<QString, PendingCode> pendingSignIns; // by temporary token: the sign-ins waiting for their code
+    QHash<QString, qint64> refreshTokens;       // refresh token to account id
+    QHash<qint64, PendingCode> resetCodes;      // by account id
+    qint64 accessTokenSeconds = 3600;           // lifetime of the access tokens handed out
+    int codeSeconds = 120;                      // lifetime of an e-mailed code
+
+    // The version policy answered to every client: "ok", "update_available", "warning", "blocked" or
+    // "expired".
+    QString versionStatus = QStringLiteral("ok");
+    QString latestVersion = QStringLiteral("1.1.0");
+    QString downloadUrl = QStringLiteral("https://downloads.zembora.example/windows/latest");
+
     const Account *accountByEmail(const QString &email) const;
     const Account *accountById(qint64 id) const;
+    Account *accountById(qint64 id);
+    // The code the account's latest sign-in is waiting for (empty when none).
+    QString pendingCodeFor(const QString &email) const;
+    // The account's pending password-reset code (empty when none).
+    QString resetCodeFor(const QString &email) const;
     QJsonObject route(qint64 id) const;
     QJsonObject center(qint64 id) const;
     QJsonObject farmer(qint64 id) const;

@@ -8,6 +8,8 @@ void installEndpoints(DevServer &server)
 {
     server.route(QStringLiteral("GET"), QStringLiteral("/api/health"),
                  [](Request &) { return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}}); });
+    installAuthEndpoints(server);
+    installVersionEndpoints(server);
     installTestEndpoints(server);
     installDashboardEndpoints(server);
     installPricingEndpoints(server);

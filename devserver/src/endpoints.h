@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace devserver {
 
 class DevServer;
@@ -7,10 +9,16 @@ class DevServer;
 // Installs every area's routes; each area keeps its own <area>_endpoints.cpp with one install function.
 void installEndpoints(DevServer &server);
 
+void installAuthEndpoints(DevServer &server);
+void installVersionEndpoints(DevServer &server);
 void installTestEndpoints(DevServer &server);
 void installDashboardEndpoints(DevServer &server);
 void installPricingEndpoints(DevServer &server);
 // The manager's collections and lookups, all farmers, the rider's collection endpoint.
 void installOperationsEndpoints(DevServer &server);
+
+// Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
+// "expired").
+bool isVersionStatus(const QString &status);
 
 } // namespace devserver

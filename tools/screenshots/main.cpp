@@ -2,6 +2,7 @@
 // wide into PNG files, in the light and the dark theme.
 // Usage: screenshots <output folder> [manager | collection]
 #include <QApplication>
+#include <QPushButton>
 #include <QDir>
 #include <QDateTime>
 #include <QJsonObject>
@@ -30,7 +31,16 @@
 #include "utils/dialog_utils.h"
 #include "widgets/animated_error_dialog.h"
 #include "widgets/app_button.h"
+#include "widgets/custom_text_field.h"
 #include "widgets/responsive_dialog_wrapper.h"
+#include "controllers/app_version_controller.h"
+#include "controllers/auth_controller.h"
+#include "controllers/language_controller.h"
+#include "dev_data.h"
+#include "platform/registry.h"
+#include "screens/auth/forgot_password_dialog.h"
+#include "screens/auth/login_page.h"
+#include "screens/auth/reset_password_dialog.h"
 #include "zembora_app.h"
 
 using namespace std::chrono_literals;
@@ -163,6 +173,76 @@ QCoro::Task<> shootDialogs(const QString &themeName, int width)
     }
 }
 
+// The root view on the development backend: the login page in both languages at both widths, the
+// sign-in dialogs, the version notice line and the block screen.
+QCoro::Task<> shootSignIn(devserver::DevServer &server)
+{
+    for (const QString &language : {QStringLiteral("en_US"), QStringLiteral("sw_KE")}) {
+        const QString tag = language == QLatin1String("en_US") ? QStringLiteral("en") : QStringLiteral("sw");
+        for (const int width : {1280, 400}) {
+            auto *view = new ZemboraApp();
+            view->resize(width, width < 600 ? 820 : 800);
+            view->show();
+            QCoro::Task<bool> changed = view->languageController()->changeLanguage(language);
+            co_await std::move(changed);
+            // The narrow form shows at the end of its 5.4-second staged entry.
+            co_await settle(width < 600 ? 6000ms : 1800ms);
+            save(view, QStringLiteral("login-%1-%2").arg(tag).arg(width));
+            if (language == QLatin1String("en_US")) {
+                // Validation messages under the fields.
+                if (auto *button = view->findChild<QPushButton *>(QStringLiteral("loginButton")))
+                    button->click();
+                co_await settle(200ms);
+                save(view, QStringLiteral("login-errors-%1").arg(width));
+                auto *auth = Registry::instance().find<AuthController>();
+                auth->mfaCodeController()->setText(QStringLiteral("482"));
+                auth->setMfaPending(true);
+                auth->startResendTimer();
+                auth->openMfaDialog();
+                co_await settle(500ms);
+                save(view, QStringLiteral("dialog-code-%1").arg(width));
+                auth->setMfaPending(false);
+                DialogHost::back();
+                co_await settle(300ms);
+                ForgotPasswordDialog::open();
+                co_await settle(500ms);
+                save(view, QStringLiteral("dialog-forgot-password-%1").arg(width));
+                DialogHost::back();
+                co_await settle(300ms);
+                ResetPasswordDialog::open();
+                co_await settle(500ms);
+                save(view, QStringLiteral("dialog-reset-password-%1").arg(width));
+                DialogHost::back();
+                co_await settle(300ms);
+            }
+            delete view;
+            co_await settle();
+        }
+    }
+    {
+        QCoro::Task<bool> changed = Registry::instance().find<LanguageController>()->changeLanguage(QStringLiteral("en_US"));
+        co_await std::move(changed);
+    }
+    auto *version = Registry::instance().find<AppVersionController>();
+    for (const QString &status : {QStringLiteral("warning"), QStringLiteral("blocked")}) {
+        server.data().versionStatus = status;
+        QCoro::Task<void> refreshed = version->refreshPolicy();
+        co_await std::move(refreshed);
+        for (const int width : {1280, 400}) {
+            auto *view = new ZemboraApp();
+            view->resize(width, width < 600 ? 820 : 800);
+            view->show();
+            co_await settle(width < 600 && status == QLatin1String("warning") ? 6000ms : 1500ms);
+            save(view, QStringLiteral("version-%1-%2").arg(status).arg(width));
+            delete view;
+            co_await settle();
+        }
+    }
+    server.data().versionStatus = QStringLiteral("ok");
+    QCoro::Task<void> refreshed = version->refreshPolicy();
+    co_await std::move(refreshed);
+}
+
 // Signs a manager in against the in-process backend.
 void signInManager(devserver::DevServer &server)
 {
@@ -245,6 +325,15 @@ QCoro::Task<> shootManagerPages(int width)
         UpdatePriceDialog::open();
         co_await settle(600ms);
         save(w->window, QStringLiteral("manager-pricing-dialog-%1").arg(width));
+        if (auto *dialog = w->window->findChild<UpdatePriceDialog *>()) {
+            dialog->priceField()->setText(QStringLiteral("52,5"));
+            dialog->submit();
+            co_await settle(400ms);
+            save(w->window, QStringLiteral("manager-pricing-dialog-invalid-%1").arg(width));
+            dialog->pickDate();
+            co_await settle(600ms);
+            save(w->window, QStringLiteral("manager-pricing-date-picker-%1").arg(width));
+        }
     }
     qunsetenv("ZEMBORA_API_BASE_URL");
 }
@@ -270,6 +359,8 @@ QCoro::Task<> shootAll()
         save(view, QStringLiteral("root-400"));
         co_await shootShells(view, &server, save);
         delete view;
+        QCoro::Task<> shots = shootSignIn(server);
+        co_await std::move(shots);
     }
     for (const int width : {1280, 400})
         co_await shootManagerPages(width);
@@ -303,6 +394,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
     QDir(home.path()).mkpath(QStringLiteral("Documents"));
     QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false); // views come and go between shots
     QCoreApplication::setOrganizationName(QStringLiteral("Brantoc"));
     QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");

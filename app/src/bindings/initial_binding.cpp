@@ -1,5 +1,7 @@
 #include "bindings/initial_binding.h"
 
+#include "api_service/auth_api_service.h"
+#include "controllers/app_version_controller.h"
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
@@ -21,7 +23,9 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<ThemeController>());
     r.put(std::make_unique<LanguageController>());
     // Further rows join in table order as their parts land.
-    r.put(std::make_unique<AuthController>());
+    r.put(std::make_unique<AuthApiService>());       // 3: a service, never dropped
+    r.put(std::make_unique<AppVersionController>()); // 4: its start fetches the version policy
+    r.put(std::make_unique<AuthController>());       // 5: its start restores the saved session
     r.put(std::make_unique<NavigationController>());
     // Looks up AuthController in its constructor: after it.
     r.put(std::make_unique<SessionManager>());

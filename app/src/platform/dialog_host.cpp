@@ -678,6 +678,8 @@ bool DialogHost::closeTopmost()
         return true;
     }
     if (DialogRoute *top = topmost()) {
+        if (top->options().canPop && !top->options().canPop())
+            return false;
         top->close();
         return true;
     }

@@ -42,6 +42,9 @@ struct DialogOptions {
     qreal cornerRadius = 0;
     // objectName of the layer widget.
     QString name = QStringLiteral("dialogLayer");
+    // The pop guard: a back request (closeTopmost, back) closes the dialog only while this allows it.
+    // Closing the route itself (its own buttons) is not guarded.
+    std::function<bool()> canPop;
 };
 
 // A snack bar: floats at the bottom of the window, above everything, for `duration`.
@@ -147,7 +150,8 @@ public:
     DialogRoute *topmost() const { return m_routes.isEmpty() ? nullptr : m_routes.last(); }
 
     // Close the topmost route: when a snack bar is showing, closes that and nothing else; otherwise closes
-    // the topmost route, whatever it is, skipping the loading overlay. False when there was nothing to close.
+    // the topmost route, whatever it is, skipping the loading overlay, unless its pop guard refuses. False
+    // when nothing was closed.
     bool closeTopmost();
     static bool back();
 

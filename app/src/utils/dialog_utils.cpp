@@ -179,6 +179,25 @@ AdaptiveFormDialogLayout DialogUtils::adaptiveFormLayout(const QWidget *context)
     return AdaptiveFormDialogLayout::forWidget(context);
 }
 
+DialogRoute *DialogUtils::openDialog(std::function<QWidget *()> build, DialogOptions options)
+{
+    if (!canShowDialog())
+        return nullptr;
+    return DialogHost::open(std::move(build), std::move(options));
+}
+
+bool DialogUtils::closeTopDialog(const QString &contentName)
+{
+    DialogHost *host = DialogHost::current();
+    DialogRoute *top = host ? host->topmost() : nullptr;
+    if (!top)
+        return false;
+    if (!contentName.isEmpty() && (!top->content() || top->content()->objectName() != contentName))
+        return false;
+    top->close();
+    return true;
+}
+
 void DialogUtils::showSnackBar(MessageText message, TitleText title, SnackTone tone)
 {
     DialogHost *host = DialogHost::current();

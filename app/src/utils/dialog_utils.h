@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/dialog_host.h"
 #include "widgets/adaptive_form_dialog_layout.h"
 
 class QWidget;
@@ -62,6 +63,12 @@ public:
     static bool closeSessionExpiryDialog();
 
     static AdaptiveFormDialogLayout adaptiveFormLayout(const QWidget *context);
+
+    // Opens a dialog as the topmost route without waiting for it (null without a dialog host).
+    static DialogRoute *openDialog(std::function<QWidget *()> build, DialogOptions options);
+    // Closes the topmost dialog (not a snack bar); with a name, only when the dialog's content has that
+    // objectName. False when nothing was closed.
+    static bool closeTopDialog(const QString &contentName = {});
 
     // Snack bars float at the bottom of the window for 3 seconds.
     static void showSnackBar(MessageText message, TitleText title, SnackTone tone);

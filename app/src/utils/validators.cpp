@@ -2,12 +2,41 @@
 
 #include <QJsonValue>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
 #include "utils/json_readers.h"
 
 namespace zembora {
+
+bool Validators::isEmail(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral(R"((?:[^\s@"<>()\[\]\\.,;:]+(?:\.[^\s@"<>()\[\]\\.,;:]+)*|".+")@)"
+                           R"((?:\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\]|(?:[a-zA-Z0-9-]+\.)+[a-zA-Z]{2,}))")),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return pattern.match(text).hasMatch();
+}
+
+std::optional<QString> Validators::loginEmailErrorKey(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("please_enter_your_email");
+    if (!isEmail(text))
+        return QStringLiteral("please_enter_a_valid_email");
+    return std::nullopt;
+}
+
+std::optional<QString> Validators::loginPasswordErrorKey(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("please_enter_your_password");
+    if (text.size() < 6)
+        return QStringLiteral("password_must_be_at_least_6_characters");
+    return std::nullopt;
+}
 
 std::optional<double> readDecimal(const QString &text)
 {

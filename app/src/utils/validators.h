@@ -6,6 +6,19 @@
 
 namespace zembora {
 
+struct Validators {
+    // A well-formed e-mail address, matched on the whole text as given (no trimming, case-sensitive):
+    // a local part (runs of characters other than white space, @, " and <>()[]\.,;: joined by single dots,
+    // or a quoted string of at least one character), "@", then a domain (a bracketed dotted address of
+    // four groups of one to three digits, or labels of letters, digits and hyphens each followed by a dot,
+    // then a last label of at least two letters).
+    static bool isEmail(const QString &text);
+
+    // The login page's checks: the translation key of the message, none when valid.
+    static std::optional<QString> loginEmailErrorKey(const QString &text);
+    static std::optional<QString> loginPasswordErrorKey(const QString &text);
+};
+
 // The decimal grammar of the number fields: optional blanks, an optional sign, digits with at most one
 // decimal point (".5" and "5." read), an optional exponent, optional blanks; the value must be finite.
 // No thousands separators, no decimal comma, no "NaN" or "Infinity". The same grammar as a number sent

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/frame_animation.h"
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
 
@@ -61,6 +62,30 @@ void AppButton::setFixedButtonHeight(int height)
 {
     m_height = height;
     updateGeometry();
+}
+
+void AppButton::setGradient(const QColor &start, const QColor &end)
+{
+    m_gradientStart = start;
+    m_gradientEnd = end;
+    update();
+}
+
+void AppButton::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy) {
+        if (!m_spin) {
+            m_spin = new FrameAnimation(this, 900, FrameAnimation::Mode::Repeat);
+            connect(m_spin, &FrameAnimation::advanced, this, [this] { update(); });
+        }
+        m_spin->start();
+    } else if (m_spin) {
+        m_spin->stop();
+    }
+    update();
 }
 
 QColor AppButton::background() const
@@ -170,7 +195,8 @@ void AppButton::paintEvent(QPaintEvent *)
     QColor bg = background();
     QColor fg = foreground();
     QColor bd = border();
-    if (!isEnabled()) {
+    const bool gradient = m_gradientStart.isValid() && m_gradientEnd.isValid() && (isEnabled() || m_busy);
+    if (!isEnabled() && !m_busy) {
         if (bg.alpha() > 0)
             bg = t.dark ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0);
         fg = t.disabledText;
@@ -179,8 +205,14 @@ void AppButton::paintEvent(QPaintEvent *)
     }
     QPainterPath shape;
     shape.addRoundedRect(r, radius, radius);
-    if (bg.alpha() > 0)
+    if (gradient) {
+        QLinearGradient fill(r.topLeft(), r.topRight());
+        fill.setColorAt(0, m_gradientStart);
+        fill.setColorAt(1, m_gradientEnd);
+        p.fillPath(shape, fill);
+    } else if (bg.alpha() > 0) {
         p.fillPath(shape, bg);
+    }
     if (isEnabled()) {
         // Hover and press: a veil of the foreground colour, as ink does.
         QColor veil = fg;
@@ -203,6 +235,18 @@ void AppButton::paintEvent(QPaintEvent *)
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
     }
 
+    if (m_busy) {
+        // A 20-across circle: a quarter-open ring turning once per 0.9 s.
+        const qreal d = 20;
+        const QRectF ring(width() / 2.0 - d / 2 + 1.25, height() / 2.0 - d / 2 + 1.25, d - 2.5, d - 2.5);
+        QPen pen(fg, 2.5);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const int start = -int((m_spin ? m_spin->value() : 0) * 360 * 16);
+        p.drawArc(ring, start, 270 * 16);
+        return;
+    }
     const QFont f = t.font(m_fontSize, m_weight);
     p.setFont(f);
     const QFontMetrics fm(f);

@@ -5,6 +5,8 @@
 
 namespace zembora {
 
+class FrameAnimation;
+
 // A themed push button that paints itself: filled, outlined or text, in the theme's colours or in colours
 // given by the caller, with hover, press, focus and disabled states.
 class AppButton : public QPushButton {
@@ -22,6 +24,14 @@ public:
     void setIconName(const QString &name, int size = 18);
     // A height the button keeps (0: from its text and padding).
     void setFixedButtonHeight(int height);
+    // A left-to-right gradient fill instead of the background colour (invalid colours: none).
+    void setGradient(const QColor &start, const QColor &end);
+    // Busy: a small spinning circle in the foreground colour takes the place of the text and icon. A busy
+    // button keeps its colours while it is disabled.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // Whether Return and Enter press the button while it has the focus (on by default).
+    void setPressedByEnter(bool on) { setAutoDefault(on); }
 
     Variant variant() const { return m_variant; }
     QSize sizeHint() const override;
@@ -40,6 +50,10 @@ private:
     QColor border() const;
 
     Variant m_variant;
+    QColor m_gradientStart;
+    QColor m_gradientEnd;
+    bool m_busy = false;
+    FrameAnimation *m_spin = nullptr;
     QColor m_background;
     QColor m_foreground;
     QColor m_border;

@@ -5,11 +5,13 @@
 #include <QLocale>
 #include <QPainter>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/dialog_host.h"
 #include "theme/app_theme.h"
 #include "widgets/app_button.h"
+#include "widgets/app_icon.h"
 #include "widgets/text_label.h"
 
 namespace zembora {
@@ -69,6 +71,15 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     header.setFontWeight(QFont::DemiBold);
     m_calendar->setHeaderTextFormat(header);
     m_calendar->setMinimumSize(300, 260);
+    // The month arrows in the icon set's style.
+    const std::pair<const char *, const char *> arrows[] = {{"qt_calendar_prevmonth", "chevron-left"},
+                                                            {"qt_calendar_nextmonth", "chevron-right"}};
+    for (const auto &[name, icon] : arrows) {
+        if (auto *button = m_calendar->findChild<QToolButton *>(QLatin1String(name))) {
+            button->setIcon(AppIcon::icon(QLatin1String(icon), theme().secondaryText));
+            button->setIconSize(QSize(16, 16));
+        }
+    }
     column->addWidget(m_calendar, 1);
     const auto headline = [shown, this] {
         shown->setPlainText(QLocale(QLocale::English, QLocale::UnitedStates)

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <exception>
 
 #include "models/json_fields.h"
@@ -152,8 +154,9 @@ QCoro::Task<> ManagerPricingController::loadHistory(int page, RowsMode mode)
             self->m_priceHistory = read.rows;
         else
             self->m_priceHistory.append(read.rows);
-        const int totalPages = int(read.totalPages.value_or(1));
-        const int totalItems = int(read.totalItems.value_or(self->m_priceHistory.size()));
+        const auto count = [](qint64 v) { return int(std::clamp<qint64>(v, 0, std::numeric_limits<int>::max())); };
+        const int totalPages = count(read.totalPages.value_or(1));
+        const int totalItems = count(read.totalItems.value_or(self->m_priceHistory.size()));
         self->setPaging(page, totalPages, totalItems, limit);
         emit self->priceHistoryChanged();
     } catch (...) {

@@ -1,50 +1,77 @@
 #include "screens/main_layout/main_layout.h"
 
-#include <QLabel>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
+#include "controllers/app_version_controller.h"
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
 #include "platform/registry.h"
-#include "screens/main_layout/shell_view.h"
+#include "screens/auth/app_version_block_screen.h"
+#include "screens/auth/login_page.h"
 
 namespace zembora {
 
-MainLayout::MainLayout(QWidget *parent) : QWidget(parent)
+MainLayout::MainLayout(QWidget *parent)
+    : QWidget(parent), m_auth(Registry::instance().find<AuthController>()),
+      m_version(Registry::instance().find<AppVersionController>()), m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("mainLayout"));
-    Registry &registry = Registry::instance();
-    registry.put(std::make_unique<NavigationController>());
-    m_stack = new QStackedLayout(this);
-    m_signedOut = new QWidget(this);
-    m_signedOut->setObjectName(QStringLiteral("signedOutView"));
-    auto *layout = new QVBoxLayout(m_signedOut);
-    auto *label = new QLabel(QStringLiteral("Zembora"), m_signedOut);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    m_stack->addWidget(m_signedOut);
-    if (registry.isRegistered<AuthController>())
-        connect(registry.find<AuthController>(), &AuthController::sessionChanged, this, &MainLayout::refresh);
+    Registry::instance().put(std::make_unique<NavigationController>());
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    if (AuthController *auth = m_auth)
+        connect(auth, &AuthController::sessionChanged, this, &MainLayout::refresh);
+    if (AppVersionController *version = m_version) {
+        connect(version, &AppVersionController::hasBlockingUpdateChanged, this, &MainLayout::refresh);
+        connect(version, &AppVersionController::hasSoftNoticeChanged, this, &MainLayout::refresh);
+        connect(version, &AppVersionController::policyChanged, this, &MainLayout::refresh);
+    }
     refresh();
 }
 
 void MainLayout::refresh()
 {
-    Registry &registry = Registry::instance();
-    const bool signedIn = registry.isRegistered<AuthController>() && registry.find<AuthController>()->isLoggedIn();
-    if (signedIn && !m_shell) {
-        m_shell = new ShellView(this);
-        m_stack->addWidget(m_shell);
-        m_stack->setCurrentWidget(m_shell);
-    } else if (!signedIn && m_shell) {
-        ShellView *old = m_shell;
-        m_shell = nullptr;
-        m_stack->setCurrentWidget(m_signedOut);
-        m_stack->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+    if (m_version && m_version->hasSoftNotice())
+        m_version->maybeShowNotice(this);
+
+    View next = View::Login;
+    if (m_version && m_version->hasBlockingUpdate())
+        next = View::Block;
+    else if (m_auth && m_auth->isLoggedIn())
+        next = View::SignedIn;
+    if (next == m_view)
+        return;
+
+    QWidget *content = nullptr;
+    switch (next) {
+    case View::Block:
+        content = new AppVersionBlockScreen(this);
+        break;
+    case View::SignedIn:
+        content = buildSignedInView();
+        break;
+    case View::Login:
+    case View::None:
+        content = new LoginPage(this);
+        break;
     }
+    m_view = next;
+    if (next != View::SignedIn)
+        m_shell = nullptr;
+    m_stack->addWidget(content);
+    m_stack->setCurrentWidget(content);
+    // The old content may be on the stack of the call that led here (a button of its own).
+    if (m_content) {
+        m_stack->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = content;
+}
+
+QWidget *MainLayout::buildSignedInView()
+{
+    m_shell = new ShellView(this);
+    return m_shell;
 }
 
 } // namespace zembora
