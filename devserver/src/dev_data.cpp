@@ -194,6 +194,8 @@ bool DevData::bookCollection(QJsonObject collection)
     collection.insert(QStringLiteral("id"), nextCollectionId++);
     collection.insert(QStringLiteral("status"), QStringLiteral("completed"));
     collections.prepend(collection);
+    if (onBooked)
+        onBooked(collection);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace devserver {
 
 struct Account {
@@ -69,6 +71,8 @@ struct DevData {
 
     // Books a collection once per "uuid"; false when the uuid was booked before.
     bool bookCollection(QJsonObject collection);
+    // Called with each collection as booked (the program keeps a journal of them).
+    std::function<void(const QJsonObject &)> onBooked;
 
     qint64 nextCollectionId = 1;
 };

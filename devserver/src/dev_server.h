@@ -74,6 +74,9 @@ public:
 
     DevData &data() { return *m_data; }
 
+    // The key tokens are signed with (random per start unless set; the program keeps it across restarts).
+    void setSigningKey(const QByteArray &key) { m_key = key; }
+    QByteArray signingKey() const { return m_key; }
     // Three-segment token with an integer "exp", signed with the server's key.
     QByteArray makeToken(QJsonObject claims) const;
     QJsonObject verifyToken(const QByteArray &token) const;

@@ -13,6 +13,7 @@ void installEndpoints(DevServer &server)
     installTestEndpoints(server);
     installDashboardEndpoints(server);
     installPricingEndpoints(server);
+    installOperationsEndpoints(server);
 }
 
 } // namespace devserver

@@ -14,6 +14,8 @@ void installVersionEndpoints(DevServer &server);
 void installTestEndpoints(DevServer &server);
 void installDashboardEndpoints(DevServer &server);
 void installPricingEndpoints(DevServer &server);
+// The manager's collections and lookups, all farmers, the rider's collection endpoint.
+void installOperationsEndpoints(DevServer &server);
 
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").

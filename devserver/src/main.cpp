@@ -7,6 +7,7 @@
 
 #include "dev_data.h"
 #include "dev_server.h"
+#include "dev_state.h"
 #include "endpoints.h"
 
 int main(int argc, char **argv)
@@ -23,10 +24,14 @@ int main(int argc, char **argv)
     QCommandLineOption versionOption(QStringLiteral("version-status"),
                                      QStringLiteral("Version policy to answer: ok, update_available, warning, blocked, expired."),
                                      QStringLiteral("status"), QStringLiteral("ok"));
+    QCommandLineOption stateOption(QStringLiteral("state"),
+                                   QStringLiteral("Folder that keeps the signing key and the booked collections across restarts."),
+                                   QStringLiteral("folder"));
     parser.addOption(portOption);
     parser.addOption(portFileOption);
     parser.addOption(accountsOption);
     parser.addOption(versionOption);
+    parser.addOption(stateOption);
     parser.process(app);
 
     if (parser.isSet(accountsOption)) {
@@ -46,6 +51,12 @@ int main(int argc, char **argv)
 
     devserver::DevServer server;
     server.data().versionStatus = status;
+    if (parser.isSet(stateOption)) {
+        const int restored = devserver::keepState(server, parser.value(stateOption));
+        if (restored < 0)
+            return 1;
+        std::printf("State kept in %s (%d booked collection(s) restored)\n", qPrintable(parser.value(stateOption)), restored);
+    }
     const quint16 port = server.start(static_cast<quint16>(parser.value(portOption).toUInt()));
     if (!port) {
         std::fprintf(stderr, "Cannot listen on 127.0.0.1.\n");

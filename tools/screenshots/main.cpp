@@ -1,6 +1,6 @@
 // Renders the client's screens and the component gallery with sample data at 1280 and 400 logical pixels
 // wide into PNG files, in the light and the dark theme.
-// Usage: screenshots <output folder> [manager]
+// Usage: screenshots <output folder> [manager | collection]
 #include <QApplication>
 #include <QPushButton>
 #include <QDir>
@@ -19,6 +19,7 @@
 
 #include "controllers/auth_controller.h"
 #include "dev_server.h"
+#include "collection_dialog_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -48,7 +49,7 @@ using namespace zembora;
 namespace {
 
 QString g_out;
-QString g_only; // a group of shots to take alone ("manager"), else all
+QString g_only; // a group of shots to take alone ("manager", "collection"), else all
 
 void save(QWidget *view, const QString &name)
 {
@@ -339,6 +340,11 @@ QCoro::Task<> shootManagerPages(int width)
 
 QCoro::Task<> shootAll()
 {
+    if (g_only == QLatin1String("collection")) {
+        co_await shootCollectionDialog(g_out);
+        QCoreApplication::quit();
+        co_return;
+    }
     {
         devserver::DevServer server;
         server.start(0);
@@ -370,6 +376,8 @@ QCoro::Task<> shootAll()
             co_await shootDialogs(name, width);
         }
     }
+    AppTheme::apply(AppTheme::makeLight());
+    co_await shootCollectionDialog(g_out);
     QCoreApplication::quit();
 }
 

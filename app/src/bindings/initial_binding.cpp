@@ -5,10 +5,12 @@
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/manager/manager_operations_controller.h"
 #include "controllers/manager/manager_pricing_controller.h"
 #include "controllers/navigation_controller.h"
 #include "platform/registry.h"
 #include "services/session_manager.h"
+#include "services/sync_service.h"
 #include "theme/theme_controller.h"
 
 namespace zembora {
@@ -27,6 +29,10 @@ void InitialBinding::dependencies()
     r.put(std::make_unique<NavigationController>());
     // Looks up AuthController in its constructor: after it.
     r.put(std::make_unique<SessionManager>());
+    // Row 8: the offline road; its start subscribes to the connectivity reports.
+    r.put(std::make_unique<SyncService>());
+    // Row 9.
+    r.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
     // Row 10.
     r.lazyPut<ManagerPricingController>([] { return std::make_unique<ManagerPricingController>(); });
     // Row 17.

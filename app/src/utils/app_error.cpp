@@ -3,7 +3,7 @@
 namespace zembora {
 
 AppError::AppError(Kind kind, QString message, int httpStatus, Cause cause)
-    : m_kind(kind), m_cause(cause), m_status(httpStatus), m_message(std::move(message))
+    : m_kind(kind), m_cause(cause), m_status(httpStatus), m_message(std::move(message)), m_innerMessage(m_message)
 {
     m_what = text().toUtf8();
 }
@@ -59,7 +59,9 @@ AppError AppError::wrap(const QString &prefix, std::exception_ptr error)
 
 AppError AppError::wrapped(const QString &prefix) const
 {
-    return withMessage(prefix + text());
+    AppError e = withMessage(prefix + text());
+    e.m_innerMessage = m_innerMessage;
+    return e;
 }
 
 AppError AppError::withMessage(QString message) const

@@ -56,6 +56,9 @@ public:
     Cause cause() const { return m_cause; }
     int httpStatus() const { return m_status; }
     QString message() const { return m_message; }
+    // The message of the innermost error (for a refused request the server's message), kept through
+    // wrapping; withMessage replaces it.
+    QString innerMessage() const { return m_innerMessage; }
     QString text() const;
     // Whether the text form is "Exception: " + message (general and HTTP errors, and every wrapping).
     bool hasGeneralText() const { return m_generalText || m_kind == Kind::General || m_kind == Kind::Http; }
@@ -70,6 +73,7 @@ private:
     Cause m_cause;
     int m_status;
     QString m_message;
+    QString m_innerMessage;
     bool m_generalText = false;
     QByteArray m_what;
 };

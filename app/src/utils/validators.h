@@ -28,5 +28,13 @@ std::optional<double> readDecimal(const QString &text);
 // The validator of a number field: "Required" for an empty text, "Must be a number" for a text that does
 // not read under readDecimal, else nothing.
 std::optional<QString> numberFieldValidator(const QString &text);
+// An optional number field: an empty text is fine; anything else must read under readDecimal.
+std::optional<QString> optionalNumberFieldValidator(const QString &text);
+// The validator of a form dropdown: "Required" without a value.
+std::optional<QString> requiredChoiceValidator(const std::optional<QString> &value);
+
+// The shortest text that reads back as the same number, with at least one decimal (12 gives "12.0",
+// 12.50 gives "12.5").
+QString shortestDecimalText(double value);
 
 } // namespace zembora

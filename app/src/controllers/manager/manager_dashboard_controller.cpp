@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "platform/latch.h"
+#include "platform/registry.h"
+#include "services/sync_service.h"
 #include "utils/error_utils.h"
 
 namespace zembora {
@@ -60,7 +62,11 @@ void ManagerDashboardController::setIsLoading(bool loading)
 
 void ManagerDashboardController::refreshLookupCache()
 {
-    // The offline lookup cache is filled from here once the sync service is available.
+    // The offline lookup cache follows every successful load; started, not awaited (it does nothing while
+    // offline and never fails).
+    Registry &registry = Registry::instance();
+    if (registry.isRegistered<SyncService>())
+        registry.find<SyncService>()->cacheAllLookups();
 }
 
 QCoro::Task<> ManagerDashboardController::loadDashboard()

@@ -1,0 +1,471 @@
+#include "controllers/manager/manager_operations_controller.h"
+
+#include <QSet>
+#include <QtDebug>
+
+#include "platform/registry.h"
+#include "services/sync_service.h"
+#include "utils/api_response_handler.h"
+#include "utils/app_error.h"
+#include "utils/dialog_utils.h"
+#include "utils/error_utils.h"
+#include "utils/json_readers.h"
+
+namespace zembora {
+
+namespace {
+
+bool isNoInternet(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.cause() == AppError::Cause::NoInternet;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The text the error dialog shows for a refused post: the server's message.
+QString refusalMessage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        const QString inner = e.innerMessage().trimmed();
+        if (!inner.isEmpty())
+            return inner;
+        return ApiResponseHandler::extractErrorMessage(e, ErrorUtils::defaultFallback());
+    } catch (const std::exception &e) {
+        return ApiResponseHandler::extractErrorMessage(e, ErrorUtils::defaultFallback());
+    } catch (...) {
+    }
+    return ErrorUtils::defaultFallback();
+}
+
+QString textForm(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
+QList<QJsonObject> objectsOf(const QJsonArray &rows)
+{
+    QList<QJsonObject> out;
+    out.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        if (row.isObject())
+            out.append(row.toObject());
+    return out;
+}
+
+// Saves the record offline; on failure shows the error dialog (not awaited) and gives false.
+QCoro::Task<bool> saveOfflineOrReport(OrderedJsonObject record)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> save = ManagerOperationsController::saveOfflineCollection(record);
+        co_await std::move(save);
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    DialogUtils::showErrorDialog(MessageText(textForm(failure)), TitleText(QStringLiteral("Error")));
+    co_return false;
+}
+
+} // namespace
+
+ManagerOperationsController::ManagerOperationsController(QObject *parent) : QObject(parent) {}
+
+ManagerOperationsController::~ManagerOperationsController() = default;
+
+void ManagerOperationsController::onStart()
+{
+    fetchCollections();
+    fetchLookups();
+}
+
+void ManagerOperationsController::onClose() {}
+
+SyncService *ManagerOperationsController::syncService()
+{
+    Registry &registry = Registry::instance();
+    return registry.isRegistered<SyncService>() ? registry.find<SyncService>() : nullptr;
+}
+
+// --- Setters (signals on real change only) ---
+
+void ManagerOperationsController::setCollections(QList<QJsonObject> rows)
+{
+    if (rows == m_collections)
+        return;
+    m_collections = std::move(rows);
+    emit collectionsChanged();
+}
+
+void ManagerOperationsController::setLoading(bool on)
+{
+    if (on == m_isLoading)
+        return;
+    m_isLoading = on;
+    emit isLoadingChanged();
+}
+
+void ManagerOperationsController::setCurrentPage(int page)
+{
+    if (page == m_currentPage)
+        return;
+    m_currentPage = page;
+    emit currentPageChanged();
+}
+
+void ManagerOperationsController::setTotalPages(int pages)
+{
+    if (pages == m_totalPages)
+        return;
+    m_totalPages = pages;
+    emit totalPagesChanged();
+}
+
+void ManagerOperationsController::setTotalItems(int items)
+{
+    if (items == m_totalItems)
+        return;
+    m_totalItems = items;
+    emit totalItemsChanged();
+}
+
+void ManagerOperationsController::setRoutes(QJsonArray items)
+{
+    if (items == m_routes)
+        return;
+    m_routes = std::move(items);
+    emit routesChanged();
+}
+
+void ManagerOperationsController::setRiders(QJsonArray items)
+{
+    if (items == m_riders)
+        return;
+    m_riders = std::move(items);
+    emit ridersChanged();
+}
+
+void ManagerOperationsController::setCenters(QJsonArray items)
+{
+    if (items == m_collectionCenters)
+        return;
+    m_collectionCenters = std::move(items);
+    emit collectionCentersChanged();
+}
+
+void ManagerOperationsController::setFarmers(QJsonArray items)
+{
+    if (items == m_farmers)
+        return;
+    m_farmers = std::move(items);
+    emit farmersChanged();
+}
+
+void ManagerOperationsController::setLoadingRoutes(bool on)
+{
+    if (on == m_isLoadingRoutes)
+        return;
+    m_isLoadingRoutes = on;
+    emit isLoadingRoutesChanged();
+}
+
+void ManagerOperationsController::setLoadingRiders(bool on)
+{
+    if (on == m_isLoadingRiders)
+        return;
+    m_isLoadingRiders = on;
+    emit isLoadingRidersChanged();
+}
+
+void ManagerOperationsController::setLoadingCenters(bool on)
+{
+    if (on == m_isLoadingCenters)
+        return;
+    m_isLoadingCenters = on;
+    emit isLoadingCentersChanged();
+}
+
+void ManagerOperationsController::setLoadingFarmers(bool on)
+{
+    if (on == m_isLoadingFarmers)
+        return;
+    m_isLoadingFarmers = on;
+    emit isLoadingFarmersChanged();
+}
+
+// --- Collection list ---
+
+QCoro::Task<void> ManagerOperationsController::fetchCollections(bool isRefresh, PageMode mode)
+{
+    if (isRefresh)
+        setCurrentPage(1);
+    const int page = m_currentPage;
+    const quint64 generation = ++m_collectionsGeneration;
+    ++m_collectionLoadsRunning;
+    setLoading(true);
+    QPointer<ManagerOperationsController> self(this);
+    const ManagerOperationsApiService api = m_api;
+
+    std::exception_ptr failure;
+    QJsonObject answer;
+    try {
+        QCoro::Task<QJsonObject> load = api.getCollections(page);
+        answer = co_await std::move(load);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    --m_collectionLoadsRunning;
+
+    if (generation == m_collectionsGeneration) {
+        if (!failure) {
+            try {
+                const QJsonValue data = answer.value(QLatin1String("data"));
+                if (!data.isUndefined() && !data.isNull() && !data.isArray())
+                    throw AppError::general(QStringLiteral("Server returned an unexpected response format."));
+                const QList<QJsonObject> rows = objectsOf(data.toArray());
+                QList<QJsonObject> shown;
+                if (page == 1) {
+                    if (SyncService *sync = syncService())
+                        shown = sync->queuedCollections();
+                    shown += rows;
+                } else if (mode == PageMode::Append) {
+                    shown = m_collections;
+                    QSet<QString> ids;
+                    for (const QJsonObject &row : std::as_const(shown))
+                        if (row.contains(QLatin1String("id")))
+                            ids.insert(json::valueText(row.value(QLatin1String("id"))));
+                    for (const QJsonObject &row : rows)
+                        if (!row.contains(QLatin1String("id")) || !ids.contains(json::valueText(row.value(QLatin1String("id")))))
+                            shown.append(row);
+                } else {
+                    shown = rows;
+                }
+                setCollections(std::move(shown));
+                const QJsonValue pagination = answer.value(QLatin1String("pagination"));
+                if (pagination.isObject()) {
+                    const QJsonObject p = pagination.toObject();
+                    setCurrentPage(int(intFromJson(p.value(QLatin1String("page"))).value_or(1)));
+                    setTotalPages(int(intFromJson(p.value(QLatin1String("totalPages"))).value_or(1)));
+                    setTotalItems(int(intFromJson(p.value(QLatin1String("total"))).value_or(0)));
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (failure) {
+            if (isNoInternet(failure)) {
+                if (page == 1) {
+                    SyncService *sync = syncService();
+                    setCollections(sync ? sync->queuedCollections() : QList<QJsonObject>());
+                }
+            } else {
+                ErrorUtils::showError(failure, QStringLiteral("Error"));
+            }
+        }
+    }
+    if (m_collectionLoadsRunning == 0)
+        setLoading(false);
+}
+
+// --- Lookups ---
+
+QCoro::Task<void> ManagerOperationsController::fetchLookups()
+{
+    const quint64 generation = ++m_lookupsGeneration;
+    setLoadingRoutes(true);
+    setLoadingRiders(true);
+    setRoutes({});
+    setRiders({});
+    QPointer<ManagerOperationsController> self(this);
+    const ManagerOperationsApiService api = m_api;
+
+    QJsonArray routes;
+    QJsonArray riders;
+    SyncService *sync = syncService();
+    if (sync && sync->isOnline()) {
+        bool routesFailed = false;
+        try {
+            QCoro::Task<QJsonArray> load = api.loadAllRoutes();
+            routes = co_await std::move(load);
+        } catch (...) {
+            routesFailed = true;
+            qDebug().noquote() << "⚠️ Routes lookup failed; using the cache:" << textForm(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        bool ridersFailed = false;
+        try {
+            QCoro::Task<QJsonArray> load = api.loadAllRiders();
+            riders = co_await std::move(load);
+        } catch (...) {
+            ridersFailed = true;
+            qDebug().noquote() << "⚠️ Riders lookup failed; using the cache:" << textForm(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        sync = syncService();
+        if (routesFailed && sync)
+            routes = sync->getCachedRoutes();
+        if (ridersFailed && sync)
+            riders = sync->getCachedRiders();
+    } else if (sync) {
+        routes = sync->getCachedRoutes();
+        riders = sync->getCachedRiders();
+    }
+    if (generation != m_lookupsGeneration)
+        co_return;
+    setRoutes(routes);
+    setRiders(riders);
+    setLoadingRoutes(false);
+    setLoadingRiders(false);
+}
+
+QCoro::Task<void> ManagerOperationsController::fetchCollectionCenters(QString routeId)
+{
+    const quint64 generation = ++m_centersGeneration;
+    setLoadingCenters(true);
+    setCenters({});
+    QPointer<ManagerOperationsController> self(this);
+    const ManagerOperationsApiService api = m_api;
+
+    QJsonArray centers;
+    SyncService *sync = syncService();
+    if (sync && sync->isOnline()) {
+        bool failed = false;
+        try {
+            QCoro::Task<QJsonArray> load = api.loadCollectionCentersByRoute(routeId);
+            centers = co_await std::move(load);
+        } catch (...) {
+            failed = true;
+            qDebug().noquote() << "⚠️ Centres lookup failed; using the cache:" << textForm(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        sync = syncService();
+        if (failed && sync)
+            centers = sync->getCachedCenters(routeId);
+    } else if (sync) {
+        centers = sync->getCachedCenters(routeId);
+    }
+    if (generation != m_centersGeneration)
+        co_return; // another route was chosen meanwhile
+    setCenters(centers);
+    setLoadingCenters(false);
+}
+
+QCoro::Task<void> ManagerOperationsController::fetchFarmersByCenter(QString centerId)
+{
+    const quint64 generation = ++m_farmersGeneration;
+    setLoadingFarmers(true);
+    setFarmers({});
+    QPointer<ManagerOperationsController> self(this);
+    const ManagerOperationsApiService api = m_api;
+
+    QJsonArray farmers;
+    SyncService *sync = syncService();
+    if (sync && sync->isOnline()) {
+        bool failed = false;
+        try {
+            QCoro::Task<QJsonArray> load = api.loadFarmersByCenter(centerId);
+            farmers = co_await std::move(load);
+        } catch (...) {
+            failed = true;
+            qDebug().noquote() << "⚠️ Farmers lookup failed; using the cache:" << textForm(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        sync = syncService();
+        if (failed && sync)
+            farmers = sync->getCachedFarmers(centerId);
+    } else if (sync) {
+        farmers = sync->getCachedFarmers(centerId);
+    }
+    if (generation != m_farmersGeneration)
+        co_return; // another centre was chosen meanwhile
+    setFarmers(farmers);
+    setLoadingFarmers(false);
+}
+
+// --- Recording ---
+
+QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJsonObject collection)
+{
+    SyncService *sync = syncService();
+    if (!sync)
+        throw AppError::general(QStringLiteral("The offline store is not available."));
+    const QString uuid = collection.value(QLatin1String("uuid")).toString();
+    QCoro::Task<void> save = sync->saveOfflineCollection(collection);
+    co_await std::move(save);
+    qDebug().noquote() << "📥 Collection" << uuid << "saved offline";
+    QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(savedOfflineMessage()),
+                                                         TitleText(QStringLiteral("Saved Offline")));
+    co_await std::move(notice);
+}
+
+QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<OrderedJsonObject> collection)
+{
+    SyncService *sync = syncService();
+    const bool online = sync && sync->isOnline();
+    SyncService::stampCollection(*collection);
+    const OrderedJsonObject record = *collection;
+    QPointer<ManagerOperationsController> self(this);
+
+    if (!online) {
+        QCoro::Task<bool> save = saveOfflineOrReport(record);
+        const bool saved = co_await std::move(save);
+        if (saved && self)
+            fetchCollections(true);
+        co_return saved;
+    }
+
+    // From here on nothing depends on this controller: the record is queued even when the page closed.
+    const ManagerOperationsApiService api = m_api;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> post = api.recordCollection(record);
+        co_await std::move(post);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (!failure) {
+        if (self)
+            fetchCollections(true);
+        QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Milk collection recorded successfully")),
+                                                             TitleText(QStringLiteral("Success")));
+        co_await std::move(notice);
+        co_return true;
+    }
+
+    if (SyncService::shouldQueue(failure)) {
+        qDebug().noquote() << "📥 The post may not have reached the server; queueing" << record.value(QLatin1String("uuid")).toString()
+                           << ":" << textForm(failure);
+        QCoro::Task<bool> save = saveOfflineOrReport(record);
+        const bool saved = co_await std::move(save);
+        if (saved && self)
+            fetchCollections(true);
+        co_return saved;
+    }
+
+    qDebug().noquote() << "❌ The server refused the collection:" << textForm(failure);
+    DialogUtils::showErrorDialog(MessageText(refusalMessage(failure)), TitleText(QStringLiteral("Error")));
+    co_return false;
+}
+
+} // namespace zembora

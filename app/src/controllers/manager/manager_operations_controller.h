@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+#include "api_service/manager_operations_api_service.h"
+#include "utils/ordered_json.h"
+
+namespace zembora {
+
+class SyncService;
+
+// The data of the manager's operations section: the paged collection list (the queued offline records
+// first on page 1), the lookup lists of the record-collection dialog, and recording one collection, sent
+// at once when online and queued offline when it may not have reached the server. Registered lazily; one
+// instance serves the operations page and its dialog and is dropped with the page.
+class ManagerOperationsController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(int currentPage READ currentPage WRITE setCurrentPage NOTIFY currentPageChanged)
+    Q_PROPERTY(int totalPages READ totalPages NOTIFY totalPagesChanged)
+    Q_PROPERTY(int totalItems READ totalItems NOTIFY totalItemsChanged)
+    Q_PROPERTY(bool isLoadingRoutes READ isLoadingRoutes NOTIFY isLoadingRoutesChanged)
+    Q_PROPERTY(bool isLoadingCenters READ isLoadingCenters NOTIFY isLoadingCentersChanged)
+    Q_PROPERTY(bool isLoadingFarmers READ isLoadingFarmers NOTIFY isLoadingFarmersChanged)
+    Q_PROPERTY(bool isLoadingRiders READ isLoadingRiders NOTIFY isLoadingRidersChanged)
+public:
+    // How a load of a page other than 1 treats the rows shown: the table's pager replaces them, the card
+    // list's "Load More" appends (rows already shown are not added twice).
+    enum class PageMode { Replace, Append };
+
+    explicit ManagerOperationsController(QObject *parent = nullptr);
+    ~ManagerOperationsController() override;
+
+    // Starts the load of page 1 and of the route and rider lookups, without waiting.
+    void onStart();
+    void onClose();
+
+    // --- Observable state ---
+    const QList<QJsonObject> &collections() const { return m_collections; }
+    bool isLoading() const { return m_isLoading; }
+    int currentPage() const { return m_currentPage; }
+    void setCurrentPage(int page);
+    int totalPages() const { return m_totalPages; }
+    int totalItems() const { return m_totalItems; }
+    const QJsonArray &routes() const { return m_routes; }
+    const QJsonArray &collectionCenters() const { return m_collectionCenters; }
+    const QJsonArray &farmers() const { return m_farmers; }
+    const QJsonArray &riders() const { return m_riders; }
+    bool isLoadingRoutes() const { return m_isLoadingRoutes; }
+    bool isLoadingCenters() const { return m_isLoadingCenters; }
+    bool isLoadingFarmers() const { return m_isLoadingFarmers; }
+    bool isLoadingRiders() const { return m_isLoadingRiders; }
+
+    // --- Operations ---
+    // Loads `currentPage` (page 1 when `isRefresh`). Page 1 shows the queued records first (descending
+    // key order), then the server's rows. Without a network, page 1 shows the queued records alone and
+    // nothing is said; another failure shows the error dialog "Error" and keeps the rows and the paging.
+    // A load overtaken by a newer one is dropped. Completes when the load has ended; never fails.
+    QCoro::Task<void> fetchCollections(bool isRefresh = false, PageMode mode = PageMode::Replace);
+    // Routes and riders: from the server while online (the cache when a request fails), else the cache.
+    QCoro::Task<void> fetchLookups();
+    // The centres of a route / the farmers of a centre, likewise. An answer that arrives after another
+    // route or centre was asked for is dropped. `farmers` is not touched by the centre load.
+    QCoro::Task<void> fetchCollectionCenters(QString routeId);
+    QCoro::Task<void> fetchFarmersByCenter(QString centerId);
+
+    // Records a collection: adds "uuid" and "recorded_at" to the shared map when it has none (so a
+    // resubmission keeps them), posts it while online, and queues it when offline or when the post may not
+    // have reached the server (SyncService::shouldQueue). Shows "Success" or "Saved Offline" and completes
+    // once that notice is closed, with true; the list then reloads page 1. A refusal by the server shows its
+    // message in the error dialog "Error" (not awaited) and gives false, as does a failed offline save.
+    // The record is never lost because the controller goes away meanwhile.
+    QCoro::Task<bool> recordCollection(std::shared_ptr<OrderedJsonObject> collection);
+
+    // The shared offline save of both collection forms: the record is on disk before "Saved Offline"
+    // ("Collection saved locally. It will sync automatically when network returns.") is shown; completes
+    // when that notice is closed. Throws AppError when the record could not be saved (nothing is stored).
+    static QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection);
+    static QString savedOfflineMessage()
+    {
+        return QStringLiteral("Collection saved locally. It will sync automatically when network returns.");
+    }
+
+    ManagerOperationsApiService &api() { return m_api; }
+
+signals:
+    void collectionsChanged();
+    void isLoadingChanged();
+    void currentPageChanged();
+    void totalPagesChanged();
+    void totalItemsChanged();
+    void routesChanged();
+    void collectionCentersChanged();
+    void farmersChanged();
+    void ridersChanged();
+    void isLoadingRoutesChanged();
+    void isLoadingCentersChanged();
+    void isLoadingFarmersChanged();
+    void isLoadingRidersChanged();
+
+private:
+    static SyncService *syncService();
+    void setCollections(QList<QJsonObject> rows);
+    void setLoading(bool on);
+    void setTotalPages(int pages);
+    void setTotalItems(int items);
+    void setRoutes(QJsonArray items);
+    void setRiders(QJsonArray items);
+    void setCenters(QJsonArray items);
+    void setFarmers(QJsonArray items);
+    void setLoadingRoutes(bool on);
+    void setLoadingRiders(bool on);
+    void setLoadingCenters(bool on);
+    void setLoadingFarmers(bool on);
+
+    ManagerOperationsApiService m_api;
+    QList<QJsonObject> m_collections;
+    bool m_isLoading = false;
+    int m_currentPage = 1;
+    int m_totalPages = 1;
+    int m_totalItems = 0;
+    QJsonArray m_routes;
+    QJsonArray m_collectionCenters;
+    QJsonArray m_farmers;
+    QJsonArray m_riders;
+    bool m_isLoadingRoutes = false;
+    bool m_isLoadingCenters = false;
+    bool m_isLoadingFarmers = false;
+    bool m_isLoadingRiders = false;
+
+    quint64 m_collectionsGeneration = 0;
+    int m_collectionLoadsRunning = 0;
+    quint64 m_lookupsGeneration = 0;
+    quint64 m_centersGeneration = 0;
+    quint64 m_farmersGeneration = 0;
+};
+
+} // namespace zembora

@@ -1,0 +1,493 @@
+#include "services/sync_service.h"
+
+#include <QDateTime>
+#include <QUuid>
+#include <QtDebug>
+
+#include "controllers/auth_controller.h"
+#include "platform/box_store.h"
+#include "platform/connectivity_checker.h"
+#include "platform/registry.h"
+#include "services/local_storage_service.h"
+#include "utils/api_response_handler.h"
+#include "utils/app_error.h"
+#include "utils/auth_session.h"
+#include "utils/json_readers.h"
+
+namespace zembora {
+
+namespace {
+
+// The text form of a caught failure, for the console.
+QString errorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
+bool isNoInternet(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.cause() == AppError::Cause::NoInternet;
+    } catch (...) {
+    }
+    return false;
+}
+
+// Posts a rider's record to the rider's endpoint; true when the answer's "success" is true.
+QCoro::Task<bool> postRiderRecord(HttpHelper http, OrderedJsonObject record)
+{
+    QCoro::Task<HttpResponse> request = http.postJsonText(SyncService::riderCollectionsPath(), record.toJsonText());
+    const HttpResponse response = co_await std::move(request);
+    const QJsonObject answer = ApiResponseHandler::handleApiResponse(response);
+    co_return answer.value(QLatin1String("success")) == QJsonValue(true);
+}
+
+QJsonArray boxList(Box *box, const QString &key)
+{
+    if (!box)
+        return {};
+    const std::optional<BoxValue> stored = box->get(BoxKey(key));
+    if (!stored || stored->kind() != BoxValue::Kind::List)
+        return {};
+    return stored->toJson().toArray();
+}
+
+QJsonArray matching(const QJsonArray &items, QLatin1String idKey, const QString &id)
+{
+    QJsonArray out;
+    for (const QJsonValue &item : items) {
+        const QJsonValue value = item.toObject().value(idKey);
+        if (value.isUndefined() || value.isNull())
+            continue;
+        if (json::valueText(value) == id)
+            out.append(item);
+    }
+    return out;
+}
+
+} // namespace
+
+SyncService::SyncService(Box *offlineCollections, Box *lookups, QObject *parent)
+    : QObject(parent), m_queue(offlineCollections), m_lookups(lookups)
+{
+    m_retryTimer.setInterval(kDefaultRetryInterval);
+    connect(&m_retryTimer, &QTimer::timeout, this, &SyncService::onRetryTick);
+}
+
+SyncService::~SyncService() = default;
+
+void SyncService::onStart()
+{
+    ConnectivityChecker &checker = ConnectivityChecker::instance();
+    connect(&checker, &ConnectivityChecker::statusChanged, this, &SyncService::onConnectivity);
+    Registry &registry = Registry::instance();
+    if (registry.isRegistered<AuthController>()) {
+        m_auth = registry.find<AuthController>();
+        connect(m_auth, &AuthController::sessionChanged, this, &SyncService::onSessionChanged);
+        m_wasSignedIn = m_auth->isLoggedIn();
+        if (m_auth->user())
+            m_signedInUser = m_auth->user()->id;
+    }
+    m_retryTimer.start();
+    // A checker that has reported already (it reports changes only) counts as the first report.
+    if (const std::optional<bool> last = checker.lastStatus())
+        onConnectivity(*last);
+}
+
+void SyncService::setRetryInterval(std::chrono::milliseconds interval)
+{
+    m_retryTimer.setInterval(interval);
+}
+
+Box *SyncService::queueBox() const
+{
+    return m_queue ? m_queue.data() : LocalStorageService::offlineCollectionsBox();
+}
+
+Box *SyncService::lookupsBox() const
+{
+    return m_lookups ? m_lookups.data() : LocalStorageService::lookupsBox();
+}
+
+bool SyncService::isSignedIn() const
+{
+    if (m_auth)
+        return m_auth->isLoggedIn();
+    const AuthSession *session = AuthSession::current();
+    return session && session->isLoggedIn();
+}
+
+bool SyncService::isRiderSignedIn() const
+{
+    return m_auth && m_auth->isLoggedIn() && m_auth->user() && m_auth->user()->userType == QStringLiteral("rider");
+}
+
+void SyncService::onConnectivity(bool online)
+{
+    if (m_isOnline != online) {
+        m_isOnline = online;
+        emit isOnlineChanged(online);
+    }
+    if (online)
+        requestSync();
+}
+
+void SyncService::onSessionChanged()
+{
+    const bool signedIn = isSignedIn();
+    std::optional<qint64> user;
+    if (m_auth && m_auth->user())
+        user = m_auth->user()->id;
+    const bool newSession = signedIn && (!m_wasSignedIn || user != m_signedInUser);
+    m_wasSignedIn = signedIn;
+    m_signedInUser = user;
+    if (newSession && m_isOnline)
+        requestSync();
+}
+
+void SyncService::onRetryTick()
+{
+    if (m_isOnline && !m_passRunning && queuedCount() > 0 && isSignedIn())
+        requestSync();
+}
+
+void SyncService::requestSync()
+{
+    syncOfflineCollections();
+}
+
+// --- Offline queue ---
+
+QCoro::Task<void> SyncService::saveOfflineCollection(OrderedJsonObject collection)
+{
+    Box *box = queueBox();
+    if (!box)
+        throw AppError::general(QStringLiteral("The offline store is not available."));
+    const QJsonValue uuid = collection.value(QLatin1String("uuid"));
+    if (!uuid.isString() || uuid.toString().isEmpty())
+        throw AppError::general(QStringLiteral("The collection has no uuid."));
+    QPointer<SyncService> self(this);
+    try {
+        QCoro::Task<void> put = box->put(BoxKey(uuid.toString()), collection.toBoxValue());
+        co_await std::move(put);
+    } catch (...) {
+        const QString reason = errorText(std::current_exception());
+        qWarning().noquote() << "❌ Could not save the collection offline:" << reason;
+        throw AppError::general(QStringLiteral("The collection could not be saved on this computer: ") + reason);
+    }
+    if (self)
+        emit queueChanged();
+}
+
+QList<QJsonObject> SyncService::queuedCollections() const
+{
+    QList<QJsonObject> out;
+    Box *box = queueBox();
+    if (!box)
+        return out;
+    const QList<BoxValue> values = box->values();
+    for (auto it = values.crbegin(); it != values.crend(); ++it)
+        if (it->kind() == BoxValue::Kind::Map)
+            out.append(it->toJson().toObject());
+    return out;
+}
+
+int SyncService::queuedCount() const
+{
+    Box *box = queueBox();
+    return box ? box->length() : 0;
+}
+
+void SyncService::stampCollection(OrderedJsonObject &collection)
+{
+    if (!collection.contains(QLatin1String("uuid")))
+        collection.insert(QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!collection.contains(QLatin1String("recorded_at")))
+        collection.insert(QStringLiteral("recorded_at"),
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
+}
+
+bool SyncService::shouldQueue(const AppError &error)
+{
+    if (error.cause() == AppError::Cause::NoInternet || error.cause() == AppError::Cause::HtmlAnswer)
+        return true;
+    switch (error.kind()) {
+    case AppError::Kind::Timeout:
+    case AppError::Kind::Socket:
+    case AppError::Kind::Handshake:
+    case AppError::Kind::Format:
+        return true;
+    case AppError::Kind::General:
+    case AppError::Kind::Http:
+        break;
+    }
+    const int status = error.httpStatus();
+    if (status >= 200 && status <= 299)
+        return true; // an answer of success that could not be read
+    switch (status) {
+    case 401:
+    case 408:
+    case 429:
+    case 502:
+    case 503:
+    case 504:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SyncService::shouldQueue(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return shouldQueue(e);
+    } catch (...) {
+    }
+    return false;
+}
+
+bool SyncService::isRiderRecord(const OrderedJsonObject &collection)
+{
+    return collection.contains(QLatin1String("collection_center_id")) && !collection.contains(QLatin1String("rider_id"));
+}
+
+// --- Replay ---
+
+QCoro::Task<void> SyncService::syncOfflineCollections()
+{
+    if (m_passRunning) {
+        m_passAgain = true;
+        co_return;
+    }
+    QPointer<SyncService> self(this);
+    m_passRunning = true;
+    do {
+        m_passAgain = false;
+        QCoro::Task<void> pass = runPass();
+        co_await std::move(pass);
+        if (!self)
+            co_return;
+    } while (m_passAgain && m_isOnline);
+    m_passRunning = false;
+    emit syncFinished();
+}
+
+QCoro::Task<void> SyncService::runPass()
+{
+    QPointer<Box> box = queueBox();
+    if (!box || box->isEmpty())
+        co_return;
+    if (!isSignedIn()) {
+        qDebug().noquote() << "⏸️ Offline queue:" << box->length() << "collection(s) wait for a sign-in";
+        co_return;
+    }
+    QPointer<SyncService> self(this);
+    const ManagerOperationsApiService api = m_api;
+    const QList<BoxKey> keys = box->keys();
+    qDebug().noquote() << "🔄 Syncing" << keys.size() << "offline collection(s)";
+    for (const BoxKey &key : keys) {
+        if (!self || !box || !m_isOnline)
+            break;
+        const std::optional<BoxValue> stored = box->get(key);
+        if (!stored)
+            continue; // removed meanwhile
+        const QString name = key.toString();
+        try {
+            const std::optional<OrderedJsonObject> record = OrderedJsonObject::fromBoxValue(*stored);
+            if (!record)
+                throw AppError::format(QStringLiteral("The stored collection is not a map"));
+            if (isRiderRecord(*record)) {
+                if (!isRiderSignedIn()) {
+                    qDebug().noquote() << "⏸️ Offline item" << name << "waits for a rider's session";
+                    continue;
+                }
+                QCoro::Task<bool> post = postRiderRecord(api.http(), *record);
+                const bool accepted = co_await std::move(post);
+                if (!accepted)
+                    throw AppError::general(QStringLiteral("The server did not accept the collection."));
+            } else {
+                QCoro::Task<void> post = api.recordCollection(*record);
+                co_await std::move(post);
+            }
+            if (!self || !box)
+                break; // sent but not removed: the next run sends it again and the backend books it once
+            QCoro::Task<void> removal = box->remove(key);
+            co_await std::move(removal);
+            if (!self)
+                break;
+            emit queueChanged();
+            qDebug().noquote() << "✅ Synced offline collection" << name;
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ") + errorText(error);
+            if (isNoInternet(error))
+                break; // nothing can be sent now; the next report of connected starts a new pass
+        }
+    }
+}
+
+// --- Lookup cache ---
+
+QCoro::Task<void> SyncService::storeLookup(QString key, QJsonArray items)
+{
+    QPointer<Box> box = lookupsBox();
+    if (!box)
+        co_return;
+    try {
+        QCoro::Task<void> put = box->put(BoxKey(key), BoxValue::fromJson(items));
+        co_await std::move(put);
+    } catch (...) {
+        qWarning().noquote() << "❌ Could not store the cached" << key << ":" << errorText(std::current_exception());
+    }
+}
+
+QCoro::Task<void> SyncService::cacheAllLookups()
+{
+    if (!m_isOnline || m_cachingLookups)
+        co_return;
+    m_cachingLookups = true;
+    QPointer<SyncService> self(this);
+    const ManagerOperationsApiService api = m_api;
+    try {
+        std::optional<QJsonArray> routes;
+        std::optional<QJsonArray> riders;
+        try {
+            QCoro::Task<QJsonArray> load = api.loadAllRoutes();
+            routes = co_await std::move(load);
+        } catch (...) {
+            qDebug().noquote() << "⚠️ Routes lookup failed; the cached routes, centres and farmers stay:"
+                               << errorText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        try {
+            QCoro::Task<QJsonArray> load = api.loadAllRiders();
+            riders = co_await std::move(load);
+        } catch (...) {
+            qDebug().noquote() << "⚠️ Riders lookup failed; the cached riders stay:" << errorText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (routes) {
+            QCoro::Task<void> store = storeLookup(QStringLiteral("routes"), *routes);
+            co_await std::move(store);
+        }
+        if (riders && self) {
+            QCoro::Task<void> store = storeLookup(QStringLiteral("riders"), *riders);
+            co_await std::move(store);
+        }
+        if (!self)
+            co_return;
+
+        if (routes) {
+            QJsonArray centers;
+            QJsonArray farmers;
+            for (const QJsonValue &routeValue : *routes) {
+                if (!routeValue.isObject())
+                    throw AppError::format(QStringLiteral("A route of the lookup is not a map"));
+                const QJsonValue routeIdValue = routeValue.toObject().value(QLatin1String("id"));
+                const QString routeId = json::valueText(routeIdValue);
+                QJsonArray routeCenters;
+                try {
+                    QCoro::Task<QJsonArray> load = api.loadCollectionCentersByRoute(routeId);
+                    routeCenters = co_await std::move(load);
+                } catch (...) {
+                    if (!self)
+                        co_return;
+                    routeCenters = getCachedCenters(routeId);
+                    qDebug().noquote() << "⚠️ Centres of route" << routeId << "failed; kept" << routeCenters.size()
+                                       << "cached:" << errorText(std::current_exception());
+                }
+                if (!self)
+                    co_return;
+                for (const QJsonValue &centerValue : routeCenters) {
+                    if (!centerValue.isObject())
+                        throw AppError::format(QStringLiteral("A centre of the lookup is not a map"));
+                    QJsonObject center = centerValue.toObject();
+                    // The cache finds a route's centres by "route_id"; supply it when the answer left it out.
+                    if (!center.contains(QLatin1String("route_id")))
+                        center.insert(QStringLiteral("route_id"), routeIdValue);
+                    centers.append(center);
+                    const QJsonValue centerIdValue = center.value(QLatin1String("id"));
+                    const QString centerId = json::valueText(centerIdValue);
+                    QJsonArray centerFarmers;
+                    try {
+                        QCoro::Task<QJsonArray> load = api.loadFarmersByCenter(centerId);
+                        centerFarmers = co_await std::move(load);
+                    } catch (...) {
+                        if (!self)
+                            co_return;
+                        centerFarmers = getCachedFarmers(centerId);
+                        qDebug().noquote() << "⚠️ Farmers of centre" << centerId << "failed; kept" << centerFarmers.size()
+                                           << "cached:" << errorText(std::current_exception());
+                    }
+                    if (!self)
+                        co_return;
+                    for (const QJsonValue &farmerValue : centerFarmers) {
+                        if (!farmerValue.isObject())
+                            throw AppError::format(QStringLiteral("A farmer of the lookup is not a map"));
+                        QJsonObject farmer = farmerValue.toObject();
+                        if (!farmer.contains(QLatin1String("collection_center_id")))
+                            farmer.insert(QStringLiteral("collection_center_id"), centerIdValue);
+                        farmers.append(farmer);
+                    }
+                }
+            }
+            QCoro::Task<void> storeCenters = storeLookup(QStringLiteral("centers"), centers);
+            co_await std::move(storeCenters);
+            if (!self)
+                co_return;
+            QCoro::Task<void> storeFarmers = storeLookup(QStringLiteral("farmers"), farmers);
+            co_await std::move(storeFarmers);
+            if (!self)
+                co_return;
+            qDebug().noquote() << "✅ Lookups cached:" << routes->size() << "routes," << centers.size() << "centres,"
+                               << farmers.size() << "farmers";
+        }
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("Failed to cache lookups: ") + errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_cachingLookups = false;
+    emit lookupsCached();
+}
+
+QJsonArray SyncService::cachedList(const QString &key) const
+{
+    return boxList(lookupsBox(), key);
+}
+
+QJsonArray SyncService::getCachedRoutes() const
+{
+    return cachedList(QStringLiteral("routes"));
+}
+
+QJsonArray SyncService::getCachedRiders() const
+{
+    return cachedList(QStringLiteral("riders"));
+}
+
+QJsonArray SyncService::getCachedCenters(const QString &routeId) const
+{
+    return matching(cachedList(QStringLiteral("centers")), QLatin1String("route_id"), routeId);
+}
+
+QJsonArray SyncService::getCachedFarmers(const QString &centerId) const
+{
+    return matching(cachedList(QStringLiteral("farmers")), QLatin1String("collection_center_id"), centerId);
+}
+
+} // namespace zembora

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "api_service/manager_operations_api_service.h"
+#include "utils/ordered_json.h"
+
+namespace zembora {
+
+class AppError;
+class AuthController;
+class Box;
+
+// The offline road of milk collections, one object for the whole run (registered eagerly at start-up):
+//  - isOnline follows the connectivity checker's reports (false until the first one);
+//  - the offline queue, box "offline_collections": records keyed by their "uuid", saved only once they are
+//    on disk (saveOfflineCollection) and replayed by syncOfflineCollections;
+//  - the lookup cache, box "lookups": "routes", "riders", "centers", "farmers", filled by cacheAllLookups
+//    and read by the four getCached* readers.
+//
+// Replay passes never overlap: a request during a pass asks for one more pass after it. A pass starts on
+// every report of connected, after a sign-in or a restored session, and every minute while online with a
+// non-empty queue. A pass sends nothing while nobody is signed in. A record in the rider's layout (a
+// "collection_center_id" and no "rider_id") goes to the rider's endpoint, only while a rider is signed in,
+// and is deleted only when the answer's "success" is true; every other record goes to the manager's
+// endpoint. A record is deleted only after its post succeeded; the backend treats "uuid" as an idempotency
+// key, so a record posted again after an interrupted pass is booked once.
+class SyncService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
+public:
+    static QString riderCollectionsPath() { return QStringLiteral("/api/staff/rider/collections"); }
+    static constexpr std::chrono::milliseconds kDefaultRetryInterval{60'000};
+
+    // The boxes default to those LocalStorageService opened at start-up (looked up at each use).
+    explicit SyncService(Box *offlineCollections = nullptr, Box *lookups = nullptr, QObject *parent = nullptr);
+    ~SyncService() override;
+
+    // Subscribes to the connectivity reports and to the session's changes.
+    void onStart();
+
+    bool isOnline() const { return m_isOnline; }
+
+    // --- Offline queue ---
+    // Puts the record into "offline_collections" under its "uuid" and completes once it is on disk. Throws
+    // AppError when the record has no "uuid" or the write fails; a failed write leaves no trace.
+    QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection);
+    // Every queued record, in descending key order (the order page 1 of the lists shows them).
+    QList<QJsonObject> queuedCollections() const;
+    int queuedCount() const;
+
+    // Adds "uuid" (a new version-4 UUID, lower case) and "recorded_at" (local time, ISO-8601 with
+    // milliseconds, no zone) after the caller's keys, each only when the record has none.
+    static void stampCollection(OrderedJsonObject &collection);
+    // Whether a failed post may not have reached the server or lost the session, so the record must be
+    // queued: no network, time-out, socket or TLS failure, an HTML answer, a 2xx answer that cannot be read,
+    // or a 401, 408, 429, 502, 503 or 504. Decided by kind, cause and status only.
+    static bool shouldQueue(const AppError &error);
+    static bool shouldQueue(std::exception_ptr error);
+    // A record written by the rider's form: a "collection_center_id" and no "rider_id".
+    static bool isRiderRecord(const OrderedJsonObject &collection);
+
+    // --- Replay ---
+    // One replay pass, or, while one runs, one more pass after it. Completes when the passes have ended;
+    // never fails.
+    QCoro::Task<void> syncOfflineCollections();
+    bool isSyncing() const { return m_passRunning; }
+    // The pause between the periodic passes while online with a non-empty queue (tests shorten it).
+    void setRetryInterval(std::chrono::milliseconds interval);
+
+    // --- Lookup cache ---
+    // While online: requests the routes and riders, then each route's centres and each centre's farmers,
+    // one at a time, and stores the four lists. A failed request never empties the cache: a failed routes
+    // request keeps all four keys, a failed riders request keeps "riders", a failed request for one route's
+    // centres or one centre's farmers carries over the cached items of that route or centre. Completes when
+    // done; never fails. A call while a pass runs does nothing.
+    QCoro::Task<void> cacheAllLookups();
+    QJsonArray getCachedRoutes() const;
+    QJsonArray getCachedRiders() const;
+    // The cached centres whose "route_id", as text, equals `routeId` (7 and "7" alike).
+    QJsonArray getCachedCenters(const QString &routeId) const;
+    // The cached farmers whose "collection_center_id", as text, equals `centerId`.
+    QJsonArray getCachedFarmers(const QString &centerId) const;
+
+    ManagerOperationsApiService &api() { return m_api; }
+
+signals:
+    void isOnlineChanged(bool online);
+    // The queue gained or lost a record.
+    void queueChanged();
+    // A run of replay passes has ended.
+    void syncFinished();
+    void lookupsCached();
+
+private:
+    void onConnectivity(bool online);
+    void onSessionChanged();
+    void onRetryTick();
+    void requestSync();
+    Box *queueBox() const;
+    Box *lookupsBox() const;
+    QJsonArray cachedList(const QString &key) const;
+    bool isSignedIn() const;
+    bool isRiderSignedIn() const;
+    QCoro::Task<void> runPass();
+    QCoro::Task<void> storeLookup(QString key, QJsonArray items);
+
+    ManagerOperationsApiService m_api;
+    bool m_isOnline = false;
+    QPointer<Box> m_queue;
+    QPointer<Box> m_lookups;
+    QPointer<AuthController> m_auth;
+    bool m_passRunning = false;
+    bool m_passAgain = false;
+    bool m_cachingLookups = false;
+    bool m_wasSignedIn = false;
+    std::optional<qint64> m_signedInUser;
+    QTimer m_retryTimer;
+};
+
+} // namespace zembora

@@ -1,0 +1,257 @@
+#include "endpoints.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <optional>
+
+#include "dev_data.h"
+#include "dev_server.h"
+
+namespace devserver {
+
+namespace {
+
+QJsonObject ok(const QJsonValue &data)
+{
+    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};
+}
+
+// The signed-in account behind a request: claims carry "user_type" and the account's id ("sub",
+// "user_id" or "id"). Null when the request carries no valid token.
+std::optional<QJsonObject> caller(DevServer &server, const Request &request)
+{
+    const QJsonObject claims = server.bearerClaims(request);
+    if (claims.isEmpty())
+        return std::nullopt;
+    QJsonObject who = claims;
+    if (!who.contains(QStringLiteral("user_type"))) {
+        for (const char *key : {"sub", "user_id", "id"}) {
+            const QJsonValue v = claims.value(QLatin1String(key));
+            const qint64 id = v.isString() ? v.toString().toLongLong() : v.toInteger();
+            if (const Account *account = server.data().accountById(id)) {
+                who.insert(QStringLiteral("user_type"), account->userType);
+                who.insert(QStringLiteral("name"), account->name);
+                who.insert(QStringLiteral("account_id"), account->id);
+                break;
+            }
+        }
+    }
+    return who;
+}
+
+Reply unauthorized()
+{
+    return Reply::error(401, QStringLiteral("Unauthorized"));
+}
+
+std::optional<qint64> integerOf(const QJsonValue &v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::floor(d) == d)
+            return qint64(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> numberOf(const QJsonValue &v)
+{
+    if (v.isDouble() && std::isfinite(v.toDouble()))
+        return v.toDouble();
+    return std::nullopt;
+}
+
+QString joinName(const QJsonObject &person)
+{
+    return person.value(QStringLiteral("first_name")).toString() + QLatin1Char(' ') +
+           person.value(QStringLiteral("last_name")).toString();
+}
+
+// Checks the fields both recording endpoints share; an empty text when they are fine.
+QString checkCommon(const DevData &data, const QJsonObject &body, QJsonObject &row)
+{
+    const auto farmerId = integerOf(body.value(QStringLiteral("farmer_id")));
+    const auto routeId = integerOf(body.value(QStringLiteral("route_id")));
+    if (!farmerId || !routeId)
+        return QStringLiteral("farmer_id and route_id must be integers");
+    const QJsonObject farmer = data.farmer(*farmerId);
+    if (farmer.isEmpty())
+        return QStringLiteral("Farmer not found");
+    const QJsonObject route = data.route(*routeId);
+    if (route.isEmpty())
+        return QStringLiteral("Route not found");
+    const QDate date = QDate::fromString(body.value(QStringLiteral("collection_date")).toString(), Qt::ISODate);
+    if (!date.isValid())
+        return QStringLiteral("collection_date must be a date (yyyy-MM-dd)");
+    if (body.value(QStringLiteral("session")).toString().trimmed().isEmpty())
+        return QStringLiteral("session is required");
+    const auto litres = numberOf(body.value(QStringLiteral("litres")));
+    if (!litres || *litres <= 0)
+        return QStringLiteral("litres must be a number greater than 0");
+    for (const char *key : {"temperature", "density"}) {
+        const QJsonValue v = body.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isNull() && !numberOf(v))
+            return QStringLiteral("%1 must be a number").arg(QLatin1String(key));
+    }
+    const QJsonObject center = data.center(farmer.value(QStringLiteral("collection_center_id")).toInteger());
+    row = QJsonObject{
+        {QStringLiteral("farmer_id"), *farmerId},
+        {QStringLiteral("farmer_name"), joinName(farmer)},
+        {QStringLiteral("farmer_number"), farmer.value(QStringLiteral("farmer_number"))},
+        {QStringLiteral("route_id"), *routeId},
+        {QStringLiteral("route_name"), route.value(QStringLiteral("name"))},
+        {QStringLiteral("collection_center_id"), center.value(QStringLiteral("id"))},
+        {QStringLiteral("collection_center_name"), center.value(QStringLiteral("name"))},
+        {QStringLiteral("collection_date"), date.toString(Qt::ISODate)},
+        {QStringLiteral("session"), body.value(QStringLiteral("session"))},
+        {QStringLiteral("litres"), *litres},
+        {QStringLiteral("temperature"), body.value(QStringLiteral("temperature")).isUndefined()
+                                            ? QJsonValue(QJsonValue::Null) : body.value(QStringLiteral("temperature"))},
+        {QStringLiteral("density"), body.value(QStringLiteral("density")).isUndefined()
+                                        ? QJsonValue(QJsonValue::Null) : body.value(QStringLiteral("density"))},
+        {QStringLiteral("uuid"), body.value(QStringLiteral("uuid"))},
+        {QStringLiteral("recorded_at"), body.value(QStringLiteral("recorded_at"))},
+    };
+    return {};
+}
+
+// Books the row unless its "uuid" was booked before; either way the answer is a success.
+Reply book(DevData &data, const QJsonObject &row)
+{
+    const bool booked = data.bookCollection(row);
+    const QString uuid = row.value(QStringLiteral("uuid")).toString();
+    QJsonObject stored;
+    for (const QJsonValue &v : std::as_const(data.collections)) {
+        if (!uuid.isEmpty() && v.toObject().value(QStringLiteral("uuid")).toString() == uuid) {
+            stored = v.toObject();
+            break;
+        }
+    }
+    if (stored.isEmpty() && !data.collections.isEmpty())
+        stored = data.collections.first().toObject();
+    return Reply::json(booked ? 201 : 200,
+                       QJsonObject{{QStringLiteral("success"), true},
+                                   {QStringLiteral("message"), booked ? QStringLiteral("Collection recorded successfully")
+                                                                      : QStringLiteral("Collection already recorded")},
+                                   {QStringLiteral("data"), stored}});
+}
+
+QJsonObject page(const QJsonArray &items, const Request &request, int defaultLimit)
+{
+    const int askedLimit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
+    const int limit = qBound(1, askedLimit > 0 ? askedLimit : defaultLimit, 1000);
+    const int total = int(items.size());
+    const int totalPages = qMax(1, (total + limit - 1) / limit);
+    const int pageNo = qMax(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
+    QJsonArray rows;
+    for (int i = (pageNo - 1) * limit; i < qMin(total, pageNo * limit); ++i)
+        rows.append(items[i]);
+    return QJsonObject{{QStringLiteral("data"), rows},
+                       {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("page"), pageNo},
+                                                                  {QStringLiteral("limit"), limit},
+                                                                  {QStringLiteral("total"), total},
+                                                                  {QStringLiteral("totalPages"), totalPages}}}};
+}
+
+QJsonArray withKey(const QJsonArray &items, const QString &key, qint64 id)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : items)
+        if (v.toObject().value(key).toInteger() == id)
+            out.append(v);
+    return out;
+}
+
+} // namespace
+
+// The manager's collections and lookups, the list of all farmers and the rider's recording endpoint.
+// Both recording endpoints treat "uuid" as an idempotency key: a repeated one is answered with success
+// and booked once.
+void installOperationsEndpoints(DevServer &server)
+{
+    DevServer *s = &server;
+    const QString base = QStringLiteral("/api/staff/manager");
+
+    server.route(QStringLiteral("GET"), base + QStringLiteral("/collections"), [s](Request &request) {
+        if (!caller(*s, request))
+            return unauthorized();
+        // Nested: {"success", "data": {"data": [...], "pagination": {...}}}.
+        return Reply::json(ok(page(s->data().collections, request, 10)));
+    });
+
+    server.route(QStringLiteral("POST"), base + QStringLiteral("/collections"), [s](Request &request) {
+        if (!caller(*s, request))
+            return unauthorized();
+        const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+        if (!doc.isObject())
+            return Reply::error(400, QStringLiteral("The body must be a JSON object"));
+        const QJsonObject body = doc.object();
+        QJsonObject row;
+        const QString problem = checkCommon(s->data(), body, row);
+        if (!problem.isEmpty())
+            return Reply::error(422, problem);
+        const auto riderId = integerOf(body.value(QStringLiteral("rider_id")));
+        const QJsonObject rider = riderId ? s->data().rider(*riderId) : QJsonObject();
+        if (rider.isEmpty())
+            return Reply::error(422, QStringLiteral("Rider not found"));
+        row.insert(QStringLiteral("rider_id"), *riderId);
+        row.insert(QStringLiteral("rider_name"), joinName(rider));
+        return book(s->data(), row);
+    });
+
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/staff/rider/collections"), [s](Request &request) {
+        const std::optional<QJsonObject> who = caller(*s, request);
+        if (!who)
+            return unauthorized();
+        if (who->value(QStringLiteral("user_type")).toString() != QLatin1String("rider"))
+            return Reply::error(403, QStringLiteral("Only riders record collections here"));
+        const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+        if (!doc.isObject())
+            return Reply::error(400, QStringLiteral("The body must be a JSON object"));
+        const QJsonObject body = doc.object();
+        QJsonObject row;
+        const QString problem = checkCommon(s->data(), body, row);
+        if (!problem.isEmpty())
+            return Reply::error(422, problem);
+        const auto centerId = integerOf(body.value(QStringLiteral("collection_center_id")));
+        if (!centerId || s->data().center(*centerId).isEmpty())
+            return Reply::error(422, QStringLiteral("Collection center not found"));
+        // Booked to the rider who sends it.
+        row.insert(QStringLiteral("rider_id"), who->value(QStringLiteral("account_id")).toInteger(
+                                                   who->value(QStringLiteral("sub")).toInteger()));
+        row.insert(QStringLiteral("rider_name"), who->value(QStringLiteral("name")).toString());
+        return book(s->data(), row);
+    });
+
+    server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/routes"), [s](Request &request) {
+        return caller(*s, request) ? Reply::json(ok(s->data().routes)) : unauthorized();
+    });
+    server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/riders"), [s](Request &request) {
+        return caller(*s, request) ? Reply::json(ok(s->data().riders)) : unauthorized();
+    });
+    server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/routes/:id/centers"), [s](Request &request) {
+        if (!caller(*s, request))
+            return unauthorized();
+        return Reply::json(ok(withKey(s->data().centers, QStringLiteral("route_id"),
+                                      request.params.value(QStringLiteral("id")).toLongLong())));
+    });
+    server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/centers/:id/farmers"), [s](Request &request) {
+        if (!caller(*s, request))
+            return unauthorized();
+        return Reply::json(ok(withKey(s->data().farmers, QStringLiteral("collection_center_id"),
+                                      request.params.value(QStringLiteral("id")).toLongLong())));
+    });
+    server.route(QStringLiteral("GET"), base + QStringLiteral("/farmers"), [s](Request &request) {
+        if (!caller(*s, request))
+            return unauthorized();
+        QJsonObject answer = page(s->data().farmers, request, 10);
+        answer.insert(QStringLiteral("success"), true);
+        return Reply::json(answer);
+    });
+}
+
+} // namespace devserver

@@ -1,0 +1,327 @@
+// The offline queue's replay and the lookup cache, against the development backend and real boxes.
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controllers/manager/manager_dashboard_controller.h"
+#include "offline_road.h"
+#include "task_outcome.h"
+#include "utils/app_error.h"
+
+using namespace zembora;
+using namespace std::chrono_literals;
+using test::OfflineRoad;
+
+namespace {
+
+const QString kCollections = QStringLiteral("/api/staff/manager/collections");
+const QString kRiderCollections = QStringLiteral("/api/staff/rider/collections");
+
+QString uuidOf(char c)
+{
+    return QString(8, QLatin1Char(c)) + QStringLiteral("-0000-4000-8000-000000000000");
+}
+
+QStringList idsOf(const QJsonArray &items)
+{
+    QStringList out;
+    for (const QJsonValue &v : items)
+        out.append(QString::number(v.toObject().value(QStringLiteral("id")).toInteger()));
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(zembora::AppError)
+
+class TestSyncService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<OfflineRoad> road;
+
+    // Goes online and waits for the run of passes that the report starts.
+    void goOnlineAndSync()
+    {
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 20000);
+    }
+
+private slots:
+    void init() { road = std::make_unique<OfflineRoad>(); }
+    void cleanup()
+    {
+        road.reset();
+        HttpHelper::setRequestTimeout(30s);
+    }
+
+    void emptyQueueSendsNothing()
+    {
+        road->signIn();
+        goOnlineAndSync();
+        QVERIFY(road->sync->isOnline());
+        QCOMPARE(road->server().requests(QStringLiteral("POST"), kCollections).size(), 0);
+    }
+
+    void refusedRecordStaysAndIsLoggedOnce()
+    {
+        road->signIn();
+        // Key order a < b < c; the backend refuses b (no such farmer).
+        road->enqueue(OfflineRoad::managerRecord(uuidOf('a')));
+        road->enqueue(OfflineRoad::managerRecord(uuidOf('b'), 9999));
+        road->enqueue(OfflineRoad::managerRecord(uuidOf('c')));
+        test::ConsoleCapture console;
+        goOnlineAndSync();
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('b')});
+        QCOMPARE(road->postedUuids(), (QStringList{uuidOf('a'), uuidOf('b'), uuidOf('c')}));
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Failed to sync offline item ") + uuidOf('b') + QLatin1Char(':')), 1);
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Failed to sync offline item")), 1);
+        QCOMPARE(road->bookedCount(uuidOf('a')), 1);
+        QCOMPARE(road->bookedCount(uuidOf('c')), 1);
+    }
+
+    void recordsQueuedBeforeSignOutAreSentAfterTheNextSignIn()
+    {
+        road->signIn();
+        road->signOut();
+        road->enqueue(OfflineRoad::managerRecord(uuidOf('d')));
+        goOnlineAndSync();
+        // Nobody signed in: nothing is sent and the record waits.
+        QCOMPARE(road->server().requests(QStringLiteral("POST"), kCollections).size(), 0);
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('d')});
+
+        road->signIn();
+        QTRY_COMPARE_WITH_TIMEOUT(OfflineRoad::queue()->length(), 0, 20000);
+        QCOMPARE(road->postedUuids(), QStringList{uuidOf('d')});
+        QCOMPARE(road->bookedCount(uuidOf('d')), 1);
+    }
+
+    void connectedReportsDuringAPassPostEachRecordOnce()
+    {
+        road->signIn();
+        for (char c : {'e', 'f', 'g'})
+            road->enqueue(OfflineRoad::managerRecord(uuidOf(c)));
+        // Slow answers keep the first pass running while more reports arrive.
+        road->server().setFault(kCollections, devserver::Fault{devserver::Fault::None, 200, {}, 300, -1});
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        road->checker.setOnline(true);
+        emit road->checker.statusChanged(true);
+        emit road->checker.statusChanged(true);
+        QVERIFY(road->sync->isSyncing());
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1 && !road->sync->isSyncing(), 20000);
+        QCOMPARE(road->postedUuids(), (QStringList{uuidOf('e'), uuidOf('f'), uuidOf('g')}));
+        QCOMPARE(OfflineRoad::queue()->length(), 0);
+    }
+
+    void networkDropDuringAPassStopsItAndTheReturnFinishesTheQueue()
+    {
+        road->signIn();
+        for (char c : {'h', 'i', 'j'})
+            road->enqueue(OfflineRoad::managerRecord(uuidOf(c)));
+        road->server().setFault(kCollections, devserver::Fault{devserver::Fault::None, 200, {}, 300, -1});
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        road->checker.setOnline(true);
+        QTRY_COMPARE_WITH_TIMEOUT(road->postedUuids().size(), 1, 10000);
+        road->checker.setOnline(false);
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty() && !road->sync->isSyncing(), 20000);
+        QCOMPARE(road->postedUuids(), (QStringList{uuidOf('h'), uuidOf('i'), uuidOf('j')}));
+    }
+
+    void riderRecordGoesToTheRiderEndpointUnderARidersSessionOnly()
+    {
+        road->enqueue(OfflineRoad::riderRecord(uuidOf('k')));
+        road->signIn(QStringLiteral("manager"));
+        goOnlineAndSync();
+        QCOMPARE(road->server().requests(QStringLiteral("POST"), kRiderCollections).size(), 0);
+        QCOMPARE(road->server().requests(QStringLiteral("POST"), kCollections).size(), 0);
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('k')});
+
+        // A rider's session, but the endpoint answers {"success": false}: the record stays.
+        road->server().setFault(kRiderCollections,
+                                devserver::Fault{devserver::Fault::Status, 200,
+                                                 R"({"success": false, "message": "Not booked"})", 0, 1});
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        road->signIn(QStringLiteral("rider"), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 20000);
+        QCOMPARE(road->postedUuids(kRiderCollections), QStringList{uuidOf('k')});
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('k')});
+
+        // The next pass is accepted: booked to the rider, removed from the queue.
+        road->sync->syncOfflineCollections();
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty(), 20000);
+        QCOMPARE(road->postedUuids(kRiderCollections).size(), 2);
+        QCOMPARE(road->server().requests(QStringLiteral("POST"), kCollections).size(), 0);
+        QCOMPARE(road->bookedCount(uuidOf('k')), 1);
+        // Sent exactly as stored, member order included.
+        QCOMPARE(road->server().requests(QStringLiteral("POST"), kRiderCollections).last().body,
+                 OfflineRoad::riderRecord(uuidOf('k')).toJsonText());
+    }
+
+    void recordQueuedWhileOnlineIsSentByTheNextPeriodicPass()
+    {
+        road->signIn();
+        road->sync->setRetryInterval(200ms);
+        goOnlineAndSync();
+        // Queued while the network stays up (as after a 503): no report of connected follows.
+        road->enqueue(OfflineRoad::managerRecord(uuidOf('l')));
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty(), 20000);
+        QCOMPARE(road->postedUuids(), QStringList{uuidOf('l')});
+    }
+
+    void failedOfflineSaveLeavesNoTrace()
+    {
+        QTemporaryDir folder;
+        auto store = std::make_unique<BoxStore>(folder.path());
+        Box *queue = store->openBox(QStringLiteral("offline_collections"));
+        SyncService sync(queue, store->openBox(QStringLiteral("lookups")));
+        store->shutdown();
+        auto outcome = test::start(sync.saveOfflineCollection(OfflineRoad::managerRecord(uuidOf('m'))));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
+        QVERIFY(test::errorAs<AppError>(*outcome));
+        QVERIFY(queue->isEmpty());
+        QCOMPARE(sync.queuedCount(), 0);
+    }
+
+    void stampKeepsAnExistingIdentity()
+    {
+        OrderedJsonObject record{{QStringLiteral("litres"), 3.0}};
+        SyncService::stampCollection(record);
+        QCOMPARE(record.keys(), (QStringList{QStringLiteral("litres"), QStringLiteral("uuid"), QStringLiteral("recorded_at")}));
+        const QString uuid = record.value(QStringLiteral("uuid")).toString();
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+                    .match(uuid)
+                    .hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"))
+                    .match(record.value(QStringLiteral("recorded_at")).toString())
+                    .hasMatch());
+        const OrderedJsonObject before = record;
+        SyncService::stampCollection(record);
+        QCOMPARE(record, before);
+    }
+
+    void queueOrShow_data()
+    {
+        QTest::addColumn<AppError>("error");
+        QTest::addColumn<bool>("queue");
+        const QString prefix = QStringLiteral("Failed to connect to the server: ");
+        QTest::newRow("no internet") << AppError::noInternet().wrapped(prefix) << true;
+        QTest::newRow("time-out") << AppError::timeout().wrapped(prefix) << true;
+        QTest::newRow("socket") << AppError::socket(QStringLiteral("Connection refused")).wrapped(prefix) << true;
+        QTest::newRow("tls") << AppError::handshake(QStringLiteral("Handshake error")).wrapped(prefix) << true;
+        QTest::newRow("html page") << AppError(AppError::Kind::General, QStringLiteral("HTML"), 404, AppError::Cause::HtmlAnswer).wrapped(prefix) << true;
+        QTest::newRow("2xx empty") << AppError(AppError::Kind::General, QStringLiteral("empty"), 200, AppError::Cause::EmptyAnswer) << true;
+        QTest::newRow("2xx not json") << AppError(AppError::Kind::General, QStringLiteral("bad"), 201, AppError::Cause::InvalidJson).wrapped(prefix) << true;
+        QTest::newRow("bad charset") << AppError::format(QStringLiteral("Invalid UTF-8")).wrapped(prefix) << true;
+        for (int status : {401, 408, 429, 502, 503, 504})
+            QTest::newRow(qPrintable(QString::number(status))) << AppError::http(status, QStringLiteral("x")).wrapped(prefix) << true;
+        for (int status : {400, 403, 404, 409, 422, 500})
+            QTest::newRow(qPrintable(QString::number(status))) << AppError::http(status, QStringLiteral("x")).wrapped(prefix) << false;
+        // A message that merely mentions a network failure decides nothing.
+        QTest::newRow("422 mentioning no internet")
+            << AppError::http(422, QStringLiteral("No internet connection in the farmer's area")).wrapped(prefix) << false;
+        QTest::newRow("refused address") << AppError::general(QStringLiteral("The server address must use https")) << false;
+    }
+    void queueOrShow()
+    {
+        QFETCH(AppError, error);
+        QFETCH(bool, queue);
+        QCOMPARE(SyncService::shouldQueue(error), queue);
+        QCOMPARE(SyncService::shouldQueue(std::make_exception_ptr(error)), queue);
+    }
+
+    // --- Lookup cache ---
+
+    void cacheIsFilledOnlineAndUntouchedOffline()
+    {
+        road->signIn();
+        auto offline = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(offline->done, 10000);
+        QVERIFY(OfflineRoad::lookups()->isEmpty());
+        QCOMPARE(road->server().requestLog().size(), 0);
+
+        goOnlineAndSync();
+        road->server().clearLog();
+        auto online = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(online->done, 20000);
+        const devserver::DevData &data = road->server().data();
+        QCOMPARE(road->sync->getCachedRoutes(), data.routes);
+        QCOMPARE(road->sync->getCachedRiders(), data.riders);
+        // 2 + R + C requests, one at a time.
+        QCOMPARE(road->server().requestLog().size(), 2 + int(data.routes.size()) + int(data.centers.size()));
+        QCOMPARE(idsOf(road->sync->getCachedCenters(QStringLiteral("2"))), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+        QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")).size(), 4);
+        for (const QJsonValue &f : road->sync->getCachedFarmers(QStringLiteral("3")))
+            QCOMPARE(f.toObject().value(QStringLiteral("collection_center_id")).toInteger(), 3);
+    }
+
+    void aSuccessfulDashboardLoadRefreshesTheCache()
+    {
+        road->signIn();
+        goOnlineAndSync();
+        QSignalSpy cached(road->sync, &SyncService::lookupsCached);
+        ManagerDashboardController dashboard;
+        dashboard.loadDashboard();
+        QTRY_COMPARE_WITH_TIMEOUT(cached.count(), 1, 20000);
+        QCOMPARE(road->sync->getCachedRoutes().size(), 3);
+        QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("1")).size(), 4);
+    }
+
+    void failedRequestsNeverEmptyTheCache()
+    {
+        road->signIn();
+        goOnlineAndSync();
+        auto first = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(first->done, 20000);
+        const QJsonArray routes = road->sync->getCachedRoutes();
+        const QJsonArray route2 = road->sync->getCachedCenters(QStringLiteral("2"));
+        const QJsonArray center3 = road->sync->getCachedFarmers(QStringLiteral("3"));
+        QCOMPARE(routes.size(), 3);
+
+        // The routes request fails: all four keys stay; the riders answer (now one rider) replaces.
+        devserver::DevData &data = road->server().data();
+        data.riders = QJsonArray{data.riders.first()};
+        road->server().setFault(QStringLiteral("/api/staff/manager/lookups/routes"),
+                                devserver::Fault{devserver::Fault::Status, 500, R"({"message":"down"})", 0, 1});
+        auto second = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(second->done, 20000);
+        QCOMPARE(road->sync->getCachedRoutes(), routes);
+        QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")), route2);
+        QCOMPARE(road->sync->getCachedRiders().size(), 1);
+
+        // One route's centres and one centre's farmers fail: their cached items carry over.
+        road->server().setFault(QStringLiteral("/api/staff/manager/lookups/routes/2/centers"),
+                                devserver::Fault{devserver::Fault::Drop, 0, {}, 0, 1});
+        road->server().setFault(QStringLiteral("/api/staff/manager/lookups/centers/3/farmers"),
+                                devserver::Fault{devserver::Fault::Html, 502, {}, 0, 1});
+        auto third = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(third->done, 20000);
+        QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")), route2);
+        QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")), center3);
+
+        // A successful empty answer replaces.
+        data.centers = QJsonArray();
+        auto fourth = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(fourth->done, 20000);
+        QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")).size(), 0);
+        QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")).size(), 0);
+    }
+
+    void cachedCentresMatchTheRouteIdAsText()
+    {
+        QJsonArray centers{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("route_id"), 7}},
+                           QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("route_id"), QStringLiteral("7")}},
+                           QJsonObject{{QStringLiteral("id"), 3}, {QStringLiteral("route_id"), 8}},
+                           QJsonObject{{QStringLiteral("id"), 4}},
+                           QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("route_id"), 17}}};
+        auto put = test::start(OfflineRoad::lookups()->put(BoxKey(QStringLiteral("centers")), BoxValue::fromJson(centers)));
+        QTRY_VERIFY_WITH_TIMEOUT(put->done, 10000);
+        QCOMPARE(idsOf(road->sync->getCachedCenters(QStringLiteral("7"))), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(road->sync->getCachedCenters(QStringLiteral("null")).size(), 0);
+        QCOMPARE(road->sync->getCachedRoutes().size(), 0);
+    }
+};
+
+ZEMBORA_TEST_MAIN(TestSyncService)
+#include "test_sync_service.moc"
