@@ -10,6 +10,7 @@ void installEndpoints(DevServer &server)
                  [](Request &) { return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}}); });
     installTestEndpoints(server);
     installOperationsEndpoints(server);
+    installAnalyticsEndpoint(server);
 }
 
 } // namespace devserver
