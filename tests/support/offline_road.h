@@ -33,12 +33,15 @@ class OfflineRoad {
     std::unique_ptr<DevBackend> m_backend;
 
 public:
-    OfflineRoad() : m_backend(std::make_unique<DevBackend>()), checker(false)
+    // `fresh`: start with empty boxes; otherwise keep what an earlier run left in them.
+    explicit OfflineRoad(bool fresh = true) : m_backend(std::make_unique<DevBackend>()), checker(false)
     {
         ConnectivityChecker::setInstance(&checker);
         LocalStorageService::init();
-        empty(queue());
-        empty(lookups());
+        if (fresh) {
+            empty(queue());
+            empty(lookups());
+        }
         Registry &r = Registry::instance();
         auth = r.put(std::make_unique<AuthController>());
         sync = r.put(std::make_unique<SyncService>());

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "dev_server.h"
+#include "collection_dialog_shots.h"
 #include "gallery.h"
 #include "platform/dialog_host.h"
 #include "theme/app_theme.h"
@@ -168,6 +169,11 @@ QCoro::Task<> shootAll()
         save(view, QStringLiteral("root-400"));
         delete view;
     }
+    if (qEnvironmentVariableIsSet("ZEMBORA_SHOTS_ONLY_COLLECTION")) {
+        co_await shootCollectionDialog(g_out);
+        QCoreApplication::quit();
+        co_return;
+    }
     for (const bool dark : {false, true}) {
         AppTheme::apply(dark ? AppTheme::makeDark() : AppTheme::makeLight());
         const QString name = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -176,6 +182,8 @@ QCoro::Task<> shootAll()
             co_await shootDialogs(name, width);
         }
     }
+    AppTheme::apply(AppTheme::makeLight());
+    co_await shootCollectionDialog(g_out);
     QCoreApplication::quit();
 }
 

@@ -50,6 +50,14 @@ public:
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->installEventFilter(this);
+    }
+    // The form's height changed (messages under its fields): the dialog grows with it, up to the cap.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == viewport() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
     }
     void resizeEvent(QResizeEvent *event) override
     {
