@@ -8,7 +8,9 @@
 
 #include "controllers/manager/manager_operations_controller.h"
 #include "offline_road.h"
+#include "platform/router.h"
 #include "screens/manager/operations/manager_collections_screen.h"
+#include "screens/manager/operations/manager_operations_screen.h"
 #include "widgets/unified_table_pagination.h"
 
 using namespace zembora;
@@ -145,6 +147,42 @@ private slots:
         QTest::mouseClick(test::findNamed<QPushButton>(window.get(), QStringLiteral("loadMoreButton")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading() && controller->currentPage() == 1, 20000);
         QCOMPARE(controller->collections().size(), 5);
+    }
+
+    // The section: the bare path moves to the collections; the tabs show below 600 and follow the location.
+    void operationsSection_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("tabs");
+        QTest::newRow("599") << 599 << true;
+        QTest::newRow("600") << 600 << false;
+    }
+    void operationsSection()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, tabs);
+        Registry::instance().put(std::make_unique<ManagerOperationsController>());
+        test::openLocation(QStringLiteral("/manager/operations"));
+        window = std::make_unique<QWidget>();
+        window->resize(width, 800);
+        auto *section = new ManagerOperationsScreen(window.get());
+        section->resize(width, 800);
+        window->show();
+        QVERIFY(test::findNamed(window.get(), QStringLiteral("ManagerCollectionsScreen")));
+        QTRY_COMPARE(Router::instance().location(), QStringLiteral("/manager/operations/collections"));
+        QTRY_COMPARE(test::findNamed(window.get(), QStringLiteral("OperationsTabs")) != nullptr, tabs);
+        QCOMPARE(section->selectedTabIndex(), 0);
+        test::openLocation(QStringLiteral("/manager/operations/reports"));
+        QTRY_VERIFY(test::findNamed(window.get(), QStringLiteral("ManagerReportsScreen")));
+        QCOMPARE(section->selectedTabIndex(), 1);
+        if (tabs) {
+            // The highlighted tab does nothing; the other navigates.
+            QTest::mouseClick(test::findNamed<QAbstractButton>(window.get(), QStringLiteral("operationsTab1")), Qt::LeftButton);
+            QCOMPARE(Router::instance().location(), QStringLiteral("/manager/operations/reports"));
+            QTest::mouseClick(test::findNamed<QAbstractButton>(window.get(), QStringLiteral("operationsTab0")), Qt::LeftButton);
+            QTRY_COMPARE(Router::instance().location(), QStringLiteral("/manager/operations/collections"));
+            QTRY_COMPARE(section->selectedTabIndex(), 0);
+        }
     }
 };
 

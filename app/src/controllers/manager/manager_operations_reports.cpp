@@ -1,8 +1,25 @@
 #include "controllers/manager/manager_operations_controller.h"
 
+#include "utils/app_error.h"
 #include "utils/error_utils.h"
 
 namespace zembora {
+
+namespace {
+
+// Offline, the section keeps working from the queue; a report that cannot load then says nothing.
+bool isNoInternet(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.cause() == AppError::Cause::NoInternet;
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
 
 QStringList ManagerOperationsController::periods()
 {
@@ -101,7 +118,8 @@ QCoro::Task<void> ManagerOperationsController::fetchAnalytics()
         co_return; // closed, or overtaken by a newer choice: that load owns the flag and the dialog
     if (failure) {
         setSelectedPeriod(m_loadedPeriod);
-        ErrorUtils::showError(failure, QStringLiteral("Error Loading Analytics"));
+        if (!isNoInternet(failure))
+            ErrorUtils::showError(failure, QStringLiteral("Error Loading Analytics"));
     } else {
         m_loadedPeriod = period;
         m_analyticsData = data;

@@ -15,6 +15,7 @@
 #include "controllers/manager/manager_operations_controller.h"
 #include "platform/registry.h"
 #include "responsive/responsive.h"
+#include "screens/manager/operations/add_collection_dialog.h"
 #include "utils/json_readers.h"
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
@@ -373,6 +374,7 @@ ManagerCollectionsScreen::ManagerCollectionsScreen(QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("ManagerCollectionsScreen"));
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
+    connect(this, &ManagerCollectionsScreen::recordRequested, this, [] { AddCollectionDialog::open(); });
     m_watcher = new BreakpointWatcher(this, [this](WidthClass c) { build(c == WidthClass::Mobile); });
     build(m_watcher->widthClass() == WidthClass::Mobile);
 }
