@@ -177,9 +177,9 @@ private slots:
         QCOMPARE(section->selectedTabIndex(), 1);
         if (tabs) {
             // The highlighted tab does nothing; the other navigates.
-            QTest::mouseClick(test::findNamed<QAbstractButton>(window.get(), QStringLiteral("operationsTab1")), Qt::LeftButton);
+            test::findNamed<QAbstractButton>(test::findNamed(window.get(), QStringLiteral("OperationsTabs")), QStringLiteral("operationsTab1"))->click();
             QCOMPARE(Router::instance().location(), QStringLiteral("/manager/operations/reports"));
-            QTest::mouseClick(test::findNamed<QAbstractButton>(window.get(), QStringLiteral("operationsTab0")), Qt::LeftButton);
+            test::findNamed<QAbstractButton>(test::findNamed(window.get(), QStringLiteral("OperationsTabs")), QStringLiteral("operationsTab0"))->click();
             QTRY_COMPARE(Router::instance().location(), QStringLiteral("/manager/operations/collections"));
             QTRY_COMPARE(section->selectedTabIndex(), 0);
         }
