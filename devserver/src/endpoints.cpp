@@ -14,6 +14,7 @@ void installEndpoints(DevServer &server)
     installDashboardEndpoints(server);
     installPricingEndpoints(server);
     installOperationsEndpoints(server);
+    installAnalyticsEndpoint(server);
 }
 
 } // namespace devserver

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 #include <cmath>
 #include <optional>
@@ -251,6 +252,59 @@ void installOperationsEndpoints(DevServer &server)
         QJsonObject answer = page(s->data().farmers, request, 10);
         answer.insert(QStringLiteral("success"), true);
         return Reply::json(answer);
+    });
+}
+
+} // namespace devserver
+
+namespace devserver {
+
+// Totals of the stored collections between the optional "startDate" and "endDate" (inclusive, yyyy-MM-dd):
+// the volume, one trend point per day that has collections (oldest first), and the split by route and by
+// session.
+void installAnalyticsEndpoint(DevServer &server)
+{
+    DevServer *s = &server;
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/staff/manager/collections/analytics"), [s](Request &request) {
+        if (s->bearerClaims(request).isEmpty())
+            return Reply::error(401, QStringLiteral("Unauthorized"));
+        const QString startText = request.query.queryItemValue(QStringLiteral("startDate"));
+        const QString endText = request.query.queryItemValue(QStringLiteral("endDate"));
+        const QDate start = QDate::fromString(startText, Qt::ISODate);
+        const QDate end = QDate::fromString(endText, Qt::ISODate);
+        if ((!startText.isEmpty() && !start.isValid()) || (!endText.isEmpty() && !end.isValid()))
+            return Reply::error(400, QStringLiteral("Invalid date"));
+        double total = 0;
+        QMap<QDate, double> byDay;
+        QMap<QString, double> byRoute;
+        QMap<QString, double> bySession;
+        for (const QJsonValue &v : std::as_const(s->data().collections)) {
+            const QJsonObject row = v.toObject();
+            const QDate day = QDate::fromString(row.value(QStringLiteral("collection_date")).toString().left(10), Qt::ISODate);
+            if (!day.isValid() || (start.isValid() && day < start) || (end.isValid() && day > end))
+                continue;
+            const double litres = row.value(QStringLiteral("litres")).toDouble();
+            total += litres;
+            byDay[day] += litres;
+            byRoute[row.value(QStringLiteral("route_name")).toString()] += litres;
+            bySession[row.value(QStringLiteral("session")).toString()] += litres;
+        }
+        auto rounded = [](double x) { return std::round(x * 10.0) / 10.0; };
+        QJsonArray trend;
+        for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
+            trend.append(QJsonObject{{QStringLiteral("date"), it.key().toString(Qt::ISODate)},
+                                     {QStringLiteral("total"), rounded(it.value())}});
+        QJsonArray routes;
+        for (auto it = byRoute.cbegin(); it != byRoute.cend(); ++it)
+            routes.append(QJsonObject{{QStringLiteral("route_name"), it.key()}, {QStringLiteral("total"), rounded(it.value())}});
+        QJsonArray sessions;
+        for (auto it = bySession.cbegin(); it != bySession.cend(); ++it)
+            sessions.append(QJsonObject{{QStringLiteral("session"), it.key()}, {QStringLiteral("total"), rounded(it.value())}});
+        const QJsonObject data{{QStringLiteral("totalLitres"), rounded(total)},
+                               {QStringLiteral("trend"), trend},
+                               {QStringLiteral("routeBreakdown"), routes},
+                               {QStringLiteral("sessionBreakdown"), sessions}};
+        return Reply::json(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("data"), data}});
     });
 }
 

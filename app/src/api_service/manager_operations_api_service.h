@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -45,6 +46,11 @@ public:
     QCoro::Task<QJsonArray> getCollectionCentersByRoute(QString routeId) const;
     QCoro::Task<QJsonArray> getFarmersByCenter(QString centerId) const;
     QCoro::Task<QJsonArray> getAllFarmers() const;
+
+    // GET collections/analytics with "startDate" and "endDate" from `filters` (when present, in that order;
+    // none: the bare path). The reply's "data" object (none: an empty object); a "data" that is not an
+    // object fails. Fails with "Failed to fetch analytics: " and the error's text form.
+    QCoro::Task<QJsonObject> getCollectionsAnalytics(QMap<QString, QString> filters) const;
 
     const HttpHelper &http() const { return m_http; }
 

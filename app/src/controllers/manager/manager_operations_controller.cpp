@@ -91,6 +91,7 @@ void ManagerOperationsController::onStart()
 {
     fetchCollections();
     fetchLookups();
+    fetchAnalytics();
 }
 
 void ManagerOperationsController::onClose() {}

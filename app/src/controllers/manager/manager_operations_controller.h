@@ -2,13 +2,17 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDateTime>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 
 #include "api_service/manager_operations_api_service.h"
@@ -32,6 +36,8 @@ class ManagerOperationsController : public QObject {
     Q_PROPERTY(bool isLoadingCenters READ isLoadingCenters NOTIFY isLoadingCentersChanged)
     Q_PROPERTY(bool isLoadingFarmers READ isLoadingFarmers NOTIFY isLoadingFarmersChanged)
     Q_PROPERTY(bool isLoadingRiders READ isLoadingRiders NOTIFY isLoadingRidersChanged)
+    Q_PROPERTY(bool isAnalyticsLoading READ isAnalyticsLoading NOTIFY isAnalyticsLoadingChanged)
+    Q_PROPERTY(QString selectedPeriod READ selectedPeriod NOTIFY selectedPeriodChanged)
 public:
     // How a load of a page other than 1 treats the rows shown: the table's pager replaces them, the card
     // list's "Load More" appends (rows already shown are not added twice).
@@ -92,6 +98,27 @@ public:
 
     ManagerOperationsApiService &api() { return m_api; }
 
+    // --- Reports ---
+    // The thirteen period labels in the selector's order; the label is the stored value.
+    static QStringList periods();
+    // "startDate"/"endDate" ("yyyy-MM-dd") of `period` at local time `now`, on calendar days; empty for
+    // "All Time" and any unknown text. "Past N Years" starts on this month and day N years back, a
+    // 29 February that year lacks carrying to 1 March.
+    static QMap<QString, QString> periodFilters(const QString &period, const QDateTime &now);
+    QMap<QString, QString> getPeriodFilters() const { return periodFilters(m_selectedPeriod, m_clock()); }
+    // The clock the filters read; the local time unless a test sets one.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    const QJsonObject &analyticsData() const { return m_analyticsData; }
+    bool isAnalyticsLoading() const { return m_isAnalyticsLoading; }
+    const QString &selectedPeriod() const { return m_selectedPeriod; }
+    // Selects `period` and starts its load without waiting.
+    void updateAnalyticsPeriod(const QString &period);
+    // Loads the selected period into analyticsData. Only the latest load counts: an overtaken reply is
+    // dropped silently, and only the latest load clears isAnalyticsLoading. A failure shows "Error Loading
+    // Analytics", keeps the data and sets the selector back to the period that data belongs to.
+    QCoro::Task<void> fetchAnalytics();
+
 signals:
     void collectionsChanged();
     void isLoadingChanged();
@@ -106,6 +133,9 @@ signals:
     void isLoadingCentersChanged();
     void isLoadingFarmersChanged();
     void isLoadingRidersChanged();
+    void analyticsDataChanged();
+    void isAnalyticsLoadingChanged();
+    void selectedPeriodChanged();
 
 private:
     static SyncService *syncService();
@@ -136,6 +166,16 @@ private:
     bool m_isLoadingCenters = false;
     bool m_isLoadingFarmers = false;
     bool m_isLoadingRiders = false;
+
+    void setSelectedPeriod(const QString &period);
+    void setAnalyticsLoading(bool on);
+
+    QJsonObject m_analyticsData;
+    bool m_isAnalyticsLoading = false;
+    QString m_selectedPeriod = QStringLiteral("This Month");
+    QString m_loadedPeriod = QStringLiteral("This Month");
+    quint64 m_analyticsGeneration = 0;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 
     quint64 m_collectionsGeneration = 0;
     int m_collectionLoadsRunning = 0;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+class QVBoxLayout;
+class QToolButton;
+class QPushButton;
+
+namespace zembora {
+
+class ManagerOperationsController;
+class UnifiedTablePagination;
+class BreakpointWatcher;
+
+// Texts of one collection row shared by the table and the cards.
+struct CollectionRowText {
+    static QString date(const QJsonObject &row);       // "MMM dd, yyyy", "N/A" when absent
+    static bool isPending(const QJsonObject &row);     // "status" is exactly "pending"
+    static bool isMorning(const QJsonObject &row);     // session lower-cased is "morning"
+    static QString quality(const QJsonObject &row);    // "T°C", "D: x", both on two lines, or "-"
+    static QString countLine(int totalItems);           // "1 record found", "N records found"
+    static QString present(const QJsonObject &row, const char *key); // value text; empty when absent or null
+};
+
+// The collection table with its count line and pager (fixed page size 5; previous/next move a page).
+class ManagerCollectionsDesktop : public QWidget {
+    Q_OBJECT
+public:
+    explicit ManagerCollectionsDesktop(QWidget *parent = nullptr);
+signals:
+    void recordRequested();
+
+private:
+    void refresh();
+    void goToPage(int page);
+
+    QPointer<ManagerOperationsController> m_controller;
+    QLabel *m_count = nullptr;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_empty = nullptr;
+    UnifiedTablePagination *m_pager = nullptr;
+};
+
+// The "Daily Intake" card list with "Load More" and a floating add button.
+class ManagerCollectionsMobile : public QWidget {
+    Q_OBJECT
+public:
+    explicit ManagerCollectionsMobile(QWidget *parent = nullptr);
+signals:
+    void recordRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void loadMore();
+    QWidget *buildCard(const QJsonObject &row);
+
+    QPointer<ManagerOperationsController> m_controller;
+    QVBoxLayout *m_list = nullptr;
+    QToolButton *m_fab = nullptr;
+    int m_loadMoreFrom = 0;    // page shown before a running "Load More", 0 when none runs
+    qsizetype m_rowsBefore = 0;
+};
+
+// The collection list: cards below 600 wide, the table from 600; switches without reloading.
+class ManagerCollectionsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ManagerCollectionsScreen(QWidget *parent = nullptr);
+signals:
+    void recordRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build(bool mobile);
+
+    BreakpointWatcher *m_watcher = nullptr;
+    QWidget *m_current = nullptr;
+    int m_mode = -1;
+};
+
+} // namespace zembora

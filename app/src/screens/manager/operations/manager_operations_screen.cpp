@@ -1,0 +1,109 @@
+#include "screens/manager/operations/manager_operations_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/router.h"
+#include "responsive/responsive.h"
+#include "screens/manager/operations/manager_collections_screen.h"
+#include "widgets/app_icon.h"
+
+namespace zembora {
+
+namespace {
+const QString kSection = QStringLiteral("/manager/operations");
+const QString kCollections = QStringLiteral("/manager/operations/collections");
+const QString kReports = QStringLiteral("/manager/operations/reports");
+} // namespace
+
+const QList<OperationsTabs::Tab> &OperationsTabs::tabs()
+{
+    static const QList<Tab> list{{QStringLiteral("droplet"), QStringLiteral("Collections"), kCollections},
+                                 {QStringLiteral("file-earmark-bar-graph"), QStringLiteral("Reports"), kReports}};
+    return list;
+}
+
+OperationsTabs::OperationsTabs(int selectedIndex, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("OperationsTabs"));
+    auto *row = new QHBoxLayout(this);
+    for (int i = 0; i < tabs().size(); ++i) {
+        const Tab &tab = tabs()[i];
+        const bool on = i == selectedIndex;
+        const QColor color = on ? QColor(0x25, 0x63, 0xEB) : QColor(0x64, 0x74, 0x8B);
+        auto *b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("operationsTab%1").arg(i));
+        b->setText(tab.label);
+        b->setIcon(AppIcon::icon(tab.icon, color));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setCheckable(true);
+        b->setChecked(on);
+        b->setAutoRaise(true);
+        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;%2}").arg(color.name(), on ? QStringLiteral("font-weight:700;background:#DBEAFE;border-radius:8px;") : QString()));
+        const QString route = tab.route;
+        connect(b, &QToolButton::clicked, this, [route, on] {
+            if (!on) // the highlighted tab does nothing
+                Router::instance().push(route);
+        });
+        row->addWidget(b, 1);
+    }
+}
+
+bool ManagerOperationsScreen::isReports(const QString &location)
+{
+    return location.startsWith(kReports);
+}
+
+ManagerOperationsScreen::ManagerOperationsScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ManagerOperationsScreen"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    connect(&Router::instance(), &Router::locationChanged, this, [this] { rebuild(); });
+    m_watcher = new BreakpointWatcher(this, [this](WidthClass) { rebuild(); });
+    rebuild();
+}
+
+void ManagerOperationsScreen::rebuild()
+{
+    QString location = Router::instance().location();
+    if (!location.startsWith(kSection))
+        location = kCollections;
+    if (location == kSection) {
+        QTimer::singleShot(0, this, [] { Router::instance().replace(kCollections); });
+    }
+    if (location.startsWith(kCollections))
+        m_selectedTabIndex = 0;
+    else if (isReports(location))
+        m_selectedTabIndex = 1;
+
+    const bool reports = isReports(location);
+    const bool contentReports = m_content && m_content->objectName() == QLatin1String("ManagerReportsScreen");
+    if (!m_content || reports != contentReports) {
+        delete m_content;
+        if (reports) {
+            auto *placeholder = new QLabel(QStringLiteral("Reports & Analytics"), this);
+            placeholder->setObjectName(QStringLiteral("ManagerReportsScreen"));
+            m_content = placeholder;
+        } else {
+            m_content = new ManagerCollectionsScreen(this);
+        }
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_content, 1);
+    }
+    if (m_tabs) {
+        // A tab's own tap may have started this rebuild.
+        m_tabs->hide();
+        m_tabs->setObjectName(QString());
+        m_tabs->deleteLater();
+        m_tabs = nullptr;
+    }
+    if (Responsive::isMobile(this)) {
+        m_tabs = new OperationsTabs(m_selectedTabIndex, this);
+        layout()->addWidget(m_tabs);
+    }
+}
+
+} // namespace zembora

@@ -1,0 +1,190 @@
+// The collection list: cards below 600 wide and the table from 600, the row texts, the count line, the
+// pager (page buttons and previous/next replace the rows) and "Load More" (appends), on the development
+// backend with a queued offline record.
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "controllers/manager/manager_operations_controller.h"
+#include "offline_road.h"
+#include "platform/router.h"
+#include "screens/manager/operations/manager_collections_screen.h"
+#include "screens/manager/operations/manager_operations_screen.h"
+#include "widgets/unified_table_pagination.h"
+
+using namespace zembora;
+using test::OfflineRoad;
+
+class TestManagerCollectionsScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<OfflineRoad> road;
+    std::unique_ptr<QWidget> window;
+    ManagerOperationsController *controller = nullptr;
+    ManagerCollectionsScreen *screen = nullptr;
+
+    void open(int width, bool online = true)
+    {
+        if (online) {
+            road->checker.setOnline(true);
+            QTRY_VERIFY_WITH_TIMEOUT(road->sync->isOnline() && !road->sync->isSyncing(), 10000);
+        }
+        controller = Registry::instance().put(std::make_unique<ManagerOperationsController>());
+        window = std::make_unique<QWidget>();
+        window->resize(width, 800);
+        screen = new ManagerCollectionsScreen(window.get());
+        screen->resize(width, 800);
+        window->show();
+        controller->fetchCollections(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading() && !controller->collections().isEmpty(), 20000);
+    }
+    QTableWidget *table() const { return test::findNamed<QTableWidget>(window.get(), QStringLiteral("collectionsTable")); }
+
+private slots:
+    void init()
+    {
+        road = std::make_unique<OfflineRoad>();
+        road->signIn();
+    }
+    void cleanup()
+    {
+        window.reset();
+        road.reset();
+    }
+
+    void layoutFollowsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cards");
+        QTest::newRow("599") << 599 << true;
+        QTest::newRow("600") << 600 << false;
+    }
+    void layoutFollowsWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cards);
+        open(width);
+        QCOMPARE(test::findNamed(window.get(), QStringLiteral("ManagerCollectionsMobile")) != nullptr, cards);
+        QCOMPARE(test::findNamed(window.get(), QStringLiteral("ManagerCollectionsDesktop")) != nullptr, !cards);
+        // The server's count, not counting queued records.
+        QTRY_COMPARE(test::findNamed<QLabel>(window.get(), QStringLiteral("countLine"))->text(),
+                     CollectionRowText::countLine(controller->totalItems()));
+    }
+
+    void rowTexts()
+    {
+        QCOMPARE(CollectionRowText::countLine(1), QStringLiteral("1 record found"));
+        QCOMPARE(CollectionRowText::countLine(0), QStringLiteral("0 records found"));
+        QCOMPARE(CollectionRowText::countLine(37), QStringLiteral("37 records found"));
+        const QJsonObject nulls{{"temperature", QJsonValue::Null}, {"density", QJsonValue::Null}};
+        QCOMPARE(CollectionRowText::quality(nulls), QStringLiteral("-"));
+        QCOMPARE(CollectionRowText::quality(QJsonObject{{"density", 1.03}}), QStringLiteral("D: 1.03"));
+        QCOMPARE(CollectionRowText::quality(QJsonObject{{"temperature", 4}, {"density", "1.028"}}),
+                 QStringLiteral("4°C\nD: 1.028"));
+        QCOMPARE(CollectionRowText::date(QJsonObject{{"collection_date", "2025-03-05T08:00:00"}}), QStringLiteral("Mar 05, 2025"));
+        QCOMPARE(CollectionRowText::date(QJsonObject{}), QStringLiteral("N/A"));
+        QVERIFY(CollectionRowText::isMorning(QJsonObject{{"session", "Morning"}}));
+        QVERIFY(!CollectionRowText::isMorning(QJsonObject{{"session", "early_morning"}}));
+        QVERIFY(!CollectionRowText::isMorning(QJsonObject{}));
+    }
+
+    // A record saved offline shows first, marked "Pending Sync"; server rows are not marked.
+    void onlyPendingRowsAreMarked()
+    {
+        road->enqueue(OfflineRoad::managerRecord(QStringLiteral("ffffffff-1111-4111-8111-111111111111")));
+        open(1280, false);
+        QTableWidget *t = table();
+        QVERIFY(t->rowCount() >= 1);
+        QVERIFY(t->item(0, 0)->text().endsWith(QStringLiteral("Pending Sync")));
+        QCOMPARE(t->item(0, 2)->text().section(QLatin1Char('\n'), 1), QStringLiteral("No Rider"));
+        QCOMPARE(test::findNamed<QLabel>(window.get(), QStringLiteral("countLine"))->text(), QStringLiteral("0 records found"));
+    }
+
+    void pagerReplacesRows_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("page 2") << "pagerPage2";
+        QTest::newRow("next") << "pagerNext";
+    }
+    void pagerReplacesRows()
+    {
+        QFETCH(QString, button);
+        open(1280);
+        QVERIFY(!test::findNamed(window.get(), QStringLiteral("pagerRowsPerPage"))
+                || !test::findNamed(window.get(), QStringLiteral("pagerRowsPerPage"))->isVisible());
+        const QJsonObject first = controller->collections().first();
+        auto *b = test::findNamed<QAbstractButton>(window.get(), button);
+        QVERIFY(b);
+        QTRY_VERIFY(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->currentPage() == 2 && !controller->isLoading(), 20000);
+        QCOMPARE(table()->rowCount(), 5);
+        QVERIFY(controller->collections().first() != first);
+        // Previous goes back.
+        QTest::mouseClick(test::findNamed<QAbstractButton>(window.get(), QStringLiteral("pagerPrevious")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->currentPage() == 1 && !controller->isLoading(), 20000);
+        QCOMPARE(table()->rowCount(), 5);
+    }
+
+    void loadMoreAppendsNextPage()
+    {
+        open(400);
+        QCOMPARE(controller->collections().size(), 5);
+        auto *more = test::findNamed<QPushButton>(window.get(), QStringLiteral("loadMoreButton"));
+        QVERIFY(more);
+        QTest::mouseClick(more, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->collections().size() == 10 && !controller->isLoading(), 20000);
+        QCOMPARE(controller->currentPage(), 2);
+        QTRY_COMPARE(window->findChildren<QWidget *>(QStringLiteral("collectionCard")).size(), 10);
+    }
+
+    // A failed "Load More" leaves the page where it was, so the next one asks the same page.
+    void failedLoadMoreKeepsThePage()
+    {
+        open(400);
+        road->server().setFault(ManagerOperationsApiService::collectionsPath(), devserver::Fault{devserver::Fault::Status, 500, {}, 0, 1});
+        QTest::mouseClick(test::findNamed<QPushButton>(window.get(), QStringLiteral("loadMoreButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading() && controller->currentPage() == 1, 20000);
+        QCOMPARE(controller->collections().size(), 5);
+    }
+
+    // The section: the bare path moves to the collections; the tabs show below 600 and follow the location.
+    void operationsSection_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("tabs");
+        QTest::newRow("599") << 599 << true;
+        QTest::newRow("600") << 600 << false;
+    }
+    void operationsSection()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, tabs);
+        Registry::instance().put(std::make_unique<ManagerOperationsController>());
+        test::openLocation(QStringLiteral("/manager/operations"));
+        window = std::make_unique<QWidget>();
+        window->resize(width, 800);
+        auto *section = new ManagerOperationsScreen(window.get());
+        section->resize(width, 800);
+        window->show();
+        QVERIFY(test::findNamed(window.get(), QStringLiteral("ManagerCollectionsScreen")));
+        QTRY_COMPARE(Router::instance().location(), QStringLiteral("/manager/operations/collections"));
+        QTRY_COMPARE(test::findNamed(window.get(), QStringLiteral("OperationsTabs")) != nullptr, tabs);
+        QCOMPARE(section->selectedTabIndex(), 0);
+        test::openLocation(QStringLiteral("/manager/operations/reports"));
+        QTRY_VERIFY(test::findNamed(window.get(), QStringLiteral("ManagerReportsScreen")));
+        QCOMPARE(section->selectedTabIndex(), 1);
+        if (tabs) {
+            // The highlighted tab does nothing; the other navigates.
+            test::findNamed<QAbstractButton>(test::findNamed(window.get(), QStringLiteral("OperationsTabs")), QStringLiteral("operationsTab1"))->click();
+            QCOMPARE(Router::instance().location(), QStringLiteral("/manager/operations/reports"));
+            test::findNamed<QAbstractButton>(test::findNamed(window.get(), QStringLiteral("OperationsTabs")), QStringLiteral("operationsTab0"))->click();
+            QTRY_COMPARE(Router::instance().location(), QStringLiteral("/manager/operations/collections"));
+            QTRY_COMPARE(section->selectedTabIndex(), 0);
+        }
+    }
+};
+
+ZEMBORA_TEST_MAIN(TestManagerCollectionsScreen)
+#include "test_manager_collections_screen.moc"
