@@ -62,6 +62,24 @@ QJsonObject dataOrWhole(const QJsonObject &object)
     return data.toObject();
 }
 
+// Posts a body and returns the answer's "data" object, or the whole answer; a failure is logged and passed on.
+QCoro::Task<QJsonObject> postForData(HttpHelper http, QString path, QByteArray body, const char *operation,
+                                     const char *answer)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<HttpResponse> sent = http.postJsonText(path, body);
+        const HttpResponse response = co_await std::move(sent);
+        qDebug().noquote() << "[AUTH_API]" << answer << "answer: status" << response.statusCode;
+        co_return dataOrWhole(ApiResponseHandler::handleApiResponse(response));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    logFailure(operation, failure);
+    std::rethrow_exception(failure);
+}
+
+
 std::optional<QString> nonEmptyText(const QJsonObject &object, const char *key)
 {
     const QJsonValue v = object.value(QLatin1String(key));
@@ -150,21 +168,11 @@ QCoro::Task<AuthResponse> AuthApiService::verifyMfa(QString tempToken, QString c
 
 QCoro::Task<QJsonObject> AuthApiService::resendMfa(qint64 userId, QString userType) const
 {
-    const HttpHelper http = m_http;
-    std::exception_ptr failure;
-    try {
-        fields::Writer body;
-        body.add("userId", std::optional<qint64>(userId));
-        body.add("userType", std::optional<QString>(userType));
-        QCoro::Task<HttpResponse> sent = http.postJsonText(kResend, body.text());
-        const HttpResponse response = co_await std::move(sent);
-        qDebug().noquote() << "[AUTH_API] Code resend answer: status" << response.statusCode;
-        co_return dataOrWhole(ApiResponseHandler::handleApiResponse(response));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logFailure("resendMfa", failure);
-    std::rethrow_exception(failure);
+    fields::Writer body;
+    body.add("userId", std::optional<qint64>(userId));
+    body.add("userType", std::optional<QString>(userType));
+    QCoro::Task<QJsonObject> answer = postForData(m_http, kResend, body.text(), "resendMfa", "Code resend");
+    co_return co_await std::move(answer);
 }
 
 QCoro::Task<bool> AuthApiService::logout() const
@@ -243,46 +251,26 @@ QCoro::Task<AuthResponse> AuthApiService::refreshToken() const
 QCoro::Task<QJsonObject> AuthApiService::forgotPassword(QString email, QString firstName, QString idNumber,
                                                        QString lastName) const
 {
-    const HttpHelper http = m_http;
-    std::exception_ptr failure;
-    try {
-        qDebug().noquote() << "[AUTH_API] Reset code request for" << email;
-        fields::Writer body;
-        body.add("email", std::optional<QString>(email));
-        body.add("firstName", std::optional<QString>(firstName));
-        body.add("lastName", std::optional<QString>(lastName));
-        body.add("idNumber", std::optional<QString>(idNumber));
-        QCoro::Task<HttpResponse> sent = http.postJsonText(kForgot, body.text());
-        const HttpResponse response = co_await std::move(sent);
-        qDebug().noquote() << "[AUTH_API] Reset code answer: status" << response.statusCode;
-        co_return dataOrWhole(ApiResponseHandler::handleApiResponse(response));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logFailure("forgotPassword", failure);
-    std::rethrow_exception(failure);
+    qDebug().noquote() << "[AUTH_API] Reset code request for" << email;
+    fields::Writer body;
+    body.add("email", std::optional<QString>(email));
+    body.add("firstName", std::optional<QString>(firstName));
+    body.add("lastName", std::optional<QString>(lastName));
+    body.add("idNumber", std::optional<QString>(idNumber));
+    QCoro::Task<QJsonObject> answer = postForData(m_http, kForgot, body.text(), "forgotPassword", "Reset code");
+    co_return co_await std::move(answer);
 }
 
 QCoro::Task<QJsonObject> AuthApiService::resetPassword(QString code, QString newPassword, qint64 userId,
                                                       QString userType) const
 {
-    const HttpHelper http = m_http;
-    std::exception_ptr failure;
-    try {
-        fields::Writer body;
-        body.add("userId", std::optional<qint64>(userId));
-        body.add("userType", std::optional<QString>(userType));
-        body.add("code", std::optional<QString>(code));
-        body.add("newPassword", std::optional<QString>(newPassword));
-        QCoro::Task<HttpResponse> sent = http.postJsonText(kReset, body.text());
-        const HttpResponse response = co_await std::move(sent);
-        qDebug().noquote() << "[AUTH_API] Password reset answer: status" << response.statusCode;
-        co_return dataOrWhole(ApiResponseHandler::handleApiResponse(response));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logFailure("resetPassword", failure);
-    std::rethrow_exception(failure);
+    fields::Writer body;
+    body.add("userId", std::optional<qint64>(userId));
+    body.add("userType", std::optional<QString>(userType));
+    body.add("code", std::optional<QString>(code));
+    body.add("newPassword", std::optional<QString>(newPassword));
+    QCoro::Task<QJsonObject> answer = postForData(m_http, kReset, body.text(), "resetPassword", "Password reset");
+    co_return co_await std::move(answer);
 }
 
 } // namespace zembora
