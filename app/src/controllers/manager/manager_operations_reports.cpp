@@ -5,22 +5,6 @@
 
 namespace zembora {
 
-namespace {
-
-// Offline, the section keeps working from the queue; a report that cannot load then says nothing.
-bool isNoInternet(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.cause() == AppError::Cause::NoInternet;
-    } catch (...) {
-    }
-    return false;
-}
-
-} // namespace
-
 QStringList ManagerOperationsController::periods()
 {
     return {QStringLiteral("Today"),        QStringLiteral("This Week"),    QStringLiteral("Last Week"),
@@ -118,8 +102,7 @@ QCoro::Task<void> ManagerOperationsController::fetchAnalytics()
         co_return; // closed, or overtaken by a newer choice: that load owns the flag and the dialog
     if (failure) {
         setSelectedPeriod(m_loadedPeriod);
-        if (!isNoInternet(failure))
-            ErrorUtils::showError(failure, QStringLiteral("Error Loading Analytics"));
+        ErrorUtils::showError(failure, QStringLiteral("Error Loading Analytics"));
     } else {
         m_loadedPeriod = period;
         m_analyticsData = data;
