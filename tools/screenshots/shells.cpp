@@ -68,6 +68,10 @@ QCoro::Task<> shootShells(QWidget *view, devserver::DevServer *server, std::func
             Router::instance().push(QStringLiteral("/manager/dashboard"));
             co_await QCoro::sleepFor(2500ms);
             save(view, base + QStringLiteral("-home-1280"));
+            // The operations section (then also at 400 wide, with its tabs).
+            Router::instance().push(QStringLiteral("/manager/operations"));
+            co_await QCoro::sleepFor(2000ms);
+            save(view, base + QStringLiteral("-operations-1280"));
         }
         view->resize(400, 800);
         co_await QCoro::sleepFor(400ms);

@@ -8,6 +8,7 @@
 
 #include "platform/router.h"
 #include "responsive/responsive.h"
+#include "theme/app_theme.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "widgets/app_icon.h"
 
@@ -29,7 +30,12 @@ const QList<OperationsTabs::Tab> &OperationsTabs::tabs()
 OperationsTabs::OperationsTabs(int selectedIndex, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("OperationsTabs"));
+    setAttribute(Qt::WA_StyledBackground);
+    const AppTheme &t = theme();
+    setStyleSheet(QStringLiteral("#OperationsTabs{background:%1;border-top:1px solid %2;}")
+                      .arg(t.bottomNavBackground.isValid() ? t.bottomNavBackground.name() : t.surface.name(), t.divider.name()));
     auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 12, 6);
     for (int i = 0; i < tabs().size(); ++i) {
         const Tab &tab = tabs()[i];
         const bool on = i == selectedIndex;
