@@ -376,13 +376,7 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     head->setHighlightSections(false);
     head->setFixedHeight(theme().dataTable.headingRowHeight);
-    const AppTheme &t = theme();
-    head->setStyleSheet(QStringLiteral("QHeaderView::section{background:%1;color:%2;font-weight:700;font-size:%3px;"
-                                       "border:none;border-bottom:1px solid %4;padding-left:%5px;}")
-                            .arg(t.dark ? QStringLiteral("#242426") : QStringLiteral("#F8FAFC"), t.text.name())
-                            .arg(t.dataTable.headingFontSize + 1)
-                            .arg(t.divider.name())
-                            .arg(CollectionCellDelegate::kPadding));
+    restyleHeader();
     m_table->setStyleSheet(QStringLiteral("QTableWidget{background:transparent;}"));
     inCard->addWidget(m_table);
     m_spinner = new Spinner(card, 36);
@@ -417,6 +411,25 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     m_pager->setOnNext([this] { goToPage(m_controller->currentPage() + 1); });
     connectRefresh(c, this, &ManagerCollectionsDesktop::refresh);
     refresh();
+}
+
+void ManagerCollectionsDesktop::restyleHeader()
+{
+    const AppTheme &t = theme();
+    m_table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section{background:%1;color:%2;font-weight:700;font-size:%3px;"
+                       "border:none;border-bottom:1px solid %4;padding-left:%5px;}")
+            .arg(t.dark ? QStringLiteral("#242426") : QStringLiteral("#F8FAFC"), t.text.name())
+            .arg(t.dataTable.headingFontSize + 1)
+            .arg(t.divider.name())
+            .arg(CollectionCellDelegate::kPadding));
+}
+
+void ManagerCollectionsDesktop::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        restyleHeader();
 }
 
 void ManagerCollectionsDesktop::goToPage(int page)
@@ -531,6 +544,13 @@ void ManagerCollectionsMobile::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16);
     m_fab->raise();
+}
+
+void ManagerCollectionsMobile::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange && m_controller)
+        refresh(); // the cards' texts carry the theme's colours
 }
 
 void ManagerCollectionsMobile::loadMore()

@@ -37,8 +37,12 @@ public:
 signals:
     void recordRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refresh();
+    void restyleHeader();
     void goToPage(int page);
 
     QPointer<ManagerOperationsController> m_controller;
@@ -59,6 +63,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
