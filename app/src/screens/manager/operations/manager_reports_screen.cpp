@@ -389,10 +389,9 @@ void ManagerReportsView::fillBreakdown(Breakdown &b, const QJsonArray &list)
         if (auto *text = row->findChild<TextLabel *>()) {
             text->setObjectName(QStringLiteral("legendText"));
             text->setTextStyle(13)->setColorRole([](const AppTheme &t) { return t.text; });
+            // Long names are cut on the narrow layout and wrap on the wide one.
             if (m_sizes.compact)
                 text->setElideMode(Qt::ElideRight);
-            else
-                text->setWordWrap(false);
         }
         column->addWidget(row);
     }
