@@ -247,7 +247,15 @@ private slots:
         QVERIFY(form->isSubmitting());
         QVERIFY(!form->saveButton()->isEnabled());
         QVERIFY(win->pressOk());
-        QTRY_VERIFY_WITH_TIMEOUT(!win->host->isDialogOpen(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form, 10000);
+        if (online) {
+            QTRY_VERIFY_WITH_TIMEOUT(!win->host->isDialogOpen(), 10000);
+        } else {
+            // The controller's start also loaded the reports, which fail without a network: their error
+            // is all that stays open.
+            QCOMPARE(win->topName(), QStringLiteral("errorDialog"));
+            QCOMPARE(win->resultTitle(), QStringLiteral("Error Loading Analytics"));
+        }
 
         OrderedJsonObject sent;
         if (online) {
