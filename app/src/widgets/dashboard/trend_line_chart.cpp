@@ -109,6 +109,12 @@ void TrendLineChart::setLineColor(const QColor &color)
     restyle();
 }
 
+void TrendLineChart::setLineWidth(qreal width)
+{
+    m_lineWidth = width;
+    restyle();
+}
+
 void TrendLineChart::setValueLabel(LabelFunction label)
 {
     m_valueLabel = std::move(label);
@@ -251,7 +257,7 @@ QList<QPointF> TrendLineChart::smoothCurve(const QList<QPointF> &points, int sam
 void TrendLineChart::restyle()
 {
     const AppTheme &t = theme();
-    QPen pen(m_color, 3);
+    QPen pen(m_color, m_lineWidth);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     m_line->setPen(pen);

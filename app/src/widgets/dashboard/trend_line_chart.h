@@ -44,6 +44,8 @@ public:
     void setPoints(const QList<DataPoint> &points);
     const QList<DataPoint> &points() const { return m_points; }
     void setLineColor(const QColor &color);
+    // The line's width (default 3).
+    void setLineWidth(qreal width);
     // Left labels (default litresAxisLabel) and the hover text (default: label and value).
     void setValueLabel(LabelFunction label);
     void setTooltipText(TooltipFunction text);
@@ -89,6 +91,7 @@ private:
 
     QList<DataPoint> m_points;
     QColor m_color = QColor::fromRgba(0xFF2563EB);
+    qreal m_lineWidth = 3;
     LabelFunction m_valueLabel;
     TooltipFunction m_tooltip;
     ScaleFunction m_scale;

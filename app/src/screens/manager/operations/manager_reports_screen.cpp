@@ -254,6 +254,7 @@ QWidget *ManagerReportsView::buildTrendChart()
     m_trend = new TrendLineChart(panel);
     m_trend->setObjectName(QStringLiteral("trendChart"));
     m_trend->setLineColor(kBlue);
+    m_trend->setLineWidth(2);
     m_trend->setSmooth(false);
     m_trend->setScale(ReportCharts::trendScale);
     m_trend->setValueLabel([](double v) {
@@ -299,7 +300,7 @@ QWidget *ManagerReportsView::buildPieChart(const QString &title, const QString &
     b.chart->setObjectName(name + QStringLiteral("Chart"));
     if (m_sizes.compact) {
         // A narrow card gives the legend the room: its texts are long, the ring reads at any size.
-        b.chart->setFixedWidth(140);
+        b.chart->setFixedWidth(120);
         row->addWidget(b.chart);
     } else {
         row->addWidget(b.chart, 1);
@@ -388,7 +389,7 @@ void ManagerReportsView::fillBreakdown(Breakdown &b, const QJsonArray &list)
         row->setObjectName(QStringLiteral("legendRow"));
         if (auto *text = row->findChild<TextLabel *>()) {
             text->setObjectName(QStringLiteral("legendText"));
-            text->setTextStyle(13)->setColorRole([](const AppTheme &t) { return t.text; });
+            text->setTextStyle(m_sizes.compact ? 12 : 13)->setColorRole([](const AppTheme &t) { return t.text; });
             // Long names are cut on the narrow layout and wrap on the wide one.
             if (m_sizes.compact)
                 text->setElideMode(Qt::ElideRight);
