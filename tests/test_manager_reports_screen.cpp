@@ -339,6 +339,24 @@ private slots:
         QCOMPARE(selector->label(), QStringLiteral("Last Year"));
         QVERIFY(named("trendChart")->isVisible());
     }
+
+    // A failed load keeps the charts and puts the selector back on the period they show.
+    void failedChoiceKeepsChartsAndPeriod()
+    {
+        open(1280);
+        const QString volume = text("totalVolumeValue");
+        const auto routes = legend(QStringLiteral("routeLegend"));
+        road->server().setFault(kAnalytics, devserver::Fault{devserver::Fault::Status, 500, R"({"message":"Boom"})", 0, 1});
+        auto *selector = named<RangePill>("periodSelector");
+        selector->openMenu();
+        selector->menu()->findChild<QAction *>(QStringLiteral("range_All Time"))->trigger();
+        QCOMPARE(selector->label(), QStringLiteral("All Time"));
+        waitIdle();
+        QCOMPARE(selector->label(), QStringLiteral("This Month"));
+        QCOMPARE(text("totalVolumeValue"), volume);
+        QCOMPARE(legend(QStringLiteral("routeLegend")), routes);
+        QVERIFY(named("trendChart")->isVisible());
+    }
 };
 
 ZEMBORA_TEST_MAIN(TestManagerReportsScreen)

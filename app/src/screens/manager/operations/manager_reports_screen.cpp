@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -441,6 +442,11 @@ ManagerReportsDesktop::ManagerReportsDesktop(QWidget *parent)
     column->addLayout(pies);
     column->addStretch(1);
     outer->addWidget(buildBody(content), 1);
+    // The selector's edge stays in line with the cards' when the page's scroll bar takes its room.
+    QScrollBar *bar = contentScroll()->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [header, bar](int, int max) {
+        header->setContentsMargins(24, 24, 24 + (max > 0 ? bar->sizeHint().width() : 0), 12);
+    });
 }
 
 ManagerReportsMobile::ManagerReportsMobile(QWidget *parent) : ManagerReportsView(Sizes{true, 300, 250}, parent)

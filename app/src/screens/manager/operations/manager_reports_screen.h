@@ -11,6 +11,7 @@
 #include "models/data_point.h"
 #include "widgets/dashboard/trend_line_chart.h"
 
+class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -71,6 +72,7 @@ protected:
     QWidget *buildPieChart(const QString &title, const QString &labelKey, const QString &name);
     // The spinner page and the content page of the body, the content inside a scroll area.
     QWidget *buildBody(QWidget *content);
+    QScrollArea *contentScroll() const { return m_contentPage; }
 
     QPointer<ManagerOperationsController> m_controller;
 
@@ -92,7 +94,7 @@ private:
     RangePill *m_selector = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_spinnerPage = nullptr;
-    QWidget *m_contentPage = nullptr;
+    QScrollArea *m_contentPage = nullptr;
     TextLabel *m_volume = nullptr;
     TextLabel *m_routes = nullptr;
     TextLabel *m_sessions = nullptr;
