@@ -207,9 +207,21 @@ RangePill *ManagerReportsView::buildPeriodSelector()
     return m_selector;
 }
 
-QWidget *ManagerReportsView::buildSummaryCard(const QString &name, const QString &title, const QString &icon,
-                                              const QColor &color)
+QWidget *ManagerReportsView::buildSummaryCard(Summary which)
 {
+    struct Look {
+        const char *name;
+        const char *title;
+        const char *icon;
+        QColor color;
+    };
+    const Look look = which == Summary::Volume   ? Look{"totalVolume", "Total Volume", "droplet", kBlue}
+                      : which == Summary::Routes ? Look{"totalRoutes", "Total Routes", "signpost-split", kGreen}
+                                                 : Look{"sessions", "Sessions", "clock", kOrange};
+    const QString name = QLatin1String(look.name);
+    const QString icon = QLatin1String(look.icon);
+    const QColor color = look.color;
+    const QString title = QLatin1String(look.title);
     auto *card = new SurfaceCard();
     card->setObjectName(name + QStringLiteral("Card"));
     card->setRadius(18);
@@ -237,12 +249,7 @@ QWidget *ManagerReportsView::buildSummaryCard(const QString &name, const QString
                    m_sizes.compact ? Qt::AlignLeft : Qt::AlignVCenter);
     box->addLayout(texts, 1);
 
-    if (name == QLatin1String("totalVolume"))
-        m_volume = value;
-    else if (name == QLatin1String("totalRoutes"))
-        m_routes = value;
-    else
-        m_sessions = value;
+    (which == Summary::Volume ? m_volume : which == Summary::Routes ? m_routes : m_sessions) = value;
     return card;
 }
 
@@ -430,9 +437,9 @@ ManagerReportsDesktop::ManagerReportsDesktop(QWidget *parent)
     column->setSpacing(0);
     auto *summary = new QHBoxLayout();
     summary->setSpacing(0);
-    summary->addWidget(buildSummaryCard(QStringLiteral("totalVolume"), QStringLiteral("Total Volume"), QStringLiteral("droplet"), kBlue), 1);
-    summary->addWidget(buildSummaryCard(QStringLiteral("totalRoutes"), QStringLiteral("Total Routes"), QStringLiteral("signpost-split"), kGreen), 1);
-    summary->addWidget(buildSummaryCard(QStringLiteral("sessions"), QStringLiteral("Sessions"), QStringLiteral("clock"), kOrange), 1);
+    summary->addWidget(buildSummaryCard(Summary::Volume), 1);
+    summary->addWidget(buildSummaryCard(Summary::Routes), 1);
+    summary->addWidget(buildSummaryCard(Summary::Sessions), 1);
     column->addLayout(summary);
     column->addWidget(buildTrendChart());
     auto *pies = new QHBoxLayout();
@@ -480,11 +487,11 @@ ManagerReportsMobile::ManagerReportsMobile(QWidget *parent) : ManagerReportsView
     selectorRow->setContentsMargins(room.left(), 0, room.right(), 6);
     selectorRow->addWidget(selector);
     column->addLayout(selectorRow);
-    column->addWidget(buildSummaryCard(QStringLiteral("totalVolume"), QStringLiteral("Total Volume"), QStringLiteral("droplet"), kBlue));
+    column->addWidget(buildSummaryCard(Summary::Volume));
     auto *counts = new QHBoxLayout();
     counts->setSpacing(0);
-    counts->addWidget(buildSummaryCard(QStringLiteral("totalRoutes"), QStringLiteral("Total Routes"), QStringLiteral("signpost-split"), kGreen), 1);
-    counts->addWidget(buildSummaryCard(QStringLiteral("sessions"), QStringLiteral("Sessions"), QStringLiteral("clock"), kOrange), 1);
+    counts->addWidget(buildSummaryCard(Summary::Routes), 1);
+    counts->addWidget(buildSummaryCard(Summary::Sessions), 1);
     column->addLayout(counts);
     column->addWidget(buildTrendChart());
     column->addWidget(buildPieChart(QStringLiteral("Route Breakdown"), QStringLiteral("route_name"), QStringLiteral("route")));

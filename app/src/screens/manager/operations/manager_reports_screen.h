@@ -64,10 +64,12 @@ protected:
         int trendHeight = 400;  // fixed heights of the chart cards
         int breakdownHeight = 300;
     };
+    enum class Summary { Volume, Routes, Sessions };
     ManagerReportsView(const Sizes &sizes, QWidget *parent);
 
     RangePill *buildPeriodSelector();
-    QWidget *buildSummaryCard(const QString &name, const QString &title, const QString &icon, const QColor &color);
+    // "Total Volume" (water drop, blue), "Total Routes" (signpost, green) or "Sessions" (clock, orange).
+    QWidget *buildSummaryCard(Summary which);
     QWidget *buildTrendChart();
     QWidget *buildPieChart(const QString &title, const QString &labelKey, const QString &name);
     // The spinner page and the content page of the body, the content inside a scroll area.
