@@ -247,15 +247,13 @@ private slots:
         QVERIFY(form->isSubmitting());
         QVERIFY(!form->saveButton()->isEnabled());
         QVERIFY(win->pressOk());
-        QTRY_VERIFY_WITH_TIMEOUT(!form, 10000);
-        if (online) {
-            QTRY_VERIFY_WITH_TIMEOUT(!win->host->isDialogOpen(), 10000);
-        } else {
-            // The controller's start also loaded the reports, which fail without a network: their error
-            // is all that stays open.
-            QCOMPARE(win->topName(), QStringLiteral("errorDialog"));
+        if (!online) {
+            // The page's report load failed for want of a network when the page opened, and said so.
+            QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("errorDialog"), 10000);
             QCOMPARE(win->resultTitle(), QStringLiteral("Error Loading Analytics"));
+            QVERIFY(win->pressOk());
         }
+        QTRY_VERIFY_WITH_TIMEOUT(!win->host->isDialogOpen(), 10000);
 
         OrderedJsonObject sent;
         if (online) {

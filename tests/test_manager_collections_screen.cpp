@@ -11,6 +11,7 @@
 #include "platform/router.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
+#include "widgets/refresh_scroll_area.h"
 #include "widgets/unified_table_pagination.h"
 
 using namespace zembora;
@@ -137,6 +138,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(controller->collections().size() == 10 && !controller->isLoading(), 20000);
         QCOMPARE(controller->currentPage(), 2);
         QTRY_COMPARE(window->findChildren<QWidget *>(QStringLiteral("collectionCard")).size(), 10);
+    }
+
+    // Pulling the card list reloads page 1; the indicator stays until that load has ended.
+    void pullToRefreshReloadsPageOne()
+    {
+        open(400);
+        QTest::mouseClick(test::findNamed<QPushButton>(window.get(), QStringLiteral("loadMoreButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->collections().size() == 10 && !controller->isLoading(), 20000);
+        const qsizetype before = road->server().requests(QStringLiteral("GET"), ManagerOperationsApiService::collectionsPath()).size();
+        road->server().setFault(ManagerOperationsApiService::collectionsPath(), devserver::Fault{devserver::Fault::None, 0, {}, 700, 1});
+        auto *list = test::findNamed<RefreshScrollArea>(window.get(), QStringLiteral("cardList"));
+        list->refresh();
+        QVERIFY(list->isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(controller->isLoading(), 5000);
+        QVERIFY(list->isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isRefreshing(), 20000);
+        QVERIFY(!controller->isLoading());
+        const auto sent = road->server().requests(QStringLiteral("GET"), ManagerOperationsApiService::collectionsPath());
+        QCOMPARE(sent.size(), before + 1);
+        QCOMPARE(sent.last().query.queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
+        QCOMPARE(controller->currentPage(), 1);
+        QCOMPARE(controller->collections().size(), 5);
     }
 
     // A failed "Load More" leaves the page where it was, so the next one asks the same page.

@@ -20,6 +20,9 @@
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "screens/manager/operations/add_collection_dialog.h"
+#include "screens/manager/operations/manager_collections_screen.h"
+#include "services/local_storage_service.h"
+#include "theme/app_theme.h"
 #include "services/sync_service.h"
 #include "widgets/custom_text_field.h"
 #include "widgets/form_dropdown.h"
@@ -101,6 +104,8 @@ QCoro::Task<> shootCollectionDialog(QString out)
     qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
     ManualConnectivityChecker checker(true);
     ConnectivityChecker::setInstance(&checker);
+    LocalStorageService::init();
+    AppTheme::apply(AppTheme::makeLight());
 
     auto *auth = registry.put(std::make_unique<AuthController>());
     User manager;
@@ -157,6 +162,39 @@ QCoro::Task<> shootCollectionDialog(QString out)
             save(w, out, QStringLiteral("collection-dialog-notice") + suffix);
             delete w;
         }
+    }
+    // The list with one record still waiting: saved offline, and the backend refuses the next sync pass.
+    checker.setOnline(false);
+    co_await settle(100ms);
+    OrderedJsonObject pending{{QStringLiteral("farmer_id"), 1},
+                              {QStringLiteral("collection_date"), QDate::currentDate().toString(Qt::ISODate)},
+                              {QStringLiteral("session"), QStringLiteral("morning")},
+                              {QStringLiteral("litres"), 14.5},
+                              {QStringLiteral("temperature"), 4.1},
+                              {QStringLiteral("farmer_name"), QStringLiteral("Wanjiru Kariuki")},
+                              {QStringLiteral("route_name"), QStringLiteral("Kiambu North")},
+                              {QStringLiteral("collection_center_name"), QStringLiteral("Kiambu Centre A")},
+                              {QStringLiteral("status"), QStringLiteral("pending")}};
+    SyncService::stampCollection(pending);
+    QCoro::Task<void> queued = registry.find<SyncService>()->saveOfflineCollection(pending);
+    co_await std::move(queued);
+    server.setFault(QStringLiteral("/api/staff/manager/collections"), devserver::Fault{devserver::Fault::Status, 503, {}, 0, 1});
+    checker.setOnline(true);
+    co_await settle(800ms);
+    for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 820}}) {
+        auto scope = std::make_unique<RouteScope>();
+        auto *w = new QWidget();
+        w->setAutoFillBackground(true);
+        w->resize(width, height);
+        auto *layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ManagerCollectionsScreen(w));
+        new DialogHost(w);
+        w->show();
+        co_await settle(1500ms);
+        save(w, out, QStringLiteral("collections-list-%1").arg(width));
+        delete w;
+        scope.reset();
     }
     registry.clear();
     ConnectivityChecker::setInstance(nullptr);

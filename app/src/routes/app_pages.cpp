@@ -4,6 +4,8 @@
 
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/operations/manager_collections_screen.h"
+#include "screens/manager/operations/manager_operations_screen.h"
 #include "screens/manager/pricing/manager_pricing_screen.h"
 #include "widgets/coming_soon_card.h"
 
@@ -61,15 +63,10 @@ QWidget *managerInventory(const RouteMatch &m)
                                {"/manager/inventory/requests", "MANAGER FARMER REQUESTS"},
                                {"/manager/inventory/suppliers", "MANAGER SUPPLIERS"}});
 }
-QWidget *managerOperations(const RouteMatch &m)
-{
-    return sectionPlaceholder(m, "MANAGER OPERATIONS",
-                              {{"/manager/operations/collections", "MANAGER COLLECTIONS"},
-                               {"/manager/operations/reports", "MANAGER REPORTS"}});
-}
+QWidget *managerOperations(const RouteMatch &) { return new ManagerOperationsScreen(); }
 QWidget *staffDashboard(const RouteMatch &) { return placeholder("STAFF DASHBOARD"); }
 QWidget *staffFarmers(const RouteMatch &) { return placeholder("STAFF FARMERS"); }
-QWidget *staffCollections(const RouteMatch &) { return placeholder("MANAGER COLLECTIONS"); }
+QWidget *staffCollections(const RouteMatch &) { return new ManagerCollectionsScreen(); }
 QWidget *staffFinance(const RouteMatch &) { return placeholder("STAFF FINANCE"); }
 QWidget *staffInventory(const RouteMatch &) { return placeholder("STAFF INVENTORY"); }
 QWidget *staffReports(const RouteMatch &) { return placeholder("STAFF REPORTS"); }

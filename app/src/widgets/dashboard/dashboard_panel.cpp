@@ -39,12 +39,17 @@ private:
 
 } // namespace
 
+void stylePanelCard(SurfaceCard *card)
+{
+    card->setRadius(18);
+    card->setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white); });
+    card->setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4); });
+    card->setShadow(panelShadow(), DashboardPanel::shadowRoom());
+}
+
 DashboardPanel::DashboardPanel(const QString &title, QWidget *parent) : SurfaceCard(parent)
 {
-    setRadius(18);
-    setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white); });
-    setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4); });
-    setShadow(panelShadow(), shadowRoom());
+    stylePanelCard(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(shadowRoom() + QMargins(20, 18, 20, 20));
     m_column->setSpacing(0);

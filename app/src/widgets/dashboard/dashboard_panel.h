@@ -12,6 +12,9 @@ namespace zembora {
 
 class TextLabel;
 
+// Gives a card the panels' look: radius, fill, border and soft shadow (kept in DashboardPanel::shadowRoom()).
+void stylePanelCard(SurfaceCard *card);
+
 // A dashboard panel: a rounded card with a soft shadow, its title (and an optional control at the right
 // of the title, such as a range pill) and the content below.
 class DashboardPanel : public SurfaceCard {

@@ -3,7 +3,13 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QLocale>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -14,11 +20,17 @@
 
 #include "controllers/manager/manager_operations_controller.h"
 #include "platform/registry.h"
+#include "platform/spinner.h"
 #include "responsive/responsive.h"
 #include "screens/manager/operations/add_collection_dialog.h"
 #include "utils/json_readers.h"
 #include "widgets/app_button.h"
+#include "theme/app_theme.h"
 #include "widgets/app_icon.h"
+#include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/refresh_scroll_area.h"
+#include "widgets/surface_card.h"
+#include "widgets/text_label.h"
 #include "widgets/unified_table_pagination.h"
 
 namespace zembora {
@@ -35,23 +47,102 @@ ManagerOperationsController *controllerOf()
     return Registry::instance().find<ManagerOperationsController>();
 }
 
-QToolButton *iconButton(const QString &icon, const QString &name, const QString &tip, QWidget *parent)
+TextLabel *textLabel(const QString &text, const QString &name, int size, QFont::Weight weight, bool muted = false)
 {
-    auto *b = new QToolButton(parent);
+    auto *l = new TextLabel(text);
+    l->setObjectName(name);
+    l->setTextStyle(size, weight);
+    if (muted)
+        l->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    return l;
+}
+
+QToolButton *roundIconButton(const QString &icon, const QString &name, int size)
+{
+    auto *b = new QToolButton;
     b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setIcon(AppIcon::icon(icon, QColor(0x64, 0x74, 0x8B)));
-    b->setAutoRaise(true);
+    b->setToolTip(QStringLiteral("Refresh"));
+    b->setIcon(AppIcon::icon(icon, kBlue));
+    b->setIconSize(QSize(size / 2, size / 2));
+    b->setFixedSize(size, size);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton{background:#EFF6FF;border:none;border-radius:%1px;}"
+                                    "QToolButton:hover{background:#DBEAFE;}")
+                         .arg(size / 2));
     return b;
 }
 
-QLabel *label(const QString &text, const QString &name, QWidget *parent, const QString &style = {})
+// Rebuilds `view` whenever a field the lists show changes.
+template <class View>
+void connectRefresh(ManagerOperationsController *c, View *view, void (View::*refresh)())
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    return l;
+    for (auto signal : {&ManagerOperationsController::collectionsChanged, &ManagerOperationsController::isLoadingChanged,
+                        &ManagerOperationsController::currentPageChanged, &ManagerOperationsController::totalPagesChanged,
+                        &ManagerOperationsController::totalItemsChanged})
+        QObject::connect(c, signal, view, refresh);
+}
+
+QCoro::Task<> noWork()
+{
+    co_return;
+}
+
+// A collection card: a rounded surface with a full-height stripe at its left edge, orange for a record
+// waiting to be sent, purple to blue otherwise.
+class CollectionCard : public QWidget {
+public:
+    static constexpr int kStripe = 5;
+    explicit CollectionCard(bool pending) : m_pending(pending) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(r, 14, 14);
+        p.fillPath(shape, t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white));
+        p.setPen(QPen(t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4), 1));
+        p.drawPath(shape);
+        p.setClipPath(shape);
+        QLinearGradient stripe(r.topLeft(), r.bottomLeft());
+        stripe.setColorAt(0, m_pending ? kOrange : QColor(0x7C, 0x3A, 0xED));
+        stripe.setColorAt(1, m_pending ? kOrange : kBlue);
+        p.fillRect(QRectF(r.left(), r.top(), kStripe, r.height()), stripe);
+    }
+
+private:
+    bool m_pending;
+};
+
+// One info line of a card: an icon tile, then "Label: " in grey and the value in bold (in `color` when
+// valid). An empty value shows no line (null).
+QWidget *cardInfoRow(const QString &icon, const QString &label, const QString &value, const QColor &color, QWidget *parent)
+{
+    if (value.isEmpty())
+        return nullptr;
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("info") + label);
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    auto *tile = new IconView(icon, 13, color.isValid() ? color : QColor(0x64, 0x74, 0x8B), line);
+    tile->setFixedSize(24, 24);
+    tile->setAttribute(Qt::WA_StyledBackground);
+    tile->setStyleSheet(QStringLiteral("background:%1;border-radius:6px;")
+                            .arg(theme().dark ? QStringLiteral("#2C2C2E") : QStringLiteral("#F1F5F9")));
+    h->addWidget(tile);
+    const QString valueColor = color.isValid() ? color.name() : theme().text.name();
+    auto *text = new QLabel(QStringLiteral("<span style='color:%1'>%2: </span><b style='color:%3'>%4</b>")
+                                .arg(theme().secondaryText.name(), label.toHtmlEscaped(), valueColor, value.toHtmlEscaped()),
+                            line);
+    text->setObjectName(QStringLiteral("infoText"));
+    text->setFont(theme().font(13));
+    text->setTextFormat(Qt::RichText);
+    h->addWidget(text, 1);
+    return line;
 }
 
 QString orFallback(const QString &text, const QString &fallback)
@@ -110,49 +201,211 @@ QString CollectionRowText::countLine(int totalItems)
 
 // --- Table ---
 
+namespace {
+
+enum CellRole {
+    BadgeRole = Qt::UserRole + 1, // bool: the second line is the "Pending Sync" badge
+    StrongRole,                   // bool: one bold, larger line (litres)
+    LineTipsRole,                 // QStringList: a tooltip per line
+    MutedRole,                    // bool: the text is a grey placeholder
+};
+
+// Paints a cell as up to two lines (a main line and a grey caption, or an orange badge), after the
+// item's icon; per-line tooltips.
+class CollectionCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int kRowHeight = 64;
+    static constexpr int kPadding = 14;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const AppTheme &t = theme();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        if (option.state & QStyle::State_MouseOver)
+            p->fillRect(option.rect, t.hover);
+        p->setPen(QPen(t.divider, t.dataTable.dividerThickness));
+        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+
+        QRect r = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        if (!icon.isNull()) {
+            const QRect iconRect(r.left(), r.center().y() - 9, 18, 18);
+            icon.paint(p, iconRect);
+            r.setLeft(iconRect.right() + 10);
+        }
+        QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        if (lines.size() > 1 && lines.last().isEmpty())
+            lines.removeLast(); // no caption: the main line sits in the middle
+        const bool strong = index.data(StrongRole).toBool();
+        const bool badge = index.data(BadgeRole).toBool() && lines.size() > 1;
+        const QFont main = t.font(strong ? 15 : t.dataTable.rowFontSize, strong ? QFont::Bold : QFont::Medium);
+        const QFont caption = t.font(12);
+        const QFont badgeFont = t.font(11, QFont::DemiBold);
+        const int mainHeight = QFontMetrics(main).height();
+        const int secondHeight = lines.size() > 1 ? (badge ? QFontMetrics(badgeFont).height() + 4 : QFontMetrics(caption).height()) : 0;
+        const int gap = lines.size() > 1 ? 3 : 0;
+        int y = r.center().y() - (mainHeight + gap + secondHeight) / 2;
+
+        const bool muted = index.data(MutedRole).toBool();
+        const QColor mainColor = index.data(Qt::ForegroundRole).canConvert<QColor>()
+                                     ? index.data(Qt::ForegroundRole).value<QColor>()
+                                     : (muted ? t.secondaryText : t.text);
+        p->setFont(main);
+        p->setPen(mainColor);
+        p->drawText(QRect(r.left(), y, r.width(), mainHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(main).elidedText(lines.value(0), Qt::ElideRight, r.width()));
+        y += mainHeight + gap;
+        if (lines.size() < 2)
+            return p->restore();
+        if (badge) {
+            const QFontMetrics fm(badgeFont);
+            const QRect pill(r.left(), y, fm.horizontalAdvance(lines[1]) + 14, fm.height() + 4);
+            p->setPen(Qt::NoPen);
+            p->setBrush(t.dark ? QColor(0x45, 0x2A, 0x06) : QColor(0xFF, 0xF3, 0xE0));
+            p->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
+            p->setFont(badgeFont);
+            p->setPen(kOrange.darker(115));
+            p->drawText(pill, Qt::AlignCenter, lines[1]);
+        } else {
+            p->setFont(caption);
+            p->setPen(muted ? t.secondaryText : (index.data(LineTipsRole).isValid() ? t.text : t.secondaryText));
+            p->drawText(QRect(r.left(), y, r.width(), secondHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                        QFontMetrics(caption).elidedText(lines[1], Qt::ElideRight, r.width()));
+        }
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width() + 2 * kPadding, kRowHeight};
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        const QStringList tips = index.data(LineTipsRole).toStringList();
+        if (event->type() != QEvent::ToolTip || tips.isEmpty())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        // The line under the pointer: the upper or lower half of the cell when it has two.
+        const int line = tips.size() > 1 && event->pos().y() > option.rect.center().y() ? 1 : 0;
+        QToolTip::showText(event->globalPos(), tips.value(line), view);
+        return true;
+    }
+};
+
+QTableWidgetItem *cell(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
 ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(parent), m_controller(controllerOf())
 {
     setObjectName(QStringLiteral("ManagerCollectionsDesktop"));
     auto *outer = new QVBoxLayout(this);
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->addWidget(label(QStringLiteral("Milk Collections"), QStringLiteral("title"), this,
-                            QStringLiteral("font-size:22px;font-weight:700;")));
-    titles->addWidget(label(QStringLiteral("Daily intake tracking and manual entry"), QStringLiteral("subtitle"), this,
-                            QStringLiteral("color:#64748B;")));
-    header->addLayout(titles, 1);
-    QToolButton *refreshButton = iconButton(QStringLiteral("arrow-clockwise"), QStringLiteral("refreshButton"),
-                                      QStringLiteral("Refresh"), this);
-    header->addWidget(refreshButton);
-    auto *record = new AppButton(QStringLiteral("Record Collection"), AppButton::Variant::Filled, this);
-    record->setObjectName(QStringLiteral("recordCollectionButton"));
-    header->addWidget(record);
-    outer->addLayout(header);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *page = new QScrollArea(this);
+    page->setObjectName(QStringLiteral("collectionsPage"));
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(page);
+    auto *content = new QWidget();
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(12, 24, 12, 24);
+    column->setSpacing(0);
 
-    m_count = label(QString(), QStringLiteral("countLine"), this, QStringLiteral("color:#64748B;"));
-    outer->addWidget(m_count);
-    m_table = new QTableWidget(0, 5, this);
+    // The header and the pager line up with the card's visible edge, inside the room kept for its shadow.
+    const QMargins room = DashboardPanel::shadowRoom();
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(room.left(), 0, room.right(), 0);
+    header->setSpacing(12);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(textLabel(QStringLiteral("Milk Collections"), QStringLiteral("title"), 24, QFont::Bold));
+    titles->addWidget(textLabel(QStringLiteral("Daily intake tracking and manual entry"), QStringLiteral("subtitle"), 14,
+                                QFont::Normal, true));
+    header->addLayout(titles, 1);
+    QToolButton *refreshButton = roundIconButton(QStringLiteral("arrow-clockwise"), QStringLiteral("refreshButton"), 40);
+    header->addWidget(refreshButton, 0, Qt::AlignVCenter);
+    auto *record = new AppButton(QStringLiteral("Record Collection"), AppButton::Variant::Filled, content);
+    record->setObjectName(QStringLiteral("recordCollectionButton"));
+    record->setIcon(AppIcon::icon(QStringLiteral("plus-lg"), Qt::white));
+    header->addWidget(record, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+    column->addSpacing(20 - room.top());
+
+    auto *card = new SurfaceCard(content);
+    card->setObjectName(QStringLiteral("collectionsCard"));
+    stylePanelCard(card);
+    auto *inCard = new QVBoxLayout(card);
+    inCard->setContentsMargins(DashboardPanel::shadowRoom() + QMargins(0, 18, 0, 12));
+    inCard->setSpacing(12);
+    m_count = textLabel(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
+    m_count->setContentsMargins(20, 0, 20, 0);
+    inCard->addWidget(m_count);
+    m_table = new QTableWidget(0, 5, card);
     m_table->setObjectName(QStringLiteral("collectionsTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Date & Session"), QStringLiteral("Farmer"),
                                         QStringLiteral("Route / Rider"), QStringLiteral("Litres"),
                                         QStringLiteral("Quality")});
-    QFont bold = m_table->horizontalHeader()->font();
-    bold.setBold(true);
-    m_table->horizontalHeader()->setFont(bold);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->verticalHeader()->hide();
+    m_table->setItemDelegate(new CollectionCellDelegate(m_table));
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setShowGrid(false);
+    m_table->setMouseTracking(true);
+    m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    outer->addWidget(m_table, 1);
-    m_empty = label(QStringLiteral("No Milk Collections Found"), QStringLiteral("emptyState"), this);
-    m_empty->setAlignment(Qt::AlignCenter);
-    outer->addWidget(m_empty);
-    m_pager = new UnifiedTablePagination(this);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(CollectionCellDelegate::kRowHeight);
+    QHeaderView *head = m_table->horizontalHeader();
+    // The names share the room; the short columns take what they need. Narrow cards scroll sideways.
+    head->setMinimumSectionSize(110);
+    for (int column : {0, 3, 4})
+        head->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    for (int column : {1, 2})
+        head->setSectionResizeMode(column, QHeaderView::Stretch);
+    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    head->setHighlightSections(false);
+    head->setFixedHeight(theme().dataTable.headingRowHeight);
+    const AppTheme &t = theme();
+    head->setStyleSheet(QStringLiteral("QHeaderView::section{background:%1;color:%2;font-weight:700;font-size:%3px;"
+                                       "border:none;border-bottom:1px solid %4;padding-left:%5px;}")
+                            .arg(t.dark ? QStringLiteral("#242426") : QStringLiteral("#F8FAFC"), t.text.name())
+                            .arg(t.dataTable.headingFontSize + 1)
+                            .arg(t.divider.name())
+                            .arg(CollectionCellDelegate::kPadding));
+    m_table->setStyleSheet(QStringLiteral("QTableWidget{background:transparent;}"));
+    inCard->addWidget(m_table);
+    m_spinner = new Spinner(card, 36);
+    m_spinner->setObjectName(QStringLiteral("loadingSpinner"));
+    inCard->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_empty = new DashboardEmptyState(QStringLiteral("droplet"), QStringLiteral("No Milk Collections Found"), 160, card);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    inCard->addWidget(m_empty);
+    column->addWidget(card);
+
+    m_pager = new UnifiedTablePagination(content);
     m_pager->setObjectName(QStringLiteral("pager"));
     m_pager->setShowItemsPerPage(false); // the page size is fixed
     m_pager->setPanelMargin(QMargins(0, 16, 0, 0));
     m_pager->setPanelPadding(QMargins(20, 20, 20, 20));
-    outer->addWidget(m_pager);
+    auto *pagerRow = new QHBoxLayout;
+    pagerRow->setContentsMargins(room.left(), 0, room.right(), 0);
+    pagerRow->addWidget(m_pager);
+    column->addLayout(pagerRow);
+    column->addStretch(1);
+    page->setWidget(content);
+    content->setAutoFillBackground(false);
+    page->viewport()->setAutoFillBackground(false);
 
     if (!m_controller)
         return;
@@ -162,10 +415,7 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     m_pager->setOnPageSelected([this](int page) { goToPage(page); });
     m_pager->setOnPrevious([this] { goToPage(m_controller->currentPage() - 1); });
     m_pager->setOnNext([this] { goToPage(m_controller->currentPage() + 1); });
-    for (auto signal : {&ManagerOperationsController::collectionsChanged, &ManagerOperationsController::isLoadingChanged,
-                        &ManagerOperationsController::currentPageChanged, &ManagerOperationsController::totalPagesChanged,
-                        &ManagerOperationsController::totalItemsChanged})
-        connect(c, signal, this, &ManagerCollectionsDesktop::refresh);
+    connectRefresh(c, this, &ManagerCollectionsDesktop::refresh);
     refresh();
 }
 
@@ -181,36 +431,46 @@ void ManagerCollectionsDesktop::refresh()
 {
     const ManagerOperationsController *c = m_controller;
     const bool waiting = c->isLoading() && c->collections().isEmpty();
-    m_count->setText(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()));
+    m_count->setPlainText(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()));
     const QList<QJsonObject> &rows = c->collections();
     m_table->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const QJsonObject &row = rows[r];
-        auto *date = new QTableWidgetItem(CollectionRowText::date(row) +
-                                          (CollectionRowText::isPending(row) ? QStringLiteral("\nPending Sync") : QString()));
+        const bool pending = CollectionRowText::isPending(row);
+        auto *date = cell(CollectionRowText::date(row) + (pending ? QStringLiteral("\nPending Sync") : QString()));
         const bool morning = CollectionRowText::isMorning(row);
         date->setIcon(AppIcon::icon(morning ? QStringLiteral("sun") : QStringLiteral("moon"), morning ? kOrange : kIndigo));
         date->setData(Qt::UserRole, morning ? QStringLiteral("sun") : QStringLiteral("moon"));
-        if (CollectionRowText::isPending(row))
-            date->setForeground(kOrange);
+        date->setData(BadgeRole, pending);
         m_table->setItem(r, 0, date);
-        m_table->setItem(r, 1, new QTableWidgetItem(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")) +
-                                                    QLatin1Char('\n') + CollectionRowText::present(row, "farmer_number")));
+        m_table->setItem(r, 1, cell(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")) +
+                                    QLatin1Char('\n') + CollectionRowText::present(row, "farmer_number")));
         const QString center = CollectionRowText::present(row, "collection_center_name");
         const QString route = orFallback(CollectionRowText::present(row, "route_name"), QStringLiteral("No Route"));
-        m_table->setItem(r, 2, new QTableWidgetItem((center.isEmpty() ? QString() : center + QStringLiteral(" • ")) + route +
-                                                    QLatin1Char('\n') +
-                                                    orFallback(CollectionRowText::present(row, "rider_name"), QStringLiteral("No Rider"))));
-        auto *litres = new QTableWidgetItem(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"));
-        QFont f = litres->font();
-        f.setBold(true);
-        litres->setFont(f);
+        m_table->setItem(r, 2, cell((center.isEmpty() ? QString() : center + QStringLiteral(" • ")) + route + QLatin1Char('\n') +
+                                    orFallback(CollectionRowText::present(row, "rider_name"), QStringLiteral("No Rider"))));
+        auto *litres = cell(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"));
+        litres->setData(StrongRole, true);
         m_table->setItem(r, 3, litres);
-        m_table->setItem(r, 4, new QTableWidgetItem(CollectionRowText::quality(row)));
+        const QString quality = CollectionRowText::quality(row);
+        auto *qualityCell = cell(quality);
+        if (quality == QLatin1String("-")) {
+            qualityCell->setData(MutedRole, true);
+        } else {
+            QStringList tips;
+            if (!CollectionRowText::present(row, "temperature").isEmpty())
+                tips << QStringLiteral("Temperature");
+            if (!CollectionRowText::present(row, "density").isEmpty())
+                tips << QStringLiteral("Density");
+            qualityCell->setData(LineTipsRole, tips);
+        }
+        m_table->setItem(r, 4, qualityCell);
     }
-    m_table->resizeRowsToContents();
-    m_empty->setText(waiting ? QStringLiteral("Loading...") : QStringLiteral("No Milk Collections Found"));
-    m_empty->setVisible(rows.isEmpty());
+    // The page scrolls, not the table: it is as tall as its rows (plus a sideways scroll bar when shown).
+    m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(rows.size()) * CollectionCellDelegate::kRowHeight +
+                            (m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->sizeHint().height() : 0) + 2);
+    m_spinner->setVisible(waiting);
+    m_empty->setVisible(rows.isEmpty() && !c->isLoading());
     m_pager->setValues({c->currentPage(), c->totalPages(), c->totalItems(), kPageSize, c->isLoading()});
 }
 
@@ -220,39 +480,49 @@ ManagerCollectionsMobile::ManagerCollectionsMobile(QWidget *parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("ManagerCollectionsMobile"));
     auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     auto *header = new QHBoxLayout;
-    header->addWidget(label(QStringLiteral("Daily Intake"), QStringLiteral("title"), this,
-                            QStringLiteral("font-size:18px;font-weight:700;")), 1);
-    QToolButton *refreshButton = iconButton(QStringLiteral("arrow-clockwise"), QStringLiteral("refreshButton"),
-                                      QStringLiteral("Refresh"), this);
+    header->setContentsMargins(16, 14, 12, 6);
+    header->addWidget(textLabel(QStringLiteral("Daily Intake"), QStringLiteral("title"), 20, QFont::Bold), 1);
+    QToolButton *refreshButton = roundIconButton(QStringLiteral("arrow-clockwise"), QStringLiteral("refreshButton"), 34);
     header->addWidget(refreshButton);
     outer->addLayout(header);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("cardList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
+    m_scroll = new RefreshScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("cardList"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(m_scroll);
     m_list = new QVBoxLayout(content);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    m_list->setContentsMargins(12, 4, 12, 12);
+    m_list->setSpacing(10);
+    m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_scroll, 1);
 
     m_fab = new QToolButton(this);
     m_fab->setObjectName(QStringLiteral("addCollectionFab"));
+    m_fab->setToolTip(QStringLiteral("Record Collection"));
     m_fab->setIcon(AppIcon::icon(QStringLiteral("plus-lg"), Qt::white));
     m_fab->setIconSize(QSize(24, 24));
     m_fab->setFixedSize(56, 56);
-    m_fab->setStyleSheet(QStringLiteral("QToolButton{background:#2563EB;border-radius:28px;}"));
+    m_fab->setCursor(Qt::PointingHandCursor);
+    m_fab->setStyleSheet(QStringLiteral("QToolButton{background:#2563EB;border:none;border-radius:28px;}"
+                                        "QToolButton:hover{background:#1D4ED8;}"));
     m_fab->raise();
 
     if (!m_controller)
         return;
-    ManagerOperationsController *c = m_controller;
-    connect(refreshButton, &QToolButton::clicked, this, [c] { c->fetchCollections(true); });
+    QPointer<ManagerOperationsController> c = m_controller;
+    connect(refreshButton, &QToolButton::clicked, this, [c] {
+        if (c)
+            c->fetchCollections(true);
+    });
+    m_scroll->setOnRefresh([c]() -> QCoro::Task<> { return c ? c->fetchCollections(true) : noWork(); });
     connect(m_fab, &QToolButton::clicked, this, &ManagerCollectionsMobile::recordRequested);
-    for (auto signal : {&ManagerOperationsController::collectionsChanged, &ManagerOperationsController::isLoadingChanged,
-                        &ManagerOperationsController::currentPageChanged, &ManagerOperationsController::totalPagesChanged,
-                        &ManagerOperationsController::totalItemsChanged})
-        connect(c, signal, this, &ManagerCollectionsMobile::refresh);
+    connectRefresh(c, this, &ManagerCollectionsMobile::refresh);
     refresh();
 }
 
@@ -278,49 +548,75 @@ void ManagerCollectionsMobile::loadMore()
 QWidget *ManagerCollectionsMobile::buildCard(const QJsonObject &row)
 {
     const bool pending = CollectionRowText::isPending(row);
-    auto *card = new QFrame;
+    auto *card = new CollectionCard(pending);
     card->setObjectName(QStringLiteral("collectionCard"));
-    card->setStyleSheet(QStringLiteral("#collectionCard{background:palette(base);border-radius:12px;border-left:5px solid %1;}")
-                            .arg(pending ? QStringLiteral("#F59E0B") : QStringLiteral("#7C3AED")));
     auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(CollectionCard::kStripe + 14, 12, 14, 12);
+    v->setSpacing(8);
     auto *top = new QHBoxLayout;
-    auto *tile = new QLabel(card);
-    tile->setPixmap(AppIcon::pixmap(QStringLiteral("droplet"), 22, kBlue, devicePixelRatioF()));
-    top->addWidget(tile);
+    top->setSpacing(10);
+    auto *tile = new IconView(QStringLiteral("droplet"), 20, kBlue, card);
+    tile->setFixedSize(40, 40);
+    tile->setStyleSheet(QStringLiteral("background:#EFF6FF;border-radius:10px;"));
+    tile->setAttribute(Qt::WA_StyledBackground);
+    top->addWidget(tile, 0, Qt::AlignTop);
     auto *who = new QVBoxLayout;
-    who->addWidget(label(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")),
-                         QStringLiteral("farmerName"), card, QStringLiteral("font-weight:700;")));
-    who->addWidget(label(orFallback(CollectionRowText::present(row, "farmer_number"), QStringLiteral("No Number")),
-                         QStringLiteral("farmerNumber"), card, QStringLiteral("color:#64748B;")));
+    who->setSpacing(2);
+    who->addWidget(textLabel(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")),
+                             QStringLiteral("farmerName"), 15, QFont::Bold));
+    who->addWidget(textLabel(orFallback(CollectionRowText::present(row, "farmer_number"), QStringLiteral("No Number")),
+                             QStringLiteral("farmerNumber"), 12, QFont::Normal, true));
     top->addLayout(who, 1);
     auto *right = new QVBoxLayout;
-    right->addWidget(label(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"), QStringLiteral("litres"),
-                           card, QStringLiteral("font-weight:700;font-size:16px;")), 0, Qt::AlignRight);
-    if (pending)
-        right->addWidget(label(QStringLiteral("Pending Sync"), QStringLiteral("pendingBadge"), card,
-                               QStringLiteral("color:#F59E0B;font-weight:600;")), 0, Qt::AlignRight);
+    right->setSpacing(4);
+    right->addWidget(textLabel(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"),
+                               QStringLiteral("litres"), 18, QFont::Bold),
+                     0, Qt::AlignRight);
+    if (pending) {
+        auto *badge = new QWidget(card);
+        badge->setObjectName(QStringLiteral("pendingBadge"));
+        badge->setAttribute(Qt::WA_StyledBackground);
+        badge->setStyleSheet(QStringLiteral("#pendingBadge{background:#FFF3E0;border-radius:9px;}"));
+        auto *b = new QHBoxLayout(badge);
+        b->setContentsMargins(7, 2, 8, 2);
+        b->setSpacing(4);
+        b->addWidget(new IconView(QStringLiteral("cloud-upload"), 12, kOrange.darker(115), badge));
+        auto *text = textLabel(QStringLiteral("Pending Sync"), QStringLiteral("pendingText"), 11, QFont::DemiBold);
+        text->setColorRole([](const AppTheme &) { return kOrange.darker(115); });
+        b->addWidget(text);
+        right->addWidget(badge, 0, Qt::AlignRight);
+    }
+    right->addStretch(1);
     top->addLayout(right);
     v->addLayout(top);
+    auto *divider = new QFrame(card);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setObjectName(QStringLiteral("cardDivider"));
+    divider->setStyleSheet(QStringLiteral("color:%1;").arg(theme().divider.name()));
+    v->addWidget(divider);
+
     const bool morning = CollectionRowText::isMorning(row);
-    const QString sessionColor = morning ? QStringLiteral("#F59E0B") : QStringLiteral("#6366F1");
-    auto infoRow = [&](const QString &key, const QString &value, const QString &color) {
-        if (value.isEmpty())
-            return; // an empty value hides its row
-        auto *l = label(QStringLiteral("<span style='color:#64748B'>%1: </span><b%2>%3</b>")
-                            .arg(key, color.isEmpty() ? QString() : QStringLiteral(" style='color:%1'").arg(color),
-                                 value.toHtmlEscaped()),
-                        QStringLiteral("info") + key, card);
-        v->addWidget(l);
-    };
+    const QColor sessionColor = morning ? kOrange : kIndigo;
     auto cardValue = [&](const char *key) {
         const QJsonValue value = row.value(QLatin1String(key));
         return value.isUndefined() || value.isNull() ? QStringLiteral("N/A") : json::valueText(value);
     };
-    infoRow(QStringLiteral("Date"), CollectionRowText::date(row), {});
-    infoRow(QStringLiteral("Session"), cardValue("session"), sessionColor);
-    infoRow(QStringLiteral("Center"), cardValue("collection_center_name"), {});
-    infoRow(QStringLiteral("Route"), cardValue("route_name"), {});
-    infoRow(QStringLiteral("Rider"), cardValue("rider_name"), {});
+    const struct {
+        const char *icon;
+        QString label;
+        QString value;
+        QColor color;
+    } rows[] = {
+        {"calendar3", QStringLiteral("Date"), CollectionRowText::date(row), {}},
+        {morning ? "sunrise" : "moon-stars", QStringLiteral("Session"), cardValue("session"), sessionColor},
+        {"building", QStringLiteral("Center"), cardValue("collection_center_name"), {}},
+        {"signpost-split", QStringLiteral("Route"), cardValue("route_name"), {}},
+        {"person", QStringLiteral("Rider"), cardValue("rider_name"), {}},
+    };
+    for (const auto &info : rows) {
+        if (QWidget *line = cardInfoRow(QString::fromLatin1(info.icon), info.label, info.value, info.color, card))
+            v->addWidget(line);
+    }
     card->setProperty("sessionIcon", morning ? QStringLiteral("sun") : QStringLiteral("moon"));
     return card;
 }
@@ -346,23 +642,26 @@ void ManagerCollectionsMobile::refresh()
         delete item;
     }
     const bool waiting = c->isLoading() && c->collections().isEmpty();
-    m_list->addWidget(label(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()),
-                            QStringLiteral("countLine"), nullptr, QStringLiteral("color:#64748B;")));
+    m_list->addWidget(textLabel(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()),
+                                QStringLiteral("countLine"), 13, QFont::Medium, true));
     for (const QJsonObject &row : c->collections())
         m_list->addWidget(buildCard(row));
     if (waiting) {
-        m_list->addWidget(label(QStringLiteral("Loading..."), QStringLiteral("loadingState"), nullptr));
+        auto *spinner = new Spinner(nullptr, 36);
+        spinner->setObjectName(QStringLiteral("loadingSpinner"));
+        m_list->addWidget(spinner, 0, Qt::AlignHCenter);
     } else if (!c->collections().isEmpty()) {
         if (c->currentPage() < c->totalPages()) {
-            auto *more = new QPushButton(QStringLiteral("Load More"));
+            auto *more = new AppButton(QStringLiteral("Load More"), AppButton::Variant::Outlined);
             more->setObjectName(QStringLiteral("loadMoreButton"));
             connect(more, &QPushButton::clicked, this, &ManagerCollectionsMobile::loadMore);
             m_list->addWidget(more);
-        } else {
-            m_list->addSpacing(80);
         }
+        m_list->addSpacing(80); // room under the floating button
     } else {
-        m_list->addWidget(label(QStringLiteral("No Collections Found"), QStringLiteral("emptyState"), nullptr));
+        auto *empty = new DashboardEmptyState(QStringLiteral("droplet"), QStringLiteral("No Collections Found"), 200);
+        empty->setObjectName(QStringLiteral("emptyState"));
+        m_list->addWidget(empty);
     }
     m_list->addStretch(1);
 }

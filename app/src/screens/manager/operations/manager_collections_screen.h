@@ -14,6 +14,9 @@ namespace zembora {
 
 class ManagerOperationsController;
 class UnifiedTablePagination;
+class RefreshScrollArea;
+class Spinner;
+class TextLabel;
 class BreakpointWatcher;
 
 // Texts of one collection row shared by the table and the cards.
@@ -39,13 +42,14 @@ private:
     void goToPage(int page);
 
     QPointer<ManagerOperationsController> m_controller;
-    QLabel *m_count = nullptr;
+    TextLabel *m_count = nullptr;
     QTableWidget *m_table = nullptr;
-    QLabel *m_empty = nullptr;
+    Spinner *m_spinner = nullptr;
+    QWidget *m_empty = nullptr;
     UnifiedTablePagination *m_pager = nullptr;
 };
 
-// The "Daily Intake" card list with "Load More" and a floating add button.
+// The "Daily Intake" card list with pull-to-refresh, "Load More" and a floating add button.
 class ManagerCollectionsMobile : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +66,7 @@ private:
     QWidget *buildCard(const QJsonObject &row);
 
     QPointer<ManagerOperationsController> m_controller;
+    RefreshScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
     QToolButton *m_fab = nullptr;
     int m_loadMoreFrom = 0;    // page shown before a running "Load More", 0 when none runs

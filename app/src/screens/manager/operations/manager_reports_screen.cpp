@@ -39,11 +39,6 @@ QColor tinted(QColor c, qreal alpha)
     return c;
 }
 
-SoftShadow cardShadow()
-{
-    return SoftShadow{QColor(15, 23, 42, 16), QPointF(0, 4), 14, 0};
-}
-
 // An icon on a rounded tile tinted with its colour.
 class IconTile : public QWidget {
 public:
@@ -224,11 +219,8 @@ QWidget *ManagerReportsView::buildSummaryCard(Summary which)
     const QString title = QLatin1String(look.title);
     auto *card = new SurfaceCard();
     card->setObjectName(name + QStringLiteral("Card"));
-    card->setRadius(18);
-    card->setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white); });
-    card->setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4); });
+    stylePanelCard(card);
     const QMargins room = DashboardPanel::shadowRoom();
-    card->setShadow(cardShadow(), room);
 
     auto *titleLabel = new TextLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("summaryTitle"));
