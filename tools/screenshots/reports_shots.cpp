@@ -18,9 +18,11 @@
 #include "platform/connectivity_checker.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
+#include "platform/router.h"
 #include "screens/manager/operations/manager_reports_screen.h"
 #include "services/sync_service.h"
 #include "theme/app_theme.h"
+#include "zembora_app.h"
 
 using namespace std::chrono_literals;
 using namespace zembora;
@@ -110,6 +112,22 @@ QCoro::Task<> shootReports(QString out)
             delete window;
             scope.reset();
         }
+    }
+    {
+        // In the signed-in shell, beside the side bar, and on a phone with the section's tabs.
+        registry.clear();
+        auto *view = new ZemboraApp();
+        view->resize(1280, 820);
+        view->show();
+        co_await settle(300ms);
+        Router::instance().replace(QStringLiteral("/manager/operations/reports"));
+        registry.find<AuthController>()->setSession(manager, QString::fromLatin1(token));
+        co_await settle(2500ms);
+        save(view, out, QStringLiteral("reports-shell-1280"));
+        view->resize(400, 860);
+        co_await settle(1200ms);
+        save(view, out, QStringLiteral("reports-shell-400"));
+        delete view;
     }
     registry.clear();
     ConnectivityChecker::setInstance(nullptr);
