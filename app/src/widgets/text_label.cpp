@@ -46,6 +46,40 @@ TextLabel *TextLabel::setCentered(bool centered)
     return this;
 }
 
+TextLabel *TextLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elide = mode;
+    if (mode != Qt::ElideNone)
+        setWordWrap(false);
+    render();
+    updateGeometry();
+    return this;
+}
+
+QSize TextLabel::sizeHint() const
+{
+    if (m_elide == Qt::ElideNone)
+        return QLabel::sizeHint();
+    const QFontMetrics fm(font());
+    const QMargins m = contentsMargins();
+    return {fm.horizontalAdvance(m_plain) + m.left() + m.right() + 2 * margin(), fm.height() + m.top() + m.bottom() + 2 * margin()};
+}
+
+QSize TextLabel::minimumSizeHint() const
+{
+    if (m_elide == Qt::ElideNone)
+        return QLabel::minimumSizeHint();
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(QStringLiteral("\u2026")), sizeHint().height()};
+}
+
+void TextLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    if (m_elide != Qt::ElideNone)
+        render();
+}
+
 void TextLabel::setPlainText(const QString &text)
 {
     m_plain = text;
@@ -63,7 +97,7 @@ void TextLabel::restyle()
 {
     const AppTheme &t = theme();
     setFont(t.font(m_pixelSize, m_weight));
-    if (!qFuzzyCompare(m_lineHeight, 1.0))
+    if (!qFuzzyCompare(m_lineHeight, 1.0) || m_elide != Qt::ElideNone)
         render();
     QPalette p = palette();
     p.setColor(QPalette::WindowText, m_role ? m_role(t) : t.text);
@@ -73,6 +107,12 @@ void TextLabel::restyle()
 
 void TextLabel::render()
 {
+    if (m_elide != Qt::ElideNone) {
+        setTextFormat(Qt::PlainText);
+        const int room = contentsRect().width() - 2 * margin();
+        setText(room > 0 ? QFontMetrics(font()).elidedText(m_plain, m_elide, room) : m_plain);
+        return;
+    }
     if (qFuzzyCompare(m_lineHeight, 1.0)) {
         setTextFormat(Qt::PlainText);
         setText(m_plain);

@@ -10,7 +10,8 @@ struct AppTheme;
 
 // A label in the theme's typeface whose colour follows the theme in force (it re-reads its colour role
 // when the application's palette changes). With a line height other than 1 the text is laid out as a
-// paragraph with that line spacing; plainText() keeps what was set.
+// paragraph with that line spacing; plainText() keeps what was set. With an elide mode the text stays on
+// one line and is cut with an ellipsis when it does not fit the label's width.
 class TextLabel : public QLabel {
     Q_OBJECT
 public:
@@ -22,12 +23,17 @@ public:
     TextLabel *setColorRole(ColorRole role);
     TextLabel *setLineHeight(qreal factor);
     TextLabel *setCentered(bool centered);
+    TextLabel *setElideMode(Qt::TextElideMode mode);
 
     void setPlainText(const QString &text);
     QString plainText() const { return m_plain; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void restyle();
@@ -39,6 +45,7 @@ private:
     ColorRole m_role;
     qreal m_lineHeight = 1.0;
     bool m_centered = false;
+    Qt::TextElideMode m_elide = Qt::ElideNone;
 };
 
 } // namespace zembora

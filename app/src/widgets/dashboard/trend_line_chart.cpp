@@ -45,6 +45,9 @@ TrendLineChart::TrendLineChart(QWidget *parent) : QChartView(parent)
     setStyleSheet(QStringLiteral("background: transparent"));
     setMouseTracking(true);
     m_valueLabel = litresAxisLabel;
+    m_scale = defaultScale;
+    m_dayLabel = trendDayLabel;
+    m_gridPen = chartGridLine();
     m_tooltip = [](const DataPoint &p) {
         return p.label + QStringLiteral("\n") + AnimatedCounter::formatNumber(qRound64(p.amount)) + QStringLiteral(" L");
     };
@@ -106,6 +109,12 @@ void TrendLineChart::setLineColor(const QColor &color)
     restyle();
 }
 
+void TrendLineChart::setLineWidth(qreal width)
+{
+    m_lineWidth = width;
+    restyle();
+}
+
 void TrendLineChart::setValueLabel(LabelFunction label)
 {
     m_valueLabel = std::move(label);
@@ -115,6 +124,50 @@ void TrendLineChart::setValueLabel(LabelFunction label)
 void TrendLineChart::setTooltipText(TooltipFunction text)
 {
     m_tooltip = std::move(text);
+}
+
+void TrendLineChart::setScale(ScaleFunction scale)
+{
+    m_scale = std::move(scale);
+    rebuild();
+}
+
+void TrendLineChart::setDayLabel(DayLabelFunction label)
+{
+    m_dayLabel = std::move(label);
+    rebuild();
+}
+
+void TrendLineChart::setSmooth(bool smooth)
+{
+    m_smooth = smooth;
+    rebuild();
+}
+
+void TrendLineChart::setGridPen(const QPen &pen)
+{
+    m_gridPen = pen;
+    restyle();
+}
+
+std::pair<double, double> TrendLineChart::xRange() const
+{
+    return {m_x->min(), m_x->max()};
+}
+
+QList<QPointF> TrendLineChart::seriesPoints() const
+{
+    return m_points.size() == 1 ? m_dot->points() : m_line->points();
+}
+
+TrendScale TrendLineChart::defaultScale(const QList<DataPoint> &points)
+{
+    double largest = 0;
+    for (const DataPoint &p : points)
+        if (std::isfinite(p.amount))
+            largest = std::max(largest, p.amount);
+    const auto [top, step] = niceAxis(largest);
+    return TrendScale{0, points.size() > 1 ? double(points.size() - 1) : 1.0, top, step};
 }
 
 QStringList TrendLineChart::valueLabels() const
@@ -204,7 +257,7 @@ QList<QPointF> TrendLineChart::smoothCurve(const QList<QPointF> &points, int sam
 void TrendLineChart::restyle()
 {
     const AppTheme &t = theme();
-    QPen pen(m_color, 3);
+    QPen pen(m_color, m_lineWidth);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     m_line->setPen(pen);
@@ -224,37 +277,37 @@ void TrendLineChart::restyle()
         axis->setLabelsFont(t.font(sample.pixelSize));
         axis->setLabelsColor(sample.color);
     }
-    m_y->setGridLinePen(chartGridLine());
+    m_y->setGridLinePen(m_gridPen);
 }
 
 void TrendLineChart::rebuild()
 {
     const qsizetype n = m_points.size();
     QList<QPointF> spots;
-    double largest = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < n; ++i)
         spots.append(trendChartSpot(int(i), m_points[i]));
-        if (std::isfinite(m_points[i].amount))
-            largest = std::max(largest, m_points[i].amount);
-    }
     const int perSegment = n > 1 ? int(std::clamp<qsizetype>(720 / (n - 1), 2, 16)) : 2;
-    const QList<QPointF> curve = smoothCurve(spots, perSegment);
+    const QList<QPointF> curve = m_smooth ? smoothCurve(spots, perSegment) : spots;
     m_upper->replace(n > 1 ? curve : QList<QPointF>());
     m_line->replace(n > 1 ? curve : QList<QPointF>());
     // A single point has no line: it shows as a dot.
     m_dot->replace(n == 1 ? spots : QList<QPointF>());
 
-    const auto [top, step] = niceAxis(largest);
+    const TrendScale scale = m_scale ? m_scale(m_points) : defaultScale(m_points);
+    const double top = scale.top > 0 && std::isfinite(scale.top) ? scale.top : 1.0;
+    const double step = scale.step > 0 && std::isfinite(scale.step) ? scale.step : top;
     m_top = top;
     m_step = step;
     clearCategories(m_y);
     // The first category ends at 0, so 0 is labelled too.
     m_y->setStartValue(-top * 1e-9);
     QStringList used;
-    for (double v = 0; v <= top + step / 2; v += step)
+    for (int i = 0; i * step <= top + step / 2; ++i) {
+        const double v = i * step;
         m_y->append(distinct(m_valueLabel ? m_valueLabel(v).text : QString::number(v), used), v);
+    }
     m_y->setRange(0, top);
-    m_x->setRange(0, n > 1 ? double(n - 1) : 1.0);
+    m_x->setRange(scale.xMin, scale.xMax > scale.xMin ? scale.xMax : scale.xMin + 1.0);
     relabelDays();
     restyle();
     viewport()->update();
@@ -269,17 +322,22 @@ void TrendLineChart::relabelDays()
     const QFontMetrics fm(theme().font(10));
     int widest = 0;
     for (qsizetype i = 0; i < n; ++i)
-        widest = std::max(widest, fm.horizontalAdvance(trendDayLabel(m_points, double(i)).text));
+        widest = std::max(widest, fm.horizontalAdvance(dayLabelAt(double(i)).text));
     const double plotWidth = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width() - 60.0;
     const int room = widest + 18;
     const qsizetype fitting = std::max<qsizetype>(1, qsizetype(plotWidth / std::max(room, 1)));
     const qsizetype every = std::max<qsizetype>(1, (n + fitting - 1) / fitting);
-    m_x->setStartValue(-1e-9);
+    m_x->setStartValue(m_x->min() < 0 ? m_x->min() : -1e-9);
     QStringList used;
     for (qsizetype i = 0; i < n; i += every) {
-        const AxisLabel label = trendDayLabel(m_points, double(i));
+        const AxisLabel label = dayLabelAt(double(i));
         m_x->append(distinct(label.text.isEmpty() ? QStringLiteral(" ") : label.text, used), double(i));
     }
+}
+
+AxisLabel TrendLineChart::dayLabelAt(double value) const
+{
+    return m_dayLabel ? m_dayLabel(m_points, value) : trendDayLabel(m_points, value);
 }
 
 void TrendLineChart::hoverIndex(std::optional<int> index)

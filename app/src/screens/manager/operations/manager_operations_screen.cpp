@@ -1,7 +1,6 @@
 #include "screens/manager/operations/manager_operations_screen.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -10,6 +9,7 @@
 #include "responsive/responsive.h"
 #include "theme/app_theme.h"
 #include "screens/manager/operations/manager_collections_screen.h"
+#include "screens/manager/operations/manager_reports_screen.h"
 #include "widgets/app_icon.h"
 
 namespace zembora {
@@ -91,9 +91,7 @@ void ManagerOperationsScreen::rebuild()
     if (!m_content || reports != contentReports) {
         delete m_content;
         if (reports) {
-            auto *placeholder = new QLabel(QStringLiteral("Reports & Analytics"), this);
-            placeholder->setObjectName(QStringLiteral("ManagerReportsScreen"));
-            m_content = placeholder;
+            m_content = new ManagerReportsScreen(this);
         } else {
             m_content = new ManagerCollectionsScreen(this);
         }

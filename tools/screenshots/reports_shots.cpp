@@ -1,0 +1,138 @@
+#include "reports_shots.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "controllers/auth_controller.h"
+#include "controllers/manager/manager_operations_controller.h"
+#include "dev_server.h"
+#include "platform/connectivity_checker.h"
+#include "platform/dialog_host.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "screens/manager/operations/manager_reports_screen.h"
+#include "services/sync_service.h"
+#include "theme/app_theme.h"
+#include "zembora_app.h"
+
+using namespace std::chrono_literals;
+using namespace zembora;
+
+namespace {
+
+QCoro::Task<> settle(std::chrono::milliseconds time)
+{
+    co_await QCoro::sleepFor(time);
+}
+
+void save(QWidget *view, const QString &folder, const QString &name)
+{
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    view->grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+}
+
+// The height that shows the reports' whole scrolling content.
+int fullHeight(QWidget *window)
+{
+    auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("reportsContent"));
+    if (!scroll || !scroll->widget())
+        return window->height();
+    const int content = scroll->widget()->sizeHint().height();
+    return window->height() - scroll->viewport()->height() + content;
+}
+
+} // namespace
+
+QCoro::Task<> shootReports(QString out)
+{
+    AppTheme::apply(AppTheme::makeLight());
+    Registry &registry = Registry::instance();
+    registry.clear();
+    devserver::DevServer server;
+    server.start(0);
+    const QByteArray previousBase = qgetenv("ZEMBORA_API_BASE_URL");
+    qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
+    ManualConnectivityChecker checker(true);
+    ConnectivityChecker::setInstance(&checker);
+
+    auto *auth = registry.put(std::make_unique<AuthController>());
+    User manager;
+    manager.id = 1;
+    manager.name = QStringLiteral("Grace Manager");
+    manager.userType = QStringLiteral("manager");
+    const QByteArray token = server.makeToken(QJsonObject{{QStringLiteral("sub"), 1},
+                                                          {QStringLiteral("user_type"), QStringLiteral("manager")},
+                                                          {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}});
+    auth->setSession(manager, QString::fromLatin1(token));
+    registry.put(std::make_unique<SyncService>());
+    checker.setOnline(true);
+
+    for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
+        for (const QString &period : {QStringLiteral("This Month"), QStringLiteral("Past 1 Year")}) {
+            auto scope = std::make_unique<RouteScope>();
+            registry.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
+            auto *window = new QWidget();
+            window->setAttribute(Qt::WA_StyledBackground);
+            window->setAutoFillBackground(true);
+            window->resize(width, height);
+            auto *layout = new QVBoxLayout(window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new ManagerReportsScreen(window));
+            new DialogHost(window);
+            window->show();
+            auto *controller = registry.find<ManagerOperationsController>();
+            if (controller->selectedPeriod() != period)
+                controller->updateAnalyticsPeriod(period);
+            co_await settle(1500ms);
+            const QString tag = QString(period).toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+            save(window, out, QStringLiteral("reports-%1-%2").arg(tag).arg(width));
+            window->resize(width, fullHeight(window));
+            co_await settle(900ms);
+            save(window, out, QStringLiteral("reports-%1-full-%2").arg(tag).arg(width));
+            if (period == QLatin1String("This Month")) {
+                // Loading: the spinner in place of the body.
+                server.setFault(QStringLiteral("/api/staff/manager/collections/analytics"),
+                                devserver::Fault{devserver::Fault::None, 200, {}, 1500, 1});
+                window->resize(width, height);
+                controller->updateAnalyticsPeriod(QStringLiteral("Last Month"));
+                co_await settle(400ms);
+                save(window, out, QStringLiteral("reports-loading-%1").arg(width));
+                co_await settle(1600ms);
+            }
+            delete window;
+            scope.reset();
+        }
+    }
+    {
+        // In the signed-in shell, beside the side bar, and on a phone with the section's tabs.
+        registry.clear();
+        auto *view = new ZemboraApp();
+        view->resize(1280, 820);
+        view->show();
+        co_await settle(300ms);
+        Router::instance().replace(QStringLiteral("/manager/operations/reports"));
+        registry.find<AuthController>()->setSession(manager, QString::fromLatin1(token));
+        co_await settle(2500ms);
+        save(view, out, QStringLiteral("reports-shell-1280"));
+        view->resize(400, 860);
+        co_await settle(1200ms);
+        save(view, out, QStringLiteral("reports-shell-400"));
+        delete view;
+    }
+    registry.clear();
+    ConnectivityChecker::setInstance(nullptr);
+    if (previousBase.isEmpty())
+        qunsetenv("ZEMBORA_API_BASE_URL");
+    else
+        qputenv("ZEMBORA_API_BASE_URL", previousBase);
+}
