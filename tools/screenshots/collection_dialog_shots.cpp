@@ -16,6 +16,7 @@
 #include "controllers/auth_controller.h"
 #include "controllers/manager/manager_operations_controller.h"
 #include "dev_server.h"
+#include "shot_support.h"
 #include "platform/connectivity_checker.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
@@ -33,17 +34,8 @@ using namespace zembora;
 
 namespace {
 
-QCoro::Task<> settle(std::chrono::milliseconds time)
-{
-    co_await QCoro::sleepFor(time);
-}
-
-void save(QWidget *view, const QString &folder, const QString &name)
-{
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    view->grab().save(file);
-    std::printf("%s\n", qPrintable(file));
-}
+using shots::save;
+using shots::settle;
 
 QWidget *makeWindow(int width, int height)
 {
