@@ -12,6 +12,7 @@
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
 #include "widgets/refresh_scroll_area.h"
+#include "widgets/text_label.h"
 #include "widgets/unified_table_pagination.h"
 
 using namespace zembora;
@@ -160,6 +161,12 @@ private slots:
         QCOMPARE(sent.last().query.queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
         QCOMPARE(controller->currentPage(), 1);
         QCOMPARE(controller->collections().size(), 5);
+        // The cards are those of the rows now held, in order.
+        QTRY_COMPARE(window->findChildren<QWidget *>(QStringLiteral("collectionCard")).size(), 5);
+        QTRY_COMPARE(window->findChildren<TextLabel *>(QStringLiteral("farmerName")).size(), 5); // retired cards gone
+        const auto names = window->findChildren<TextLabel *>(QStringLiteral("farmerName"));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(names[i]->plainText(), controller->collections()[i].value(QStringLiteral("farmer_name")).toString());
     }
 
     // A failed "Load More" leaves the page where it was, so the next one asks the same page.

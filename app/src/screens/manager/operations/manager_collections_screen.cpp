@@ -510,6 +510,9 @@ ManagerCollectionsMobile::ManagerCollectionsMobile(QWidget *parent) : QWidget(pa
     m_list = new QVBoxLayout(content);
     m_list->setContentsMargins(12, 4, 12, 12);
     m_list->setSpacing(10);
+    m_count = textLabel(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
+    m_list->addWidget(m_count); // then the cards, the footer and a stretch
+    m_list->addStretch(1);
     m_scroll->setWidget(content);
     content->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -549,8 +552,13 @@ void ManagerCollectionsMobile::resizeEvent(QResizeEvent *event)
 void ManagerCollectionsMobile::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange && m_controller)
-        refresh(); // the cards' texts carry the theme's colours
+    if (event->type() == QEvent::ApplicationPaletteChange && m_controller) {
+        // The cards' texts carry the theme's colours: build them again.
+        for (const ShownCard &shown : std::as_const(m_cards))
+            retire(shown.card);
+        m_cards.clear();
+        refresh();
+    }
 }
 
 void ManagerCollectionsMobile::loadMore()
@@ -653,37 +661,55 @@ void ManagerCollectionsMobile::refresh()
         }
         m_loadMoreFrom = 0;
     }
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setObjectName(QString());
-            w->deleteLater(); // the "Load More" button may be the sender of this rebuild
-        }
-        delete item;
+    const QList<QJsonObject> &rows = c->collections();
+    const bool waiting = c->isLoading() && rows.isEmpty();
+    m_count->setPlainText(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()));
+
+    // Cards of rows already shown stay; only the rest is built ("Load More" adds a page's cards, a flag
+    // change builds none).
+    qsizetype kept = 0;
+    while (kept < m_cards.size() && kept < rows.size() && m_cards[kept].row == rows[kept])
+        ++kept;
+    for (qsizetype i = kept; i < m_cards.size(); ++i)
+        retire(m_cards[i].card);
+    m_cards.resize(kept);
+    for (qsizetype i = kept; i < rows.size(); ++i) {
+        QWidget *card = buildCard(rows[i]);
+        m_list->insertWidget(int(1 + i), card);
+        m_cards.append({rows[i], card});
     }
-    const bool waiting = c->isLoading() && c->collections().isEmpty();
-    m_list->addWidget(textLabel(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()),
-                                QStringLiteral("countLine"), 13, QFont::Medium, true));
-    for (const QJsonObject &row : c->collections())
-        m_list->addWidget(buildCard(row));
+
+    retire(m_footer);
+    m_footer = nullptr;
     if (waiting) {
         auto *spinner = new Spinner(nullptr, 36);
         spinner->setObjectName(QStringLiteral("loadingSpinner"));
-        m_list->addWidget(spinner, 0, Qt::AlignHCenter);
-    } else if (!c->collections().isEmpty()) {
+        m_footer = spinner;
+    } else if (!rows.isEmpty()) {
+        m_footer = new QWidget();
+        auto *column = new QVBoxLayout(m_footer);
+        column->setContentsMargins(0, 0, 0, 80); // room under the floating button
         if (c->currentPage() < c->totalPages()) {
-            auto *more = new AppButton(QStringLiteral("Load More"), AppButton::Variant::Outlined);
+            auto *more = new AppButton(QStringLiteral("Load More"), AppButton::Variant::Outlined, m_footer);
             more->setObjectName(QStringLiteral("loadMoreButton"));
             connect(more, &QPushButton::clicked, this, &ManagerCollectionsMobile::loadMore);
-            m_list->addWidget(more);
+            column->addWidget(more);
         }
-        m_list->addSpacing(80); // room under the floating button
     } else {
-        auto *empty = new DashboardEmptyState(QStringLiteral("droplet"), QStringLiteral("No Collections Found"), 200);
-        empty->setObjectName(QStringLiteral("emptyState"));
-        m_list->addWidget(empty);
+        m_footer = new DashboardEmptyState(QStringLiteral("droplet"), QStringLiteral("No Collections Found"), 200);
+        m_footer->setObjectName(QStringLiteral("emptyState"));
     }
-    m_list->addStretch(1);
+    m_list->insertWidget(int(1 + rows.size()), m_footer, 0, waiting ? Qt::AlignHCenter : Qt::Alignment());
+}
+
+void ManagerCollectionsMobile::retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    m_list->removeWidget(widget);
+    widget->hide();
+    widget->setObjectName(QString());
+    widget->deleteLater(); // the "Load More" button may be the sender of this rebuild
 }
 
 // --- Screen ---

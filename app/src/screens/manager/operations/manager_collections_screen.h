@@ -69,10 +69,19 @@ private:
     void refresh();
     void loadMore();
     QWidget *buildCard(const QJsonObject &row);
+    void retire(QWidget *widget);
+
+    struct ShownCard {
+        QJsonObject row;
+        QWidget *card = nullptr;
+    };
 
     QPointer<ManagerOperationsController> m_controller;
     RefreshScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
+    TextLabel *m_count = nullptr;
+    QList<ShownCard> m_cards;  // in list order, after the count line
+    QWidget *m_footer = nullptr; // spinner, "Load More" and room, or the empty state
     QToolButton *m_fab = nullptr;
     int m_loadMoreFrom = 0;    // page shown before a running "Load More", 0 when none runs
     qsizetype m_rowsBefore = 0;
