@@ -185,6 +185,12 @@ QCoro::Task<> shootCollectionDialog(QString out)
         w->show();
         co_await settle(1500ms);
         save(w, out, QStringLiteral("collections-list-%1").arg(width));
+        if (auto *list = w->findChild<QScrollArea *>(QStringLiteral("cardList"))) {
+            // The end of the card list: "Load More" above the room kept for the floating button.
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            co_await settle(200ms);
+            save(w, out, QStringLiteral("collections-list-end-%1").arg(width));
+        }
         delete w;
         scope.reset();
     }
