@@ -173,7 +173,7 @@ QCoro::Task<> shootCollectionDialog(QString out)
     server.setFault(QStringLiteral("/api/staff/manager/collections"), devserver::Fault{devserver::Fault::Status, 503, {}, 0, 1});
     checker.setOnline(true);
     co_await settle(800ms);
-    for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 820}}) {
+    for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{720, 820}, std::pair{400, 820}}) {
         auto scope = std::make_unique<RouteScope>();
         auto *w = new QWidget();
         w->setAutoFillBackground(true);

@@ -5,27 +5,29 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
-#include <QToolTip>
-#include <QLocale>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "controllers/manager/manager_operations_controller.h"
 #include "platform/registry.h"
 #include "platform/spinner.h"
 #include "responsive/responsive.h"
 #include "screens/manager/operations/add_collection_dialog.h"
+#include "theme/app_theme.h"
 #include "utils/json_readers.h"
 #include "widgets/app_button.h"
-#include "theme/app_theme.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/refresh_scroll_area.h"
@@ -296,6 +298,40 @@ public:
     }
 };
 
+// The collection table: as tall as its rows (the page scrolls, not the table). The short columns take
+// what they need and the two name columns share the rest; when the names would not fit whole, every
+// column keeps its full width and the table scrolls sideways.
+class CollectionTable : public QTableWidget {
+public:
+    CollectionTable(QWidget *parent) : QTableWidget(0, 5, parent) {}
+
+    void fit()
+    {
+        QHeaderView *head = horizontalHeader();
+        int needed = 0;
+        int ideal[5];
+        for (int c = 0; c < 5; ++c) {
+            ideal[c] = std::max({sizeHintForColumn(c), head->sectionSizeHint(c), head->minimumSectionSize()});
+            needed += ideal[c];
+        }
+        const bool fits = needed <= viewport()->width();
+        for (int c : {1, 2}) {
+            head->setSectionResizeMode(c, fits ? QHeaderView::Stretch : QHeaderView::Interactive);
+            if (!fits)
+                head->resizeSection(c, ideal[c]);
+        }
+        const int bar = fits ? 0 : horizontalScrollBar()->sizeHint().height();
+        setFixedHeight(head->height() + rowCount() * CollectionCellDelegate::kRowHeight + bar + 2);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableWidget::resizeEvent(event);
+        fit();
+    }
+};
+
 QTableWidgetItem *cell(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -350,7 +386,7 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     m_count = textLabel(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
     m_count->setContentsMargins(20, 0, 20, 0);
     inCard->addWidget(m_count);
-    m_table = new QTableWidget(0, 5, card);
+    m_table = new CollectionTable(card);
     m_table->setObjectName(QStringLiteral("collectionsTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Date & Session"), QStringLiteral("Farmer"),
                                         QStringLiteral("Route / Rider"), QStringLiteral("Litres"),
@@ -367,12 +403,9 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(CollectionCellDelegate::kRowHeight);
     QHeaderView *head = m_table->horizontalHeader();
-    // The names share the room; the short columns take what they need. Narrow cards scroll sideways.
     head->setMinimumSectionSize(110);
     for (int column : {0, 3, 4})
         head->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    for (int column : {1, 2})
-        head->setSectionResizeMode(column, QHeaderView::Stretch);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     head->setHighlightSections(false);
     head->setFixedHeight(theme().dataTable.headingRowHeight);
@@ -479,9 +512,7 @@ void ManagerCollectionsDesktop::refresh()
         }
         m_table->setItem(r, 4, qualityCell);
     }
-    // The page scrolls, not the table: it is as tall as its rows (plus a sideways scroll bar when shown).
-    m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(rows.size()) * CollectionCellDelegate::kRowHeight +
-                            (m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->sizeHint().height() : 0) + 2);
+    static_cast<CollectionTable *>(m_table)->fit();
     m_spinner->setVisible(waiting);
     m_empty->setVisible(rows.isEmpty() && !c->isLoading());
     m_pager->setValues({c->currentPage(), c->totalPages(), c->totalItems(), kPageSize, c->isLoading()});
