@@ -99,15 +99,7 @@ QCoro::Task<> shootCollectionDialog(QString out)
     LocalStorageService::init();
     AppTheme::apply(AppTheme::makeLight());
 
-    auto *auth = registry.put(std::make_unique<AuthController>());
-    User manager;
-    manager.id = 1;
-    manager.name = QStringLiteral("Grace Manager");
-    manager.userType = QStringLiteral("manager");
-    const QByteArray token = server.makeToken(QJsonObject{{QStringLiteral("sub"), 1},
-                                                          {QStringLiteral("user_type"), QStringLiteral("manager")},
-                                                          {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}});
-    auth->setSession(manager, QString::fromLatin1(token));
+    shots::signInManager(registry.put(std::make_unique<AuthController>()), server);
     registry.put(std::make_unique<SyncService>());
     checker.setOnline(true);
     registry.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });

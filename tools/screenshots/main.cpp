@@ -27,6 +27,7 @@
 #include "screens/manager/pricing/manager_pricing_screen.h"
 #include "screens/manager/pricing/update_price_dialog.h"
 #include "shells.h"
+#include "shot_support.h"
 #include "platform/dialog_host.h"
 #include "theme/app_theme.h"
 #include "utils/dialog_utils.h"
@@ -250,13 +251,7 @@ void signInManager(devserver::DevServer &server)
     Registry &registry = Registry::instance();
     AuthController *auth = registry.isRegistered<AuthController>() ? registry.find<AuthController>()
                                                                     : registry.put(std::make_unique<AuthController>());
-    User user;
-    user.id = 1;
-    user.name = QStringLiteral("Grace Wanjiru");
-    user.userType = QStringLiteral("manager");
-    const QJsonObject claims{{QStringLiteral("sub"), 1}, {QStringLiteral("user_type"), QStringLiteral("manager")},
-                             {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}};
-    auth->setSession(user, QString::fromLatin1(server.makeToken(claims)));
+    shots::signInManager(auth, server, QStringLiteral("Grace Wanjiru"));
 }
 
 // A window of the given size showing one page in its own route scope, with a dialog host over it.

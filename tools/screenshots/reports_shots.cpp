@@ -57,15 +57,7 @@ QCoro::Task<> shootReports(QString out)
     ManualConnectivityChecker checker(true);
     ConnectivityChecker::setInstance(&checker);
 
-    auto *auth = registry.put(std::make_unique<AuthController>());
-    User manager;
-    manager.id = 1;
-    manager.name = QStringLiteral("Grace Manager");
-    manager.userType = QStringLiteral("manager");
-    const QByteArray token = server.makeToken(QJsonObject{{QStringLiteral("sub"), 1},
-                                                          {QStringLiteral("user_type"), QStringLiteral("manager")},
-                                                          {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}});
-    auth->setSession(manager, QString::fromLatin1(token));
+    shots::signInManager(registry.put(std::make_unique<AuthController>()), server);
     registry.put(std::make_unique<SyncService>());
     checker.setOnline(true);
 
@@ -113,7 +105,7 @@ QCoro::Task<> shootReports(QString out)
         view->show();
         co_await settle(300ms);
         Router::instance().replace(QStringLiteral("/manager/operations/reports"));
-        registry.find<AuthController>()->setSession(manager, QString::fromLatin1(token));
+        shots::signInManager(registry.find<AuthController>(), server);
         co_await settle(2500ms);
         save(view, out, QStringLiteral("reports-shell-1280"));
         view->resize(400, 860);
