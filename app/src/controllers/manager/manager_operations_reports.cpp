@@ -1,6 +1,5 @@
 #include "controllers/manager/manager_operations_controller.h"
 
-#include "utils/app_error.h"
 #include "utils/error_utils.h"
 
 namespace zembora {
