@@ -101,6 +101,21 @@ bool AuthApiService::completesSignIn(const AuthResponse &response)
     return response.mfaRequired != true && response.user && response.accessToken && !response.accessToken->isEmpty();
 }
 
+namespace {
+
+// Stores the refresh token of an answer that completes a sign-in, when it carries one.
+QCoro::Task<void> keepRefreshToken(AuthResponse record, QJsonObject data)
+{
+    if (!AuthApiService::completesSignIn(record))
+        co_return;
+    if (const std::optional<QString> refresh = nonEmptyText(data, "refreshToken")) {
+        QCoro::Task<void> saved = AuthStorageService().saveRefreshToken(*refresh);
+        co_await std::move(saved);
+    }
+}
+
+} // namespace
+
 QCoro::Task<AuthResponse> AuthApiService::login(QString email, QString password) const
 {
     const HttpHelper http = m_http;
@@ -124,12 +139,8 @@ QCoro::Task<AuthResponse> AuthApiService::login(QString email, QString password)
         }
         const QJsonObject data = unwrap(object);
         const AuthResponse record = AuthResponse::fromJson(data);
-        if (completesSignIn(record)) {
-            if (const std::optional<QString> refresh = nonEmptyText(data, "refreshToken")) {
-                QCoro::Task<void> saved = AuthStorageService().saveRefreshToken(*refresh);
-                co_await std::move(saved);
-            }
-        }
+        QCoro::Task<void> kept = keepRefreshToken(record, data);
+        co_await std::move(kept);
         co_return record;
     } catch (...) {
         failure = std::current_exception();
@@ -152,12 +163,8 @@ QCoro::Task<AuthResponse> AuthApiService::verifyMfa(QString tempToken, QString c
                            << response.body.size();
         const QJsonObject data = unwrap(ApiResponseHandler::handleApiResponse(response));
         const AuthResponse record = AuthResponse::fromJson(data);
-        if (completesSignIn(record)) {
-            if (const std::optional<QString> refresh = nonEmptyText(data, "refreshToken")) {
-                QCoro::Task<void> saved = AuthStorageService().saveRefreshToken(*refresh);
-                co_await std::move(saved);
-            }
-        }
+        QCoro::Task<void> kept = keepRefreshToken(record, data);
+        co_await std::move(kept);
         co_return record;
     } catch (...) {
         failure = std::current_exception();

@@ -43,20 +43,6 @@ void showSuccess(const QString &message, const QString &title)
     DialogUtils::showSuccessDialog(MessageText(message), TitleText(title));
 }
 
-QString failureText(std::exception_ptr error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
-}
-
 // The start of the restore, as a top-level coroutine: nothing it raises crosses the event loop.
 QCoro::Task<void> startRestore(QPointer<AuthController> controller)
 {
@@ -66,7 +52,7 @@ QCoro::Task<void> startRestore(QPointer<AuthController> controller)
             co_await std::move(restore);
         }
     } catch (...) {
-        qDebug().noquote() << "[AUTH_CONTROLLER] Restoring the saved session failed:" << failureText(std::current_exception());
+        qDebug().noquote() << "[AUTH_CONTROLLER] Restoring the saved session failed:" << AppError::textOf(std::current_exception());
     }
 }
 
@@ -343,7 +329,7 @@ QCoro::Task<void> AuthController::login()
         co_return;
     setIsLoading(false);
     const QString message = loginErrorMessage(failure);
-    qDebug().noquote() << "Login error (technical):" << failureText(failure);
+    qDebug().noquote() << "Login error (technical):" << AppError::textOf(failure);
     showError(message, trKey(QStringLiteral("login_failed")));
 }
 
@@ -515,7 +501,7 @@ QCoro::Task<void> AuthController::logout()
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << "❌ Logout error:" << failureText(failure);
+        qDebug().noquote() << "❌ Logout error:" << AppError::textOf(failure);
         try {
             if (self) {
                 QCoro::Task<void> again = clearSession();
@@ -583,7 +569,7 @@ QCoro::Task<void> AuthController::refreshTokenInternal()
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << "[AUTH_CONTROLLER] Error refreshing token:" << failureText(failure);
+        qDebug().noquote() << "[AUTH_CONTROLLER] Error refreshing token:" << AppError::textOf(failure);
         std::rethrow_exception(failure);
     }
 }
@@ -620,7 +606,7 @@ QCoro::Task<void> AuthController::loadSavedAuthData()
             }
         }
     } catch (...) {
-        qDebug().noquote() << "[AUTH_CONTROLLER] Error loading saved auth data:" << failureText(std::current_exception());
+        qDebug().noquote() << "[AUTH_CONTROLLER] Error loading saved auth data:" << AppError::textOf(std::current_exception());
         clear = true;
     }
     std::exception_ptr clearFailure;

@@ -9,6 +9,7 @@
 
 #include "lang/app_translations.h"
 #include "platform/preferences_store.h"
+#include "utils/app_error.h"
 
 namespace zembora {
 
@@ -26,17 +27,6 @@ QCoro::Task<std::optional<QString>> readStoredLanguage()
 QCoro::Task<> storeLanguage(QString code)
 {
     return PreferencesStore::instance().setString(kSelectedLanguage, std::move(code));
-}
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
@@ -87,7 +77,7 @@ QCoro::Task<bool> LanguageController::changeLanguage(QString code, bool saveToPr
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << "Error changing language:" << describe(failure);
+        qDebug().noquote() << "Error changing language:" << AppError::textOf(failure);
         co_return false;
     }
     co_return true;
@@ -101,7 +91,7 @@ QCoro::Task<> LanguageController::loadSavedLanguage()
         QCoro::Task<std::optional<QString>> read = readStoredLanguage();
         stored = co_await std::move(read);
     } catch (...) {
-        qDebug().noquote() << "Error loading saved language:" << describe(std::current_exception());
+        qDebug().noquote() << "Error loading saved language:" << AppError::textOf(std::current_exception());
         co_return;
     }
     if (self && stored)

@@ -40,10 +40,7 @@ AuthResponse AuthResponse::fromJson(const QJsonObject &json)
 
 QJsonObject AuthResponse::toJson() const
 {
-    QJsonObject o;
-    for (const rawjson::Member &m : fields::toMembers(toJsonText()))
-        o.insert(m.name, rawjson::parse(m.value).value_or(QJsonValue()));
-    return o;
+    return fields::toObject(toJsonText());
 }
 
 QByteArray AuthResponse::toJsonText() const

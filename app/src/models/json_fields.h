@@ -43,4 +43,13 @@ inline QList<rawjson::Member> toMembers(const QByteArray &objectText)
     return rawjson::objectMembers(objectText).value_or(QList<rawjson::Member>());
 }
 
+// The object a writer produced, as a QJsonObject.
+inline QJsonObject toObject(const QByteArray &objectText)
+{
+    QJsonObject o;
+    for (const rawjson::Member &m : toMembers(objectText))
+        o.insert(m.name, rawjson::parse(m.value).value_or(QJsonValue()));
+    return o;
+}
+
 } // namespace zembora::fields

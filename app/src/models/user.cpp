@@ -18,10 +18,7 @@ User User::fromJson(const QJsonObject &json)
 
 QJsonObject User::toJson() const
 {
-    QJsonObject o;
-    for (const rawjson::Member &m : fields::toMembers(toJsonText()))
-        o.insert(m.name, rawjson::parse(m.value).value_or(QJsonValue()));
-    return o;
+    return fields::toObject(toJsonText());
 }
 
 QByteArray User::toJsonText() const

@@ -23,6 +23,7 @@
 
 #include "platform/box_frame.h"
 #include "platform/box_io.h"
+#include "platform/done_task.h"
 
 namespace zembora {
 
@@ -132,11 +133,6 @@ QCoro::Task<void> awaitWrite(std::shared_ptr<BoxPendingWrite> write)
 QCoro::Task<void> failedTask(QString message)
 {
     throw BoxError(message);
-    co_return;
-}
-
-QCoro::Task<void> doneTask()
-{
     co_return;
 }
 

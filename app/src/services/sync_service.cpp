@@ -18,20 +18,6 @@ namespace zembora {
 
 namespace {
 
-// The text form of a caught failure, for the console.
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
-}
-
 bool isNoInternet(std::exception_ptr error)
 {
     try {
@@ -181,7 +167,7 @@ QCoro::Task<void> SyncService::saveOfflineCollection(OrderedJsonObject collectio
         QCoro::Task<void> put = box->put(BoxKey(uuid.toString()), collection.toBoxValue());
         co_await std::move(put);
     } catch (...) {
-        const QString reason = errorText(std::current_exception());
+        const QString reason = AppError::textOf(std::current_exception());
         qWarning().noquote() << "❌ Could not save the collection offline:" << reason;
         throw AppError::general(QStringLiteral("The collection could not be saved on this computer: ") + reason);
     }
@@ -331,7 +317,7 @@ QCoro::Task<void> SyncService::runPass()
             qDebug().noquote() << "✅ Synced offline collection" << name;
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
-            qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ") + errorText(error);
+            qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ") + AppError::textOf(error);
             if (isNoInternet(error))
                 break; // nothing can be sent now; the next report of connected starts a new pass
         }
@@ -349,7 +335,7 @@ QCoro::Task<void> SyncService::storeLookup(QString key, QJsonArray items)
         QCoro::Task<void> put = box->put(BoxKey(key), BoxValue::fromJson(items));
         co_await std::move(put);
     } catch (...) {
-        qWarning().noquote() << "❌ Could not store the cached" << key << ":" << errorText(std::current_exception());
+        qWarning().noquote() << "❌ Could not store the cached" << key << ":" << AppError::textOf(std::current_exception());
     }
 }
 
@@ -368,7 +354,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
             routes = co_await std::move(load);
         } catch (...) {
             qDebug().noquote() << "⚠️ Routes lookup failed; the cached routes, centres and farmers stay:"
-                               << errorText(std::current_exception());
+                               << AppError::textOf(std::current_exception());
         }
         if (!self)
             co_return;
@@ -376,7 +362,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
             QCoro::Task<QJsonArray> load = api.loadAllRiders();
             riders = co_await std::move(load);
         } catch (...) {
-            qDebug().noquote() << "⚠️ Riders lookup failed; the cached riders stay:" << errorText(std::current_exception());
+            qDebug().noquote() << "⚠️ Riders lookup failed; the cached riders stay:" << AppError::textOf(std::current_exception());
         }
         if (!self)
             co_return;
@@ -408,7 +394,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                         co_return;
                     routeCenters = getCachedCenters(routeId);
                     qDebug().noquote() << "⚠️ Centres of route" << routeId << "failed; kept" << routeCenters.size()
-                                       << "cached:" << errorText(std::current_exception());
+                                       << "cached:" << AppError::textOf(std::current_exception());
                 }
                 if (!self)
                     co_return;
@@ -431,7 +417,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                             co_return;
                         centerFarmers = getCachedFarmers(centerId);
                         qDebug().noquote() << "⚠️ Farmers of centre" << centerId << "failed; kept" << centerFarmers.size()
-                                           << "cached:" << errorText(std::current_exception());
+                                           << "cached:" << AppError::textOf(std::current_exception());
                     }
                     if (!self)
                         co_return;
@@ -457,7 +443,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                                << farmers.size() << "farmers";
         }
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("Failed to cache lookups: ") + errorText(std::current_exception());
+        qWarning().noquote() << QStringLiteral("Failed to cache lookups: ") + AppError::textOf(std::current_exception());
     }
     if (!self)
         co_return;

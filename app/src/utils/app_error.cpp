@@ -57,6 +57,20 @@ AppError AppError::wrap(const QString &prefix, std::exception_ptr error)
     return general(prefix + QStringLiteral("Unknown error"));
 }
 
+QString AppError::textOf(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
 AppError AppError::wrapped(const QString &prefix) const
 {
     AppError e = withMessage(prefix + text());

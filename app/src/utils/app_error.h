@@ -49,6 +49,9 @@ public:
     // other exception becomes a general error with its what(); an unknown one with "Unknown error".
     static AppError wrap(const QString &prefix, std::exception_ptr error);
     AppError wrapped(const QString &prefix) const;
+    // The text form of a caught failure: text() of an AppError, what() of another exception, else
+    // "Unknown error" (also for none).
+    static QString textOf(std::exception_ptr error);
     // The same error with another message (and a general text form).
     AppError withMessage(QString message) const;
 

@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "platform/done_task.h"
 #include "platform/latch.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
@@ -126,34 +127,28 @@ QCoro::Task<> ManagerDashboardController::refreshDashboard()
     }
 }
 
+QCoro::Task<> ManagerDashboardController::updateRange(QString &stored, QString range, RangeSignal changed)
+{
+    if (range == stored)
+        return doneTask();
+    stored = range;
+    emit (this->*changed)(range);
+    return loadDashboard();
+}
+
 QCoro::Task<> ManagerDashboardController::updateCollectionRange(QString range)
 {
-    if (range == m_collectionRange)
-        co_return;
-    m_collectionRange = range;
-    emit collectionRangeChanged(range);
-    QCoro::Task<> load = loadDashboard();
-    co_await std::move(load);
+    return updateRange(m_collectionRange, range, &ManagerDashboardController::collectionRangeChanged);
 }
 
 QCoro::Task<> ManagerDashboardController::updateFinanceRange(QString range)
 {
-    if (range == m_financeRange)
-        co_return;
-    m_financeRange = range;
-    emit financeRangeChanged(range);
-    QCoro::Task<> load = loadDashboard();
-    co_await std::move(load);
+    return updateRange(m_financeRange, range, &ManagerDashboardController::financeRangeChanged);
 }
 
 QCoro::Task<> ManagerDashboardController::updateActivitiesRange(QString range)
 {
-    if (range == m_activitiesRange)
-        co_return;
-    m_activitiesRange = range;
-    emit activitiesRangeChanged(range);
-    QCoro::Task<> load = loadDashboard();
-    co_await std::move(load);
+    return updateRange(m_activitiesRange, range, &ManagerDashboardController::activitiesRangeChanged);
 }
 
 } // namespace zembora

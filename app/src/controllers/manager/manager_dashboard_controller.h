@@ -72,6 +72,9 @@ signals:
     void loadSettled();
 
 private:
+    using RangeSignal = void (ManagerDashboardController::*)(const QString &);
+    // Stores a chart's new range, says so and reloads; the same range changes nothing.
+    QCoro::Task<> updateRange(QString &stored, QString range, RangeSignal changed);
     void setIsLoading(bool loading);
     // Starts the offline lookup cache refresh after a successful load, without waiting for it.
     void refreshLookupCache();

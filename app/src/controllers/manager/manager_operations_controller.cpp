@@ -43,19 +43,6 @@ QString refusalMessage(std::exception_ptr error)
     return ErrorUtils::defaultFallback();
 }
 
-QString textForm(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
-}
-
 QList<QJsonObject> objectsOf(const QJsonArray &rows)
 {
     QList<QJsonObject> out;
@@ -77,7 +64,7 @@ QCoro::Task<bool> saveOfflineOrReport(OrderedJsonObject record)
     } catch (...) {
         failure = std::current_exception();
     }
-    DialogUtils::showErrorDialog(MessageText(textForm(failure)), TitleText(QStringLiteral("Error")));
+    DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
     co_return false;
 }
 
@@ -270,6 +257,9 @@ QCoro::Task<void> ManagerOperationsController::fetchCollections(bool isRefresh, 
             }
         }
         if (failure) {
+            // A failed "Load More" leaves the page where it was, so the next one asks the same page.
+            if (mode == PageMode::Append && page > 1 && m_currentPage == page)
+                setCurrentPage(page - 1);
             if (isNoInternet(failure)) {
                 if (page == 1) {
                     SyncService *sync = syncService();
@@ -306,7 +296,7 @@ QCoro::Task<void> ManagerOperationsController::fetchLookups()
             routes = co_await std::move(load);
         } catch (...) {
             routesFailed = true;
-            qDebug().noquote() << "⚠️ Routes lookup failed; using the cache:" << textForm(std::current_exception());
+            qDebug().noquote() << "⚠️ Routes lookup failed; using the cache:" << AppError::textOf(std::current_exception());
         }
         if (!self)
             co_return;
@@ -316,7 +306,7 @@ QCoro::Task<void> ManagerOperationsController::fetchLookups()
             riders = co_await std::move(load);
         } catch (...) {
             ridersFailed = true;
-            qDebug().noquote() << "⚠️ Riders lookup failed; using the cache:" << textForm(std::current_exception());
+            qDebug().noquote() << "⚠️ Riders lookup failed; using the cache:" << AppError::textOf(std::current_exception());
         }
         if (!self)
             co_return;
@@ -354,7 +344,7 @@ QCoro::Task<void> ManagerOperationsController::fetchCollectionCenters(QString ro
             centers = co_await std::move(load);
         } catch (...) {
             failed = true;
-            qDebug().noquote() << "⚠️ Centres lookup failed; using the cache:" << textForm(std::current_exception());
+            qDebug().noquote() << "⚠️ Centres lookup failed; using the cache:" << AppError::textOf(std::current_exception());
         }
         if (!self)
             co_return;
@@ -387,7 +377,7 @@ QCoro::Task<void> ManagerOperationsController::fetchFarmersByCenter(QString cent
             farmers = co_await std::move(load);
         } catch (...) {
             failed = true;
-            qDebug().noquote() << "⚠️ Farmers lookup failed; using the cache:" << textForm(std::current_exception());
+            qDebug().noquote() << "⚠️ Farmers lookup failed; using the cache:" << AppError::textOf(std::current_exception());
         }
         if (!self)
             co_return;
@@ -456,7 +446,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
 
     if (SyncService::shouldQueue(failure)) {
         qDebug().noquote() << "📥 The post may not have reached the server; queueing" << record.value(QLatin1String("uuid")).toString()
-                           << ":" << textForm(failure);
+                           << ":" << AppError::textOf(failure);
         QCoro::Task<bool> save = saveOfflineOrReport(record);
         const bool saved = co_await std::move(save);
         if (saved && self)
@@ -464,7 +454,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
         co_return saved;
     }
 
-    qDebug().noquote() << "❌ The server refused the collection:" << textForm(failure);
+    qDebug().noquote() << "❌ The server refused the collection:" << AppError::textOf(failure);
     DialogUtils::showErrorDialog(MessageText(refusalMessage(failure)), TitleText(QStringLiteral("Error")));
     co_return false;
 }

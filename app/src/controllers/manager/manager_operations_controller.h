@@ -70,6 +70,7 @@ public:
     // Loads `currentPage` (page 1 when `isRefresh`). Page 1 shows the queued records first (descending
     // key order), then the server's rows. Without a network, page 1 shows the queued records alone and
     // nothing is said; another failure shows the error dialog "Error" and keeps the rows and the paging.
+    // A failed append ("Load More") sets `currentPage` back to the page before it.
     // A load overtaken by a newer one is dropped. Completes when the load has ended; never fails.
     QCoro::Task<void> fetchCollections(bool isRefresh = false, PageMode mode = PageMode::Replace);
     // Routes and riders: from the server while online (the cache when a request fails), else the cache.

@@ -546,6 +546,46 @@ void LoginPage::keyed(std::function<void()> apply)
     m_retranslators.append(std::move(apply));
 }
 
+TextLabel *LoginPage::keyedLabel(const QString &key, const QString &name, QWidget *parent)
+{
+    auto *label = new TextLabel(QString(), parent);
+    label->setObjectName(name);
+    keyed([l = QPointer<TextLabel>(label), key] {
+        if (l)
+            l->setPlainText(trKey(key));
+    });
+    return label;
+}
+
+void LoginPage::addFormHeading(QVBoxLayout *column, QWidget *card, int titleSize, int gap)
+{
+    TextLabel *title = keyedLabel(QStringLiteral("user_login"), QStringLiteral("loginTitle"), card);
+    title->setTextStyle(titleSize, QFont::Bold)->setCentered(true);
+    column->addWidget(title);
+    column->addSpacing(gap);
+    TextLabel *subtitle = keyedLabel(QStringLiteral("enter_your_credentials_to_access_your_account"),
+                                     QStringLiteral("loginSubtitle"), card);
+    subtitle->setTextStyle(14)->setColorRole([](const AppTheme &) { return QColor(0x9E, 0x9E, 0x9E); })->setCentered(true);
+    column->addWidget(subtitle);
+}
+
+AppButton *LoginPage::buildForgotLink(int textSize, QWidget *parent)
+{
+    auto *forgot = new AppButton(QString(), AppButton::Variant::Text, parent);
+    forgot->setObjectName(QStringLiteral("forgotPasswordLink"));
+    forgot->setColors(Qt::transparent, kPrimary, Qt::transparent);
+    forgot->setTextStyle(textSize, QFont::Bold);
+    forgot->setPressedByEnter(false);
+    keyed([b = QPointer<AppButton>(forgot)] {
+        if (b) {
+            b->setText(trKey(QStringLiteral("forgot_password")));
+            b->updateGeometry();
+        }
+    });
+    connect(forgot, &QPushButton::clicked, this, [] { ForgotPasswordDialog::open(); });
+    return forgot;
+}
+
 void LoginPage::retranslate()
 {
     for (const auto &apply : m_retranslators)
@@ -822,33 +862,12 @@ QWidget *LoginPage::buildDesktopLoginForm()
     column->setContentsMargins(32, 36, 32, 36);
     column->setSpacing(0);
 
-    auto *title = new TextLabel(QString(), card);
-    title->setObjectName(QStringLiteral("loginTitle"));
-    title->setTextStyle(28, QFont::Bold)->setCentered(true);
-    keyed([l = QPointer<TextLabel>(title)] {
-        if (l)
-            l->setPlainText(trKey(QStringLiteral("user_login")));
-    });
-    column->addWidget(title);
-    column->addSpacing(8);
-    auto *subtitle = new TextLabel(QString(), card);
-    subtitle->setObjectName(QStringLiteral("loginSubtitle"));
-    subtitle->setTextStyle(14)->setColorRole([](const AppTheme &) { return QColor(0x9E, 0x9E, 0x9E); })->setCentered(true);
-    keyed([l = QPointer<TextLabel>(subtitle)] {
-        if (l)
-            l->setPlainText(trKey(QStringLiteral("enter_your_credentials_to_access_your_account")));
-    });
-    column->addWidget(subtitle);
+    addFormHeading(column, card, 28, 8);
     column->addSpacing(32);
 
     auto smallLabel = [this, card](const QString &key, const QString &name) {
-        auto *l = new TextLabel(QString(), card);
-        l->setObjectName(name);
+        TextLabel *l = keyedLabel(key, name, card);
         l->setTextStyle(13, QFont::DemiBold);
-        keyed([p = QPointer<TextLabel>(l), key] {
-            if (p)
-                p->setPlainText(trKey(key));
-        });
         return l;
     };
     column->addWidget(smallLabel(QStringLiteral("email"), QStringLiteral("emailLabel")));
@@ -879,19 +898,8 @@ QWidget *LoginPage::buildDesktopLoginForm()
     });
     row->addWidget(remember);
     row->addStretch(1);
-    auto *forgot = new AppButton(QString(), AppButton::Variant::Text, card);
-    forgot->setObjectName(QStringLiteral("forgotPasswordLink"));
-    forgot->setColors(Qt::transparent, kPrimary, Qt::transparent);
-    forgot->setTextStyle(12, QFont::Bold);
+    AppButton *forgot = buildForgotLink(12, card);
     forgot->setPadding({6, 4, 6, 4});
-    forgot->setPressedByEnter(false);
-    keyed([b = QPointer<AppButton>(forgot)] {
-        if (b) {
-            b->setText(trKey(QStringLiteral("forgot_password")));
-            b->updateGeometry();
-        }
-    });
-    connect(forgot, &QPushButton::clicked, this, [] { ForgotPasswordDialog::open(); });
     row->addWidget(forgot);
     column->addLayout(row);
     column->addSpacing(24);
@@ -908,23 +916,7 @@ QWidget *LoginPage::buildLoginForm()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 28, 24, 24);
     column->setSpacing(0);
-    auto *title = new TextLabel(QString(), card);
-    title->setObjectName(QStringLiteral("loginTitle"));
-    title->setTextStyle(22, QFont::Bold)->setCentered(true);
-    keyed([l = QPointer<TextLabel>(title)] {
-        if (l)
-            l->setPlainText(trKey(QStringLiteral("user_login")));
-    });
-    column->addWidget(title);
-    column->addSpacing(6);
-    auto *subtitle = new TextLabel(QString(), card);
-    subtitle->setObjectName(QStringLiteral("loginSubtitle"));
-    subtitle->setTextStyle(14)->setColorRole([](const AppTheme &) { return QColor(0x9E, 0x9E, 0x9E); })->setCentered(true);
-    keyed([l = QPointer<TextLabel>(subtitle)] {
-        if (l)
-            l->setPlainText(trKey(QStringLiteral("enter_your_credentials_to_access_your_account")));
-    });
-    column->addWidget(subtitle);
+    addFormHeading(column, card, 22, 6);
     column->addSpacing(24);
     column->addWidget(buildEmailField(true));
     m_emailError = buildErrorLabel(QStringLiteral("emailError"));
@@ -943,19 +935,7 @@ QWidget *LoginPage::buildLoginForm()
     m_notice->setParent(card);
     column->addWidget(m_notice);
     column->addSpacing(6);
-    auto *forgot = new AppButton(QString(), AppButton::Variant::Text, card);
-    forgot->setObjectName(QStringLiteral("forgotPasswordLink"));
-    forgot->setColors(Qt::transparent, kPrimary, Qt::transparent);
-    forgot->setTextStyle(13, QFont::Bold);
-    forgot->setPressedByEnter(false);
-    keyed([b = QPointer<AppButton>(forgot)] {
-        if (b) {
-            b->setText(trKey(QStringLiteral("forgot_password")));
-            b->updateGeometry();
-        }
-    });
-    connect(forgot, &QPushButton::clicked, this, [] { ForgotPasswordDialog::open(); });
-    column->addWidget(forgot, 0, Qt::AlignHCenter);
+    column->addWidget(buildForgotLink(13, card), 0, Qt::AlignHCenter);
     column->addSpacing(10);
     column->addWidget(buildLanguageToggle(false), 0, Qt::AlignHCenter);
     return card;

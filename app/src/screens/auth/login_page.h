@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace zembora {
 
@@ -20,6 +21,7 @@ class BreakpointWatcher;
 class FrameAnimation;
 class LanguageController;
 class ModernWelcomeAnimation;
+class TextLabel;
 class ThemeController;
 
 namespace login_page_detail {
@@ -73,6 +75,12 @@ private:
     QLineEdit *buildPasswordField(bool compact);
     QLabel *buildErrorLabel(const QString &name);
     void keyed(std::function<void()> apply);
+    // A label whose text is the translation of `key`, kept up to date.
+    TextLabel *keyedLabel(const QString &key, const QString &name, QWidget *parent);
+    // The form's title and subtitle, `gap` apart.
+    void addFormHeading(QVBoxLayout *column, QWidget *card, int titleSize, int gap);
+    // The "forgot password" text button that opens its dialog.
+    AppButton *buildForgotLink(int textSize, QWidget *parent);
     void retranslate();
 
     void submit();

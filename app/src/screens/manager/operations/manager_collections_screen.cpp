@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "controllers/manager/manager_operations_controller.h"
+#include "platform/done_task.h"
 #include "platform/registry.h"
 #include "platform/spinner.h"
 #include "responsive/responsive.h"
@@ -82,11 +83,6 @@ void connectRefresh(ManagerOperationsController *c, View *view, void (View::*ref
                         &ManagerOperationsController::currentPageChanged, &ManagerOperationsController::totalPagesChanged,
                         &ManagerOperationsController::totalItemsChanged})
         QObject::connect(c, signal, view, refresh);
-}
-
-QCoro::Task<> noWork()
-{
-    co_return;
 }
 
 // A collection card: a rounded surface with a full-height stripe at its left edge, orange for a record
@@ -567,7 +563,7 @@ ManagerCollectionsMobile::ManagerCollectionsMobile(QWidget *parent) : QWidget(pa
         if (c)
             c->fetchCollections(true);
     });
-    m_scroll->setOnRefresh([c]() -> QCoro::Task<> { return c ? c->fetchCollections(true) : noWork(); });
+    m_scroll->setOnRefresh([c]() -> QCoro::Task<> { return c ? c->fetchCollections(true) : doneTask(); });
     connect(m_fab, &QToolButton::clicked, this, &ManagerCollectionsMobile::recordRequested);
     connectRefresh(c, this, &ManagerCollectionsMobile::refresh);
     refresh();
@@ -597,10 +593,7 @@ void ManagerCollectionsMobile::loadMore()
     ManagerOperationsController *c = m_controller;
     if (!c || c->isLoading())
         return;
-    const int from = c->currentPage();
-    c->setCurrentPage(from + 1);
-    m_loadMoreFrom = from;
-    m_rowsBefore = c->collections().size();
+    c->setCurrentPage(c->currentPage() + 1);
     c->fetchCollections(false, ManagerOperationsController::PageMode::Append);
 }
 
@@ -683,15 +676,6 @@ QWidget *ManagerCollectionsMobile::buildCard(const QJsonObject &row)
 void ManagerCollectionsMobile::refresh()
 {
     const ManagerOperationsController *c = m_controller;
-    if (m_loadMoreFrom > 0 && !c->isLoading()) {
-        // A "Load More" that brought nothing goes back to its page, so the next one asks the same page.
-        if (c->collections().size() == m_rowsBefore && c->currentPage() == m_loadMoreFrom + 1) {
-            const int page = m_loadMoreFrom;
-            m_loadMoreFrom = 0;
-            m_controller->setCurrentPage(page);
-        }
-        m_loadMoreFrom = 0;
-    }
     const QList<QJsonObject> &rows = c->collections();
     const bool waiting = c->isLoading() && rows.isEmpty();
     m_count->setPlainText(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()));

@@ -83,8 +83,6 @@ private:
     QList<ShownCard> m_cards;  // in list order, after the count line
     QWidget *m_footer = nullptr; // spinner, "Load More" and room, or the empty state
     QToolButton *m_fab = nullptr;
-    int m_loadMoreFrom = 0;    // page shown before a running "Load More", 0 when none runs
-    qsizetype m_rowsBefore = 0;
 };
 
 // The collection list: cards below 600 wide, the table from 600; switches without reloading.
