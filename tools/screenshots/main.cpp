@@ -1,6 +1,6 @@
 // Renders the client's screens and the component gallery with sample data at 1280 and 400 logical pixels
 // wide into PNG files, in the light and the dark theme.
-// Usage: screenshots <output folder> [manager | collection | reports]
+// Usage: screenshots <output folder> [manager | collection | reports | logistics]
 #include <QApplication>
 #include <QPushButton>
 #include <QDir>
@@ -20,6 +20,7 @@
 #include "controllers/auth_controller.h"
 #include "dev_server.h"
 #include "collection_dialog_shots.h"
+#include "logistics_shots.h"
 #include "reports_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
@@ -51,7 +52,7 @@ using namespace zembora;
 namespace {
 
 QString g_out;
-QString g_only; // a group of shots to take alone ("manager", "collection", "reports"), else all
+QString g_only; // a group of shots to take alone ("manager", "collection", "reports", "logistics"), else all
 
 void save(QWidget *view, const QString &name)
 {
@@ -346,6 +347,11 @@ QCoro::Task<> shootAll()
         QCoreApplication::quit();
         co_return;
     }
+    if (g_only == QLatin1String("logistics")) {
+        co_await shootLogistics(g_out);
+        QCoreApplication::quit();
+        co_return;
+    }
     {
         devserver::DevServer server;
         server.start(0);
@@ -380,6 +386,7 @@ QCoro::Task<> shootAll()
     AppTheme::apply(AppTheme::makeLight());
     co_await shootCollectionDialog(g_out);
     co_await shootReports(g_out);
+    co_await shootLogistics(g_out);
     QCoreApplication::quit();
 }
 
