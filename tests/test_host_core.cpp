@@ -604,14 +604,12 @@ private slots:
         p.send(top, MessageKind::FontChange);
         QCOMPARE(p.calls, (std::vector<std::string>{"reload fonts", "default"}));
 
-        // Without a controller the font change goes straight to the base.
+        // Once the window is destroyed there is no controller: the font change goes straight to the base.
         p.send(top, MessageKind::Destroy);
+        QVERIFY(!w.viewController());
         p.calls.clear();
-        HostWindow bare(p, engine, {}, testPlugins);
-        engine.withEngine = false;
-        QVERIFY(!bare.openWindow("Zembora", {10, 10}, {1280, 720}));
-        bare.closeWindow();
-        QVERIFY(!bare.viewController());
+        p.send(top, MessageKind::FontChange);
+        QCOMPARE(p.calls, std::vector<std::string>{"default"});
     }
 
     void viewControllerIsReleasedOnce()
