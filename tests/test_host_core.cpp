@@ -556,7 +556,7 @@ private slots:
         QVERIFY(p.indexOf("registrar three") < p.indexOf("parent w900 " + id(w.windowHandle())));
         QVERIFY(p.has("controller 1264x681"));
 
-        // The real table: the Part's order and names.
+        // The program's own table: these names, in this order.
         std::vector<std::string> names;
         for (const NativePlugin &plugin : nativePlugins())
             names.push_back(plugin.registrarName);
