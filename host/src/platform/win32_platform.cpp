@@ -91,7 +91,8 @@ public:
             }
             path.resize(path.size() * 2);
         }
-        path.resize(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
+        const std::size_t separator = path.find_last_of(L"\\/");
+        path.resize(separator == std::wstring::npos ? 0 : separator);
         return toUtf8(reinterpret_cast<const char16_t *>(path.c_str()));
     }
 
