@@ -4,7 +4,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <zembora/app_entry.h>
+
 #include "models/app_version_policy.h"
+#include "platform/engine_channels.h"
 #include "platform/url_launcher.h"
 #include "screens/auth/login_page.h"
 #include "screens/main_layout/main_layout.h"
@@ -267,6 +270,30 @@ private slots:
         QCOMPARE(launched.size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(launched.first(), QUrl(address));
+    }
+
+    void launcherGoesThroughTheHostsChannelWhenGiven()
+    {
+        struct Calls {
+            QList<QByteArray> lines;
+            int status = ZEMBORA_CHANNEL_OK;
+        } calls;
+        const ZemboraChannels table{ZEMBORA_CHANNELS_VERSION, &calls,
+                                    [](void *c, const char *channel, const char *method, const char *argument) {
+                                        auto *calls = static_cast<Calls *>(c);
+                                        calls->lines << QByteArray(channel) + ' ' + method + ' ' + argument;
+                                        return calls->status;
+                                    },
+                                    [](void *, int) -> const char * { return nullptr; }};
+        EngineChannels::install(&table);
+        const QUrl url(QStringLiteral("https://downloads.zembora.example/latest?v=1 2"));
+        const bool opened = UrlLauncher::openExternal(url);
+        calls.status = ZEMBORA_CHANNEL_REFUSED;
+        const bool refused = !UrlLauncher::openExternal(url);
+        EngineChannels::install(nullptr);
+        QVERIFY(opened);
+        QVERIFY(refused);
+        QCOMPARE(calls.lines, QList<QByteArray>(2, "url_launcher launch https://downloads.zembora.example/latest?v=1%202"));
     }
 
     void rootPageShowsTheBlockScreenUntilThePolicyAllows()
