@@ -81,6 +81,47 @@ private slots:
         QCOMPARE(road->bookedCount(uuidOf('c')), 1);
     }
 
+    // 200 with "success": false refuses the record: it stays for the next pass, the others are booked.
+    void refusalAnsweredWith200KeepsTheRecord()
+    {
+        road->signIn();
+        const QStringList uuids{uuidOf('n'), uuidOf('o'), uuidOf('p'), uuidOf('q')};
+        for (const QString &uuid : uuids)
+            road->enqueue(OfflineRoad::managerRecord(uuid));
+        devserver::Fault refusal{devserver::Fault::Status, 200, R"({"success": false, "message": "Rejected"})", 0, 1};
+        refusal.after = 1;
+        road->server().setFault(kCollections, refusal);
+        test::ConsoleCapture console;
+        goOnlineAndSync();
+        QCOMPARE(road->postedUuids(), uuids);
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('o')});
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Failed to sync offline item ") + uuidOf('o')
+                                             + QStringLiteral(": Exception: The server did not accept the collection: Rejected")),
+                 1);
+
+        road->sync->syncOfflineCollections();
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty(), 20000);
+        QCOMPARE(road->postedUuids(), uuids + QStringList{uuidOf('o')});
+        for (const QString &uuid : uuids)
+            QCOMPARE(road->bookedCount(uuid), 1);
+    }
+
+    // A 401 ends the session in the middle of a pass: nothing more is posted, nothing leaves the queue.
+    void sessionEndedDuringAPassPostsNothingMore()
+    {
+        road->signIn();
+        const QStringList uuids{uuidOf('r'), uuidOf('s'), uuidOf('t')};
+        for (const QString &uuid : uuids)
+            road->enqueue(OfflineRoad::managerRecord(uuid));
+        road->server().setFault(kCollections, devserver::Fault{devserver::Fault::Status, 401, R"({"message":"Token expired"})", 0, 1});
+        goOnlineAndSync();
+        QVERIFY(!road->auth->isLoggedIn());
+        QCOMPARE(road->postedUuids(), QStringList{uuidOf('r')});
+        QCOMPARE(OfflineRoad::queuedKeys(), uuids);
+        for (const QString &uuid : uuids)
+            QCOMPARE(road->bookedCount(uuid), 0);
+    }
+
     void recordsQueuedBeforeSignOutAreSentAfterTheNextSignIn()
     {
         road->signIn();
