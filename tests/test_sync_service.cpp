@@ -6,6 +6,7 @@
 
 #include "controllers/manager/manager_dashboard_controller.h"
 #include "offline_road.h"
+#include "platform/box_io.h"
 #include "task_outcome.h"
 #include "utils/app_error.h"
 
@@ -52,6 +53,7 @@ private slots:
     void init() { road = std::make_unique<OfflineRoad>(); }
     void cleanup()
     {
+        boxio::setWriteFault({});
         road.reset();
         HttpHelper::setRequestTimeout(30s);
     }
@@ -347,6 +349,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fourth->done, 20000);
         QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")).size(), 0);
         QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")).size(), 0);
+    }
+
+    // A full disk: no list is written, the old ones stay, and the console says so instead of "cached".
+    void unwritableCacheIsNotReportedAsCached()
+    {
+        road->signIn();
+        goOnlineAndSync();
+        auto first = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(first->done, 20000);
+        const QJsonArray routes = road->sync->getCachedRoutes();
+        QCOMPARE(routes.size(), 3);
+
+        road->server().data().routes = QJsonArray{routes.first()};
+        boxio::setWriteFault([](boxio::FileRole role, qint64) -> std::optional<boxio::WriteFailure> {
+            return role == boxio::FileRole::Data ? std::optional<boxio::WriteFailure>(boxio::WriteFailure(0, ENOSPC))
+                                                 : std::nullopt;
+        });
+        test::ConsoleCapture console;
+        auto second = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(second->done, 20000);
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Lookups cached")), 0);
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("❌ Lookups not cached: could not write routes, riders, centers, farmers")), 1);
+        QCOMPARE(road->sync->getCachedRoutes(), routes);
     }
 
     void cachedCentresMatchTheRouteIdAsText()
