@@ -49,6 +49,13 @@ class TestSyncService : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 20000);
     }
 
+    // Runs one lookup pass to its end.
+    void cacheLookups()
+    {
+        auto pass = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(pass->done, 20000);
+    }
+
 private slots:
     void init() { road = std::make_unique<OfflineRoad>(); }
     void cleanup()
@@ -279,15 +286,13 @@ private slots:
     void cacheIsFilledOnlineAndUntouchedOffline()
     {
         road->signIn();
-        auto offline = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(offline->done, 10000);
+        cacheLookups();
         QVERIFY(OfflineRoad::lookups()->isEmpty());
         QCOMPARE(road->server().requestLog().size(), 0);
 
         goOnlineAndSync();
         road->server().clearLog();
-        auto online = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(online->done, 20000);
+        cacheLookups();
         const devserver::DevData &data = road->server().data();
         QCOMPARE(road->sync->getCachedRoutes(), data.routes);
         QCOMPARE(road->sync->getCachedRiders(), data.riders);
@@ -315,8 +320,7 @@ private slots:
     {
         road->signIn();
         goOnlineAndSync();
-        auto first = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(first->done, 20000);
+        cacheLookups();
         const QJsonArray routes = road->sync->getCachedRoutes();
         const QJsonArray route2 = road->sync->getCachedCenters(QStringLiteral("2"));
         const QJsonArray center3 = road->sync->getCachedFarmers(QStringLiteral("3"));
@@ -327,8 +331,7 @@ private slots:
         data.riders = QJsonArray{data.riders.first()};
         road->server().setFault(QStringLiteral("/api/staff/manager/lookups/routes"),
                                 devserver::Fault{devserver::Fault::Status, 500, R"({"message":"down"})", 0, 1});
-        auto second = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(second->done, 20000);
+        cacheLookups();
         QCOMPARE(road->sync->getCachedRoutes(), routes);
         QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")), route2);
         QCOMPARE(road->sync->getCachedRiders().size(), 1);
@@ -338,15 +341,13 @@ private slots:
                                 devserver::Fault{devserver::Fault::Drop, 0, {}, 0, 1});
         road->server().setFault(QStringLiteral("/api/staff/manager/lookups/centers/3/farmers"),
                                 devserver::Fault{devserver::Fault::Html, 502, {}, 0, 1});
-        auto third = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(third->done, 20000);
+        cacheLookups();
         QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")), route2);
         QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")), center3);
 
         // A successful empty answer replaces.
         data.centers = QJsonArray();
-        auto fourth = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(fourth->done, 20000);
+        cacheLookups();
         QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")).size(), 0);
         QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")).size(), 0);
     }
@@ -356,8 +357,7 @@ private slots:
     {
         road->signIn();
         goOnlineAndSync();
-        auto first = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(first->done, 20000);
+        cacheLookups();
         const QJsonArray routes = road->sync->getCachedRoutes();
         QCOMPARE(routes.size(), 3);
 
@@ -367,8 +367,7 @@ private slots:
                                                  : std::nullopt;
         });
         test::ConsoleCapture console;
-        auto second = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(second->done, 20000);
+        cacheLookups();
         QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Lookups cached")), 0);
         QCOMPARE(test::ConsoleCapture::count(QStringLiteral("❌ Lookups not cached: could not write routes, riders, centers, farmers")), 1);
         QCOMPARE(road->sync->getCachedRoutes(), routes);
