@@ -101,7 +101,7 @@ private:
     int m_superseded = 0;
     QHash<BoxKey, BoxFrameRef> m_index;
     bool m_compactionMarked = false;
-    bool m_tailDirty = false;          // bytes of a failed append could not be cut off yet
+    bool m_tailDirty = false;          // bytes past m_end (a failed append's, a kept damaged tail) to cut
     bool m_folderSyncPending = false;  // the folder flush after a compaction's rename failed
     // Damaged parts found at opening that no side file holds yet (a full disk): until they are kept the box
     // takes no writes, and nothing is cut or compacted away.
