@@ -159,6 +159,21 @@ private slots:
         QCOMPARE(sent.first().query.query(), QStringLiteral("platform=windows&version=1.0.0&build=2"));
     }
 
+    // The public check carries no token, so its 401 says nothing about the session.
+    void unauthorizedAnswerLeavesTheSession()
+    {
+        SignInFixture world;
+        QVERIFY(world.signIn());
+        world.server().setFault(kPath, versionAnswer(R"({"message":"Unauthorized"})", 401));
+        ZEMBORA_FINISH(world.version()->refreshPolicy(), 40);
+        QVERIFY(world.auth()->isLoggedIn());
+        const auto sent = world.server().requests(QStringLiteral("GET"), kPath);
+        QVERIFY(!sent.isEmpty());
+        for (const devserver::Request &request : sent)
+            QVERIFY(request.header("Authorization").isEmpty());
+        QVERIFY(!world.version()->policy());
+    }
+
     void unreachablePolicyNeverBlocks_data()
     {
         QTest::addColumn<int>("kind");

@@ -429,7 +429,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     const ManagerOperationsApiService api = m_api;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> post = api.recordCollection(record);
+        QCoro::Task<QJsonObject> post = api.recordCollection(record);
         co_await std::move(post);
     } catch (...) {
         failure = std::current_exception();
