@@ -24,6 +24,7 @@
 #include "test_support.h"
 #include "utils/dialog_utils.h"
 #include "widgets/app_bar_custom.h"
+#include "widgets/form_dropdown.h"
 #include "widgets/result_dialog.h"
 #include "zembora_app.h"
 
@@ -62,15 +63,22 @@ class TestSignOut : public QObject {
         const QByteArray token = server().makeToken({{QStringLiteral("sub"), 1},
                                                      {QStringLiteral("user_type"), QStringLiteral("manager")},
                                                      {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}});
+        // A page that loads nothing: no request of the dashboard runs on past the sign-out into the next test.
+        Router::instance().replace(QStringLiteral("/manager/staff"));
         m_auth->setSession(user, QString::fromLatin1(token));
         QVERIFY(mainLayout()->shell());
     }
 
-    // The record-collection dialog over the shell.
+    // The record-collection dialog over the shell, its lookups loaded.
     void openRecordForm()
     {
         QVERIFY(AddCollectionDialog::open());
-        QVERIFY(findNamed<AddCollectionDialog>(m_app, QStringLiteral("addCollectionDialog")));
+        auto *form = findNamed<AddCollectionDialog>(m_app, QStringLiteral("addCollectionDialog"));
+        QVERIFY(form);
+        for (const char *name : {"routeDropdown", "riderDropdown"}) {
+            auto *dropdown = form->findChild<FormDropdown *>(QLatin1String(name));
+            QTRY_VERIFY_WITH_TIMEOUT(!dropdown->items().isEmpty() && dropdown->items().first().value.has_value(), 20000);
+        }
     }
 
     // What lies over the root page and can still be seen: dialogs, snack bars, overlays (also fading ones).
@@ -119,6 +127,7 @@ private slots:
         server().clearFaults();
         m_auth->setSession(std::nullopt, std::nullopt);
         QTRY_VERIFY(loginShown());
+        QTRY_VERIFY(!m_auth->isLoggingOut());
         while (DialogHost::back()) {
         }
         QTRY_COMPARE(visibleLayers(), QStringList());
@@ -184,6 +193,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(signedOut->done, 20000);
         QVERIFY(loginShown());
         QTRY_VERIFY_WITH_TIMEOUT(saved->done, 20000);
+        QCOMPARE(saved->value, std::optional<bool>(true));
         verifyNothingLeftOver();
         int booked = 0;
         for (const QJsonValue &v : std::as_const(server().data().collections))
