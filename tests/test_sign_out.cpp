@@ -97,7 +97,7 @@ class TestSignOut : public QObject {
         QVERIFY(!host()->isDialogOpen());
         QVERIFY(!host()->isSnackBarShowing());
         QVERIFY(!host()->isLoadingOverlayShown());
-        QCOMPARE(visibleLayers(), QStringList());
+        QCOMPARE(visibleLayers().join(QLatin1Char(',')), QString());
     }
 
 private slots:

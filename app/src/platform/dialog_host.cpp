@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 #include <QEasingCurve>
 
+#include <utility>
+
+
 #include "platform/frame_animation.h"
 
 namespace zembora {
@@ -664,10 +667,15 @@ void DialogHost::closeRoute(DialogRoute *route, const QVariant &result, bool atO
         DialogLayer *layer = route->m_layer;
         // The route object and its scope go with the layer, after it has faded out.
         connect(layer, &QObject::destroyed, route, &QObject::deleteLater);
-        if (atOnce)
+        if (atOnce) {
             layer->vanish();
-        else
+        } else {
             layer->disappear();
+            if (route->m_sessionBound) {
+                m_fadingSessionLayers.removeAll(nullptr);
+                m_fadingSessionLayers.append(layer);
+            }
+        }
     } else {
         route->deleteLater();
     }
@@ -729,6 +737,10 @@ void DialogHost::endSession()
     for (auto it = routes.crbegin(); it != routes.crend(); ++it)
         if ((*it)->m_sessionBound)
             closeRoute(*it, QVariant(), true);
+    // Layers already closed (a confirmation that led to the sign-out) do not fade out over what follows.
+    for (const QPointer<DialogLayer> &layer : std::exchange(m_fadingSessionLayers, {}))
+        if (layer)
+            layer->vanish();
 }
 
 void DialogHost::showSnackBar(const SnackBarOptions &options)

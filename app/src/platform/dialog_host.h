@@ -200,6 +200,7 @@ private:
 
     QPointer<QWidget> m_window;
     QList<DialogRoute *> m_routes;
+    QList<QPointer<DialogLayer>> m_fadingSessionLayers; // closed layers of the session still fading out
     QPointer<DialogLayer> m_overlay;
     QTimer *m_overlayTimer;
     QPointer<SnackBarView> m_snackBar;
