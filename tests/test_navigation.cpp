@@ -142,7 +142,10 @@ private slots:
         QFETCH(QString, title);
         RouteScope scope;
         std::unique_ptr<QWidget> page(RouterOutlet::buildFromTable(location));
+        // A section page holds its sub-page's card.
         auto *card = qobject_cast<ComingSoonCard *>(page.get());
+        if (!card && page)
+            card = page->findChild<ComingSoonCard *>();
         QVERIFY(card);
         QCOMPARE(card->title(), title);
     }

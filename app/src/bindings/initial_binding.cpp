@@ -5,6 +5,7 @@
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/manager/manager_logistics_controller.h"
 #include "controllers/manager/manager_operations_controller.h"
 #include "controllers/manager/manager_pricing_controller.h"
 #include "controllers/navigation_controller.h"
@@ -35,6 +36,8 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
     // Row 10.
     r.lazyPut<ManagerPricingController>([] { return std::make_unique<ManagerPricingController>(); });
+    // Row 14.
+    r.lazyPut<ManagerLogisticsController>([] { return std::make_unique<ManagerLogisticsController>(); });
     // Row 17.
     r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace zembora {
+
+class DialogRoute;
+
+// The end of a register form's save. Awaits `saving`; then, when the form's own dialog route `route` is
+// still open: on success closes that route (never "the topmost dialog") and opens "Success" with
+// `successMessage`, on failure opens the error dialog "Error" with the error's full text form. A form
+// closed meanwhile shows nothing. True when the save succeeded.
+QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage);
+
+// A save that fails at once with a general error of this message (the form's page has gone).
+QCoro::Task<> failedSave(QString message);
+
+} // namespace zembora
