@@ -1,4 +1,4 @@
-// The login page left alone: the application's root view at 1280 × 720 (offscreen), with only its ambient
+// The login page left alone: the application's root view at 1280 and 400 × 720 (offscreen), with only its ambient
 // animations moving, run for a few seconds of the event loop. Reports the process's CPU time (every
 // thread) as a share of one core, and the UI thread's time per painted frame (median and slowest 1 %),
 // against an empty window shown for the same time.
@@ -23,7 +23,6 @@ using namespace zembora;
 
 namespace {
 
-constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kSettleMs = 2500; // the entry animations end well before
 constexpr int kMeasureMs = 5000;
@@ -73,9 +72,9 @@ double percentile(std::vector<double> v, double p)
 }
 
 // Shows `window`, lets it settle, then measures CPU and frames for kMeasureMs.
-void measure(benchmark::State &state, QWidget *window)
+void measure(benchmark::State &state, QWidget *window, int width)
 {
-    window->resize(kWidth, kHeight);
+    window->resize(width, kHeight);
     window->show();
     runEventLoop(kSettleMs);
     g_app->watched = window;
@@ -97,15 +96,15 @@ void measure(benchmark::State &state, QWidget *window)
 void LoginPageIdle(benchmark::State &state)
 {
     ZemboraApp app;
-    measure(state, &app);
+    measure(state, &app, int(state.range(0)));
 }
-BENCHMARK(LoginPageIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoginPageIdle)->Arg(1280)->Arg(400)->ArgName("width")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Reference: an empty window of the same size for the same time.
 void EmptyWindowIdle(benchmark::State &state)
 {
     QWidget w;
-    measure(state, &w);
+    measure(state, &w, 1280);
 }
 BENCHMARK(EmptyWindowIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
 

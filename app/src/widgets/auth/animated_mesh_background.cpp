@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/banded_image.h"
 #include "platform/frame_animation.h"
 #include "widgets/auth/soft_sprites.h"
 
@@ -19,8 +20,6 @@ namespace {
 // The orbs are blurred with sigma 100, so the whole field is painted at a quarter of the resolution
 // and scaled up; nothing of the detail lost there was visible.
 constexpr double kFieldScale = 0.25;
-// Rows per band of the scaled field (see MeshPainter::paint).
-constexpr int kBandRows = 64;
 
 } // namespace
 
@@ -68,13 +67,8 @@ public:
     {
         render(area, t);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // In bands: the raster engine hands a fill of many rows to its worker threads, and waking them
-        // costs more than the scaling itself. Each band is the same scaled image, clipped.
-        const QRectF target(QPointF(0, 0), QSizeF(m_field.size()) / kFieldScale);
-        for (int y = dirty.top(); y <= dirty.bottom(); y += kBandRows) {
-            painter.setClipRect(QRect(dirty.left(), y, dirty.width(), std::min(kBandRows, dirty.bottom() + 1 - y)));
-            painter.drawImage(target, m_field);
-        }
+        painter.setClipRect(dirty);
+        drawImageInBands(painter, QRectF(QPointF(0, 0), QSizeF(m_field.size()) / kFieldScale), m_field);
     }
 
 private:
