@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "platform/box_error.h"
+#include "platform/preferences_store.h"
+#include "platform/startup_trace.h"
 #include "services/local_storage_service.h"
 #include "zembora_app.h"
 
@@ -24,9 +26,17 @@ void setError(ZemboraStart *out, int status, const QByteArray &text)
 // The arguments are ignored.
 extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, const char *const *, ZemboraStart *out)
 {
+    namespace trace = zembora::startup_trace;
+    trace::mark("application library entered");
     try {
         zembora::LocalStorageService::init();
-        out->view = new zembora::ZemboraApp();
+        trace::mark("boxes opened");
+        // The saved session decides the first page: read before the root view is built.
+        zembora::PreferencesStore::instance().loadNow();
+        trace::mark("preferences read");
+        auto *view = new zembora::ZemboraApp();
+        trace::watchFirstFrame(view);
+        out->view = view;
         out->status = ZEMBORA_START_OK;
         out->error[0] = '\0';
     } catch (const zembora::BoxLockedError &e) {
