@@ -2,41 +2,29 @@
 // pass over N queued manager records against a minimal client that posts the same bodies in the same
 // order on one QNetworkAccessManager, with one fdatasync of a small record per answer. Rounds alternate
 // between the two; reports the medians and their ratio.
-#include <QApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <benchmark/benchmark.h>
 
 #include <QCoro/QCoroTask>
 
-#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
-#include "controllers/auth_controller.h"
-#include "dev_server.h"
-#include "models/user.h"
 #include "platform/box_store.h"
-#include "platform/connectivity_checker.h"
-#include "platform/registry.h"
 #include "services/local_storage_service.h"
 #include "services/sync_service.h"
+#include "support/bench_backend.h"
 #include "utils/ordered_json.h"
 
 using namespace zembora;
 
 namespace {
 
-devserver::DevServer *g_server = nullptr;
-QByteArray g_token;
+bench::Backend *g_backend = nullptr;
 const QString kPath = QStringLiteral("/api/staff/manager/collections");
 
 OrderedJsonObject record(int i)
@@ -57,15 +45,6 @@ OrderedJsonObject record(int i)
                              {QStringLiteral("recorded_at"), QStringLiteral("2026-12-01T08:15:30.123")}};
 }
 
-template <class Done>
-void pumpUntil(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
-
 QCoro::Task<void> putAll(Box *box, int count, std::shared_ptr<bool> done)
 {
     for (int i = 0; i < count; ++i) {
@@ -79,7 +58,7 @@ void fillQueue(int count)
 {
     auto done = std::make_shared<bool>(false);
     putAll(LocalStorageService::offlineCollectionsBox(), count, done);
-    pumpUntil([done] { return *done; });
+    bench::pumpUntil([done] { return *done; });
 }
 
 // The sync service's pass over `count` queued records; seconds.
@@ -92,7 +71,7 @@ double replay(SyncService *sync, int count)
     QElapsedTimer t;
     t.start();
     sync->syncOfflineCollections();
-    pumpUntil([&] { return finished; });
+    bench::pumpUntil([&] { return finished; });
     const double s = double(t.nsecsElapsed()) / 1e9;
     QObject::disconnect(c);
     if (!queue->isEmpty())
@@ -108,12 +87,13 @@ double minimalClient(QNetworkAccessManager &nam, int count, const QString &file)
         bodies.push_back(record(i).toJsonText());
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const QByteArray stamp(40, 'x');
+    const QByteArray token = g_backend->managerToken();
     QElapsedTimer t;
     t.start();
     for (const QByteArray &body : bodies) {
-        QNetworkRequest request(QUrl(g_server->baseUrl() + kPath));
+        QNetworkRequest request(QUrl(g_backend->server().baseUrl() + kPath));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        request.setRawHeader("Authorization", "Bearer " + g_token);
+        request.setRawHeader("Authorization", "Bearer " + token);
         QNetworkReply *reply = nam.post(request, body);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -126,12 +106,6 @@ double minimalClient(QNetworkAccessManager &nam, int count, const QString &file)
     const double s = double(t.nsecsElapsed()) / 1e9;
     ::close(fd);
     return s;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void Replay(benchmark::State &state)
@@ -148,9 +122,11 @@ void Replay(benchmark::State &state)
         reference.push_back(b);
         state.SetIterationTime(a);
     }
-    state.counters["replay_s"] = median(ours);
-    state.counters["minimal_client_s"] = median(reference);
-    state.counters["replay_vs_minimal"] = median(ours) / median(reference);
+    const double replayed = bench::percentile(ours, 0.5);
+    const double minimal = bench::percentile(reference, 0.5);
+    state.counters["replay_s"] = replayed;
+    state.counters["minimal_client_s"] = minimal;
+    state.counters["replay_vs_minimal"] = minimal > 0 ? replayed / minimal : 0.0;
 }
 BENCHMARK(Replay)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -158,40 +134,15 @@ BENCHMARK(Replay)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Brantoc"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
-    ManualConnectivityChecker checker(false);
-    ConnectivityChecker::setInstance(&checker);
-    devserver::DevServer server;
-    server.start(0);
-    g_server = &server;
-    qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
-    LocalStorageService::init();
-    g_token = server.makeToken(QJsonObject{{QStringLiteral("sub"), 1},
-                                           {QStringLiteral("user_type"), QStringLiteral("manager")},
-                                           {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 36000}});
-    Registry &r = Registry::instance();
-    auto *auth = r.put(std::make_unique<AuthController>());
-    User user;
-    user.id = 1;
-    user.name = QStringLiteral("Grace Manager");
-    user.userType = QStringLiteral("manager");
-    auth->setSession(user, QString::fromLatin1(g_token));
-    auto *sync = r.put(std::make_unique<SyncService>());
-    // Online without a queue: the first pass finds nothing; the bench starts its own passes.
-    checker.setOnline(true);
-    pumpUntil([sync] { return sync->isOnline() && !sync->isSyncing(); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    r.clear();
-    ConnectivityChecker::setInstance(nullptr);
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        // Offline until the sync service and the session exist: the first pass then finds nothing.
+        auto backend = std::make_shared<bench::Backend>(false);
+        g_backend = backend.get();
+        LocalStorageService::init();
+        backend->signInManager();
+        auto *sync = Registry::instance().put(std::make_unique<SyncService>());
+        backend->checker().setOnline(true);
+        bench::pumpUntil([sync] { return sync->isOnline() && !sync->isSyncing(); });
+        return backend;
+    });
 }
