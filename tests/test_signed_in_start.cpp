@@ -48,7 +48,7 @@ private slots:
         QVERIFY(entry);
         const char *argv[] = {"--ignored", nullptr};
         ZemboraStart start{};
-        entry(1, argv, &start);
+        entry(1, argv, nullptr, &start);
         QCOMPARE(start.status, int(ZEMBORA_START_OK));
         auto *view = static_cast<QWidget *>(start.view);
         QVERIFY(view);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/box_error.h"
+#include "platform/engine_channels.h"
 #include "platform/preferences_store.h"
 #include "platform/startup_trace.h"
 #include "services/local_storage_service.h"
@@ -24,10 +25,12 @@ void setError(ZemboraStart *out, int status, const QByteArray &text)
 } // namespace
 
 // The arguments are ignored.
-extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, const char *const *, ZemboraStart *out)
+extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, const char *const *,
+                                                                         const ZemboraChannels *channels, ZemboraStart *out)
 {
     namespace trace = zembora::startup_trace;
     trace::mark("application library entered");
+    zembora::EngineChannels::install(channels);
     try {
         zembora::LocalStorageService::init();
         trace::mark("boxes opened");

@@ -1,6 +1,7 @@
 // Renders the client's screens and the component gallery with sample data at 1280 and 400 logical pixels
 // wide into PNG files, in the light and the dark theme.
 // Usage: screenshots <output folder> [manager | collection | reports]
+// Exits 0 once every picture is written, 1 when a shot cannot be taken (within its time limit), 2 on bad usage.
 #include <QApplication>
 #include <QPushButton>
 #include <QDir>
@@ -55,9 +56,7 @@ QString g_only; // a group of shots to take alone ("manager", "collection", "rep
 
 void save(QWidget *view, const QString &name)
 {
-    const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
-    view->grab().save(file);
-    std::printf("%s\n", qPrintable(file));
+    shots::save(view, g_out, name);
 }
 
 QCoro::Task<> settle(std::chrono::milliseconds time = 60ms)
@@ -334,16 +333,14 @@ QCoro::Task<> shootManagerPages(int width)
     qunsetenv("ZEMBORA_API_BASE_URL");
 }
 
-QCoro::Task<> shootAll()
+QCoro::Task<> shootGroups()
 {
     if (g_only == QLatin1String("collection")) {
         co_await shootCollectionDialog(g_out);
-        QCoreApplication::quit();
         co_return;
     }
     if (g_only == QLatin1String("reports")) {
         co_await shootReports(g_out);
-        QCoreApplication::quit();
         co_return;
     }
     {
@@ -365,10 +362,8 @@ QCoro::Task<> shootAll()
     }
     for (const int width : {1280, 400})
         co_await shootManagerPages(width);
-    if (g_only == QLatin1String("manager")) {
-        QCoreApplication::quit();
+    if (g_only == QLatin1String("manager"))
         co_return;
-    }
     for (const bool dark : {false, true}) {
         AppTheme::apply(dark ? AppTheme::makeDark() : AppTheme::makeLight());
         const QString name = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -380,7 +375,18 @@ QCoro::Task<> shootAll()
     AppTheme::apply(AppTheme::makeLight());
     co_await shootCollectionDialog(g_out);
     co_await shootReports(g_out);
-    QCoreApplication::quit();
+}
+
+// Takes the chosen shots and ends the run; a failure anywhere ends it with exit code 1.
+QCoro::Task<> shootAll()
+{
+    shots::armWatchdog();
+    try {
+        co_await shootGroups();
+    } catch (const std::exception &error) {
+        shots::fail(QStringLiteral("%1 failed: %2").arg(shots::currentShot(), QString::fromUtf8(error.what())));
+    }
+    shots::finish();
 }
 
 } // namespace
@@ -401,7 +407,17 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     g_only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    QDir().mkpath(g_out);
+    const QStringList groups{QStringLiteral("manager"), QStringLiteral("collection"), QStringLiteral("reports")};
+    if (!g_only.isEmpty() && !groups.contains(g_only)) {
+        std::fprintf(stderr, "screenshots: unknown group \"%s\" (groups: %s)\n", qPrintable(g_only),
+                     qPrintable(groups.join(QStringLiteral(", "))));
+        return 2;
+    }
+    shots::runState().group = g_only;
+    if (!QDir().mkpath(g_out)) {
+        std::fprintf(stderr, "screenshots: cannot create the folder %s\n", qPrintable(g_out));
+        return 1;
+    }
     QTimer::singleShot(0, [] { shootAll(); });
     return app.exec();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // Small helpers shared by the shot groups.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -24,12 +26,84 @@ inline QCoro::Task<> settle(std::chrono::milliseconds time)
     co_await QCoro::sleepFor(time);
 }
 
-// Saves the view as `folder`/`name`.png and prints the file's path.
+// Each shot has this long to be written, counted from the previous one (or the start): a wait that never
+// resumes ends the run instead of keeping it alive.
+inline constexpr std::chrono::seconds shotTimeLimit{90};
+
+struct RunState {
+    QString group;     // the group being taken ("" for all of them)
+    QString lastShot;  // the name of the last picture written
+    int shotsTaken = 0;
+    bool failed = false;
+    QTimer *watchdog = nullptr;
+};
+
+inline RunState &runState()
+{
+    static RunState state;
+    return state;
+}
+
+// Ends the run with exit code 1 and a line on standard error.
+inline void fail(const QString &message)
+{
+    if (runState().failed)
+        return;
+    runState().failed = true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "screenshots: %s\n", qPrintable(message));
+    QCoreApplication::exit(1);
+}
+
+// The shot that is being taken now, for messages: its number and the picture before it.
+inline QString currentShot()
+{
+    const RunState &state = runState();
+    QString text = QStringLiteral("shot %1").arg(state.shotsTaken + 1);
+    if (!state.group.isEmpty())
+        text += QStringLiteral(" of group \"%1\"").arg(state.group);
+    return text + (state.lastShot.isEmpty() ? QStringLiteral(" (the first)")
+                                            : QStringLiteral(" (the one after %1)").arg(state.lastShot));
+}
+
+// (Re)starts the time limit of the next shot.
+inline void armWatchdog()
+{
+    RunState &state = runState();
+    if (!state.watchdog) {
+        state.watchdog = new QTimer(QCoreApplication::instance());
+        state.watchdog->setSingleShot(true);
+        QObject::connect(state.watchdog, &QTimer::timeout, [] {
+            fail(QStringLiteral("%1 was not taken within %2 s").arg(currentShot()).arg(shotTimeLimit.count()));
+        });
+    }
+    state.watchdog->start(shotTimeLimit);
+}
+
+// Ends the run: exit code 0 once every picture is written.
+inline void finish()
+{
+    if (QTimer *watchdog = runState().watchdog)
+        watchdog->stop();
+    std::fflush(stdout);
+    QCoreApplication::exit(runState().failed ? 1 : 0);
+}
+
+// Saves the view as `folder`/`name`.png and prints the file's path; a picture that cannot be written ends the run.
 inline void save(QWidget *view, const QString &folder, const QString &name)
 {
+    if (runState().failed)
+        return;
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    view->grab().save(file);
+    if (!view->grab().save(file)) {
+        fail(QStringLiteral("%1 could not be written to %2").arg(name, file));
+        return;
+    }
     std::printf("%s\n", qPrintable(file));
+    RunState &state = runState();
+    state.lastShot = name;
+    ++state.shotsTaken;
+    armWatchdog();
 }
 
 // Signs a manager (account 1) in with a token of the backend, valid for an hour.
