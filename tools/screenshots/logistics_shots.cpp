@@ -101,8 +101,7 @@ QCoro::Task<> shootLogistics(QString out)
     }
     {
         // In the signed-in shell, beside the side bar, and on a phone with the section's tabs.
-        registry.clear();
-        auto *view = new ZemboraApp();
+        auto *view = shots::freshApp();
         view->resize(1280, 820);
         view->show();
         co_await shots::settle(300ms);

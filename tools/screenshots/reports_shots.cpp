@@ -98,11 +98,8 @@ QCoro::Task<> shootReports(QString out)
         }
     }
     {
-        // In the signed-in shell, beside the side bar, and on a phone with the section's tabs. The application
-        // starts afresh (its start-up registration runs again), also after the other groups' views.
-        registry.clear();
-        Router::instance().reset();
-        auto *view = new ZemboraApp();
+        // In the signed-in shell, beside the side bar, and on a phone with the section's tabs.
+        auto *view = shots::freshApp();
         view->resize(1280, 820);
         view->show();
         co_await settle(300ms);

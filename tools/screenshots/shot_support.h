@@ -17,6 +17,9 @@
 #include "controllers/auth_controller.h"
 #include "dev_server.h"
 #include "models/user.h"
+#include "platform/registry.h"
+#include "platform/router.h"
+#include "zembora_app.h"
 
 namespace shots {
 
@@ -104,6 +107,15 @@ inline void save(QWidget *view, const QString &folder, const QString &name)
     state.lastShot = name;
     ++state.shotsTaken;
     armWatchdog();
+}
+
+// A root view started afresh: the registry and the router start over, so its start-up registration runs again
+// whatever views the shots before it made.
+inline zembora::ZemboraApp *freshApp()
+{
+    zembora::Registry::instance().clear();
+    zembora::Router::instance().reset();
+    return new zembora::ZemboraApp();
 }
 
 // Signs a manager (account 1) in with a token of the backend, valid for an hour.
