@@ -15,6 +15,7 @@ void installEndpoints(DevServer &server)
     installPricingEndpoints(server);
     installOperationsEndpoints(server);
     installAnalyticsEndpoint(server);
+    installStaffEndpoints(server);
 }
 
 } // namespace devserver

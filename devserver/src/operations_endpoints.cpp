@@ -232,7 +232,7 @@ void installOperationsEndpoints(DevServer &server)
         return caller(*s, request) ? Reply::json(ok(s->data().routes)) : unauthorized();
     });
     server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/riders"), [s](Request &request) {
-        return caller(*s, request) ? Reply::json(ok(s->data().riders)) : unauthorized();
+        return caller(*s, request) ? Reply::json(ok(s->data().riders())) : unauthorized();
     });
     server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/routes/:id/centers"), [s](Request &request) {
         if (!caller(*s, request))

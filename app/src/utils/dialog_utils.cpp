@@ -186,6 +186,20 @@ DialogRoute *DialogUtils::openDialog(std::function<QWidget *()> build, DialogOpt
     return DialogHost::open(std::move(build), std::move(options));
 }
 
+DialogRoute *DialogUtils::openErrorDialog(MessageText message, TitleText title)
+{
+    const QString t = title.text;
+    const QString m = message.text;
+    return openDialog([t, m] { return new AnimatedErrorDialog(t, m); }, ResultDialog::dialogOptions());
+}
+
+DialogRoute *DialogUtils::openSuccessDialog(MessageText message, TitleText title)
+{
+    const QString t = title.text;
+    const QString m = message.text;
+    return openDialog([t, m] { return new AnimatedSuccessDialog(t, m); }, ResultDialog::dialogOptions());
+}
+
 bool DialogUtils::closeTopDialog(const QString &contentName)
 {
     DialogHost *host = DialogHost::current();

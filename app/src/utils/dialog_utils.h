@@ -66,6 +66,9 @@ public:
 
     // Opens a dialog as the topmost route without waiting for it (null without a dialog host).
     static DialogRoute *openDialog(std::function<QWidget *()> build, DialogOptions options);
+    // The result dialogs opened directly, not awaited and without the silence rule (every message shows).
+    static DialogRoute *openErrorDialog(MessageText message, TitleText title);
+    static DialogRoute *openSuccessDialog(MessageText message, TitleText title);
     // Closes the topmost dialog (not a snack bar); with a name, only when the dialog's content has that
     // objectName. False when nothing was closed.
     static bool closeTopDialog(const QString &contentName = {});

@@ -354,6 +354,15 @@ QCoro::Task<HttpResponse> HttpHelper::put(QString path, QJsonObject body) const
     co_return co_await send(Method::Put, path, url, headers, bytes);
 }
 
+QCoro::Task<HttpResponse> HttpHelper::putJsonText(QString path, QByteArray jsonText) const
+{
+    const QUrl url = buildUri(path);
+    checkAddress(url);
+    HeaderMap headers = buildHeaders();
+    std::optional<QByteArray> bytes = std::move(jsonText);
+    co_return co_await send(Method::Put, path, url, headers, bytes);
+}
+
 QCoro::Task<HttpResponse> HttpHelper::deleteRequest(QString path) const
 {
     const QUrl url = buildUri(path);

@@ -50,6 +50,8 @@ public:
     // A body already written as JSON text, sent as it is (members in the caller's order).
     QCoro::Task<HttpResponse> postJsonText(QString path, QByteArray jsonText, HeaderMap headers = {}) const;
     QCoro::Task<HttpResponse> put(QString path, QJsonObject body) const;
+    // A PUT whose body is already written as JSON text (members in the caller's order).
+    QCoro::Task<HttpResponse> putJsonText(QString path, QByteArray jsonText) const;
     QCoro::Task<HttpResponse> deleteRequest(QString path) const;
 
     // The address to call: base + path, its own query kept in order, then the parameters (a key already

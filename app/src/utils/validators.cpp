@@ -79,4 +79,31 @@ QString shortestDecimalText(double value)
     return text;
 }
 
+std::optional<QString> requiredFieldValidator(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Required");
+    return std::nullopt;
+}
+
+std::optional<QString> phoneNumberValidator(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Required");
+    // No Unicode property option: [0-9] and the anchors take ASCII digits and the whole text only.
+    static const QRegularExpression phone(QRegularExpression::anchoredPattern(QStringLiteral("0[0-9]{9}")));
+    if (!phone.match(text).hasMatch())
+        return QStringLiteral("Must be 10 digits starting with 0");
+    return std::nullopt;
+}
+
+std::optional<QString> emailValidator(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Required");
+    if (!Validators::isEmail(text))
+        return QStringLiteral("Invalid email");
+    return std::nullopt;
+}
+
 } // namespace zembora

@@ -33,6 +33,15 @@ std::optional<QString> optionalNumberFieldValidator(const QString &text);
 // The validator of a form dropdown: "Required" without a value.
 std::optional<QString> requiredChoiceValidator(const std::optional<QString> &value);
 
+// The register forms' checks, on the text exactly as typed:
+// "Required" when the text has no character other than white space.
+std::optional<QString> requiredFieldValidator(const QString &text);
+// "Required" when empty; "Must be 10 digits starting with 0" unless the whole text is "0" and nine ASCII
+// digits.
+std::optional<QString> phoneNumberValidator(const QString &text);
+// "Required" when empty; "Invalid email" unless Validators::isEmail holds.
+std::optional<QString> emailValidator(const QString &text);
+
 // The shortest text that reads back as the same number, with at least one decimal (12 gives "12.0",
 // 12.50 gives "12.5").
 QString shortestDecimalText(double value);

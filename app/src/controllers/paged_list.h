@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <utility>
+#include <memory>
+
+#include "utils/app_error.h"
+#include "utils/page_reply.h"
+
+namespace zembora {
+
+// The paging engine every paged list uses: rows, page (from 1), total pages, total items, page size and a
+// busy flag, with the loads a list page offers.
+//  - A reply is read whole (every row parsed, the counters integers) before anything changes; a bad reply
+//    changes nothing and shows the load's error dialog (error prefix + the error's text form).
+//  - The page is the reply's "page", else the page asked for.
+//  - A page choice keeps the rows shown until its page has arrived, then shows that page alone; a failed
+//    page choice or next page leaves rows and page as they were. A next page never adds a row whose id is
+//    held already.
+//  - A refresh (page 1, rows emptied first) or next page asked for while the list is busy does nothing.
+//  - The reload after a write always runs and supersedes a running load, whose reply is then dropped
+//    without a dialog. The busy flag is set while a write or the latest load runs.
+class PagedListBase : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(int page READ page NOTIFY pagingChanged)
+    Q_PROPERTY(int totalPages READ totalPages NOTIFY pagingChanged)
+    Q_PROPERTY(int totalItems READ totalItems NOTIFY pagingChanged)
+    Q_PROPERTY(int pageSize READ pageSize NOTIFY pagingChanged)
+public:
+    // Requests one page: (page size, page).
+    using Fetch = std::function<QCoro::Task<PageReply>(int, int)>;
+    static constexpr int kDefaultPageSize = 5;
+
+    PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr);
+
+    bool isLoading() const { return m_loadRunning || m_writesRunning > 0; }
+    int page() const { return m_page; }
+    int totalPages() const { return m_totalPages; }
+    int totalItems() const { return m_totalItems; }
+    int pageSize() const { return m_pageSize; }
+    virtual int count() const = 0;
+    // Stays the same for a row as long as the list holds it (a view keeps the row's widget meanwhile).
+    virtual const void *rowIdentity(int index) const = 0;
+
+    // `isRefresh`: page 1, rows emptied, then replaced; otherwise the current page is appended. Does
+    // nothing while busy.
+    QCoro::Task<> fetch(bool isRefresh);
+    QCoro::Task<> refresh() { return fetch(true); }
+    // Shows the page alone once it has arrived; only pages 1 to totalPages.
+    QCoro::Task<> fetchPage(int page);
+    // Appends the next page unless this is the last page or the list is busy.
+    QCoro::Task<> fetchNextPage();
+    // Stores the size and refreshes (the refresh is skipped while busy).
+    QCoro::Task<> setPageSize(int size);
+    // Page 1 at the default page size, as a new page of the list starts; ignored while busy.
+    QCoro::Task<> restart();
+    // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
+    // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
+    QCoro::Task<> write(QCoro::Task<void> request);
+
+signals:
+    void rowsChanged();
+    void isLoadingChanged();
+    void pagingChanged();
+    // The latest load failed (a narrow list waits for the user before asking again).
+    void loadFailed();
+
+protected:
+    enum class Mode { Replace, Append };
+    // Parses every row (throwing on a bad one) and returns what puts them in place; nothing changes
+    // before the returned action runs. Returns false from the action when nothing changed.
+    virtual std::function<bool()> prepareRows(const QJsonArray &items, Mode mode) = 0;
+    virtual bool clearRows() = 0;
+
+private:
+    QCoro::Task<> load(int page, Mode mode);
+    void setPaging(int page, int totalPages, int totalItems, int pageSize);
+    void setBusy(bool loadRunning, int writesRunning);
+
+    QString m_errorPrefix;
+    Fetch m_fetch;
+    int m_page = 1;
+    int m_totalPages = 1;
+    int m_totalItems = 0;
+    int m_pageSize = kDefaultPageSize;
+    bool m_loadRunning = false;
+    int m_writesRunning = 0;
+    quint64 m_generation = 0;
+};
+
+// A paged list of records T (with `qint64 id`, `static T fromJson(const QJsonObject &)` and ==).
+template <class T>
+class PagedList : public PagedListBase {
+public:
+    using PagedListBase::PagedListBase;
+
+    int count() const override { return int(m_rows.size()); }
+    const void *rowIdentity(int index) const override { return m_rows.at(index).get(); }
+    const T &at(int index) const { return *m_rows.at(index); }
+    QList<T> rows() const
+    {
+        QList<T> out;
+        out.reserve(m_rows.size());
+        for (const auto &row : m_rows)
+            out.append(*row);
+        return out;
+    }
+
+protected:
+    std::function<bool()> prepareRows(const QJsonArray &items, Mode mode) override
+    {
+        QList<std::shared_ptr<const T>> parsed;
+        parsed.reserve(items.size());
+        for (const QJsonValue &item : items) {
+            if (!item.isObject())
+                throw TypeError("A row of the page is not an object");
+            parsed.append(std::make_shared<const T>(T::fromJson(item.toObject())));
+        }
+        return [this, parsed = std::move(parsed), mode] {
+            if (mode == Mode::Append) {
+                QSet<qint64> held;
+                for (const auto &row : std::as_const(m_rows))
+                    held.insert(row->id);
+                bool added = false;
+                for (const auto &row : parsed) {
+                    if (held.contains(row->id))
+                        continue;
+                    held.insert(row->id);
+                    m_rows.append(row);
+                    added = true;
+                }
+                return added;
+            }
+            if (sameValues(parsed))
+                return false; // the rows shown (and their widgets) stay
+            m_rows = parsed;
+            return true;
+        };
+    }
+
+    bool clearRows() override
+    {
+        if (m_rows.isEmpty())
+            return false;
+        m_rows.clear();
+        return true;
+    }
+
+private:
+    bool sameValues(const QList<std::shared_ptr<const T>> &other) const
+    {
+        if (other.size() != m_rows.size())
+            return false;
+        for (qsizetype i = 0; i < other.size(); ++i)
+            if (!(*other[i] == *m_rows[i]))
+                return false;
+        return true;
+    }
+
+    QList<std::shared_ptr<const T>> m_rows;
+};
+
+} // namespace zembora

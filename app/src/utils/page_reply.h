@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace zembora {
+
+// One page of a paged list reply, as the server sent it. The reply's "data" is taken as the envelope when
+// it is an object (one level only); the envelope's "data" holds the rows and its "pagination" the
+// counters "total", "totalPages" and "page".
+struct PageReply {
+    QJsonArray items;       // empty when "data" is absent or null
+    QJsonValue totalItems;  // "total"; 0 when absent or null
+    QJsonValue totalPages;  // "totalPages"; 1 when absent or null
+    QJsonValue currentPage; // "page"; null when absent or null (the caller keeps the page it asked for)
+
+    // Throws AppError when "data" is neither a list nor absent/null, or "pagination" is not an object.
+    static PageReply read(const QJsonObject &reply);
+};
+
+} // namespace zembora

@@ -1,0 +1,192 @@
+#include "widgets/lists/table_panel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "controllers/paged_list.h"
+#include "platform/spinner.h"
+#include "theme/app_theme.h"
+#include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/lists/list_parts.h"
+#include "widgets/surface_card.h"
+#include "widgets/text_label.h"
+#include "widgets/unified_table_pagination.h"
+
+namespace zembora {
+
+namespace {
+
+constexpr int kRowHeight = 56;
+constexpr int kPadding = 16;
+
+// Columns stretch to the table's width when they fit; otherwise they keep their widths and the table
+// scrolls sideways. The height follows the rows.
+class FittedTable : public QTableWidget {
+public:
+    FittedTable(int columns, QWidget *parent) : QTableWidget(0, columns, parent) {}
+
+    void fit()
+    {
+        QHeaderView *head = horizontalHeader();
+        QList<int> ideal;
+        int needed = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            ideal.append(std::max({sizeHintForColumn(c), head->sectionSizeHint(c), head->minimumSectionSize()}) + kPadding);
+            needed += ideal.last();
+        }
+        const bool fits = needed <= viewport()->width();
+        for (int c = 0; c < columnCount(); ++c) {
+            head->setSectionResizeMode(c, fits ? QHeaderView::Stretch : QHeaderView::Interactive);
+            if (!fits)
+                head->resizeSection(c, ideal[c]);
+        }
+        const int bar = fits ? 0 : horizontalScrollBar()->sizeHint().height();
+        setFixedHeight(head->height() + rowCount() * kRowHeight + bar + 2);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableWidget::resizeEvent(event);
+        fit();
+    }
+};
+
+} // namespace
+
+void TablePanel::setTextCell(QTableWidget *table, int row, int column, const QString &text, bool strong)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setFont(theme().font(14, strong ? QFont::Medium : QFont::Normal));
+    table->setItem(row, column, item);
+}
+
+TablePanel::TablePanel(PagedListBase *list, Options options, QWidget *parent)
+    : QWidget(parent), m_list(list), m_options(std::move(options))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *card = new SurfaceCard(this);
+    card->setObjectName(QStringLiteral("tableCard"));
+    stylePanelCard(card);
+    auto *inCard = new QVBoxLayout(card);
+    inCard->setContentsMargins(DashboardPanel::shadowRoom() + QMargins(0, 18, 0, 12));
+    inCard->setSpacing(12);
+    m_count = listparts::label(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
+    m_count->setContentsMargins(20, 0, 20, 0);
+    inCard->addWidget(m_count);
+    m_table = new FittedTable(int(m_options.headers.size()), card);
+    m_table->setObjectName(QStringLiteral("dataTable"));
+    m_table->setHorizontalHeaderLabels(m_options.headers);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setShowGrid(false);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    QHeaderView *head = m_table->horizontalHeader();
+    head->setMinimumSectionSize(90);
+    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    head->setHighlightSections(false);
+    head->setFixedHeight(theme().dataTable.headingRowHeight);
+    inCard->addWidget(m_table);
+    m_spinner = new Spinner(card, 36);
+    m_spinner->setObjectName(QStringLiteral("loadingSpinner"));
+    inCard->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_empty = new DashboardEmptyState(m_options.emptyIcon, m_options.emptyText, 160, card);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    inCard->addWidget(m_empty);
+    column->addWidget(card);
+
+    m_pager = new UnifiedTablePagination(this);
+    m_pager->setObjectName(QStringLiteral("pager"));
+    m_pager->setPanelMargin(QMargins(0, 16, 0, 0));
+    m_pager->setPanelPadding(QMargins(20, 20, 20, 20));
+    const QMargins room = DashboardPanel::shadowRoom();
+    auto *pagerRow = new QHBoxLayout;
+    pagerRow->setContentsMargins(room.left(), 0, room.right(), 0);
+    pagerRow->addWidget(m_pager);
+    column->addLayout(pagerRow);
+    restyle();
+    if (!m_list)
+        return;
+
+    QPointer<PagedListBase> l = m_list;
+    m_pager->setOnPrevious([l] {
+        if (l)
+            l->fetchPage(l->page() - 1);
+    });
+    m_pager->setOnNext([l] {
+        if (l)
+            l->fetchPage(l->page() + 1);
+    });
+    m_pager->setOnPageSelected([l](int page) {
+        if (l)
+            l->fetchPage(page);
+    });
+    m_pager->setOnItemsPerPageChanged([l](int size) {
+        if (l)
+            l->setPageSize(size);
+    });
+    connect(m_list, &PagedListBase::rowsChanged, this, &TablePanel::sync);
+    connect(m_list, &PagedListBase::isLoadingChanged, this, &TablePanel::sync);
+    connect(m_list, &PagedListBase::pagingChanged, this, &TablePanel::sync);
+    sync();
+}
+
+void TablePanel::restyle()
+{
+    const AppTheme &t = theme();
+    m_table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section{background:%1;color:%2;font-weight:700;font-size:%3px;"
+                       "border:none;border-bottom:1px solid %4;padding-left:%5px;}")
+            .arg(t.dark ? QStringLiteral("#242426") : QStringLiteral("#F8FAFC"), t.text.name())
+            .arg(t.dataTable.headingFontSize + 1)
+            .arg(t.divider.name())
+            .arg(kPadding));
+    m_table->setStyleSheet(QStringLiteral("QTableWidget{background:transparent;color:%1;}"
+                                          "QTableWidget::item{padding-left:%2px;border-bottom:1px solid %3;}")
+                               .arg(t.text.name())
+                               .arg(kPadding)
+                               .arg(t.divider.name()));
+}
+
+void TablePanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        restyle();
+        sync();
+    }
+}
+
+void TablePanel::sync()
+{
+    if (!m_list)
+        return;
+    const int rows = m_list->count();
+    const bool waiting = m_list->isLoading() && rows == 0;
+    m_count->setPlainText(m_options.countLine ? m_options.countLine() : QString());
+    m_table->clearContents();
+    m_table->setRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+        m_options.fillRow(m_table, r);
+    static_cast<FittedTable *>(m_table)->fit();
+    m_spinner->setVisible(waiting);
+    m_empty->setVisible(rows == 0 && !m_list->isLoading());
+    m_pager->setValues({m_list->page(), m_list->totalPages(), m_list->totalItems(), m_list->pageSize(), m_list->isLoading()});
+}
+
+} // namespace zembora

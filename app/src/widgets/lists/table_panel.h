@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QTableWidget;
+
+namespace zembora {
+
+class PagedListBase;
+class Spinner;
+class TextLabel;
+class UnifiedTablePagination;
+
+// The wide layout's table over a paged list: a rounded bordered box with the count line and the table
+// (tinted bold headings; at least as wide as the box, scrolling sideways when its columns need more), a
+// spinner or the empty state under the headings while the list is empty, and the pager under the box:
+// previous, next and a page number show that page, a rows-per-page choice sets the page size. The pager
+// hides at one page and is inert while the list is busy.
+class TablePanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QStringList headers;
+        std::function<QString()> countLine;
+        // Fills row `row` of the table from the list's row `row` (items or cell widgets).
+        std::function<void(QTableWidget *table, int row)> fillRow;
+        QString emptyIcon;
+        QString emptyText;
+    };
+
+    TablePanel(PagedListBase *list, Options options, QWidget *parent = nullptr);
+
+    QTableWidget *table() const { return m_table; }
+    TextLabel *countLine() const { return m_count; }
+    UnifiedTablePagination *pager() const { return m_pager; }
+    // Fills the table again from the list.
+    void sync();
+
+    // A plain cell: its text, not editable; medium weight when `strong`.
+    static void setTextCell(QTableWidget *table, int row, int column, const QString &text, bool strong = false);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void restyle();
+
+    QPointer<PagedListBase> m_list;
+    Options m_options;
+    TextLabel *m_count = nullptr;
+    QTableWidget *m_table = nullptr;
+    Spinner *m_spinner = nullptr;
+    QWidget *m_empty = nullptr;
+    UnifiedTablePagination *m_pager = nullptr;
+};
+
+} // namespace zembora
