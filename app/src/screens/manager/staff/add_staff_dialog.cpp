@@ -44,8 +44,11 @@ AddStaffDialog::AddStaffDialog(std::optional<StaffModel> member, QWidget *parent
         return std::nullopt;
     });
     connect(m_role, &FormDropdown::chosen, this, [this](std::optional<QString> value) {
-        if (value)
-            m_roleId = value->toLongLong();
+        if (!value)
+            return;
+        m_roleId = value->toLongLong();
+        m_role->setValue(value);
+        m_role->clearError();
     });
     m_roleArea->addWidget(m_role);
     m_fields->column()->addWidget(m_roleArea);
