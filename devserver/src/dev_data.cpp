@@ -205,7 +205,6 @@ QString DevData::resetCodeFor(const QString &email) const
 QJsonObject DevData::route(qint64 id) const { return findById(routes, id); }
 QJsonObject DevData::center(qint64 id) const { return findById(centers, id); }
 QJsonObject DevData::farmer(qint64 id) const { return findById(farmers, id); }
-QJsonObject DevData::employee(qint64 id) const { return findById(employees, id); }
 QJsonObject DevData::role(qint64 id) const { return findById(roles, id); }
 
 QJsonArray DevData::riders() const

@@ -74,7 +74,6 @@ struct DevData {
     // "last_name", "email", "phone"}.
     QJsonArray riders() const;
     QJsonObject rider(qint64 id) const;
-    QJsonObject employee(qint64 id) const;
     QJsonObject role(qint64 id) const;
 
     // Books a collection once per "uuid"; false when the uuid was booked before.

@@ -42,19 +42,20 @@ std::optional<int> positiveInteger(const QString &text, int fallback)
     return v;
 }
 
-std::optional<qint64> idParam(const Request &request)
+// The index of the employee the ":id" of the request names; -1 when none.
+qsizetype employeeAt(const DevData &data, const Request &request)
 {
     bool ok = false;
     const qint64 id = request.params.value(QStringLiteral("id")).toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
-qsizetype indexOf(const QJsonArray &items, qint64 id)
-{
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i].toObject().value(QStringLiteral("id")).toInteger() == id)
+    for (qsizetype i = 0; ok && i < data.employees.size(); ++i)
+        if (data.employees[i].toObject().value(QStringLiteral("id")).toInteger() == id)
             return i;
     return -1;
+}
+
+Reply notFound()
+{
+    return Reply::error(404, QStringLiteral("Employee not found"));
 }
 
 bool isRider(const QJsonObject &employee)
@@ -164,10 +165,11 @@ void installStaffEndpoints(DevServer &server)
     server.route(QStringLiteral("GET"), base + QStringLiteral("/:id"), [s](Request &request) {
         if (s->bearerClaims(request).isEmpty())
             return unauthorized();
-        const std::optional<qint64> id = idParam(request);
-        QJsonObject employee = id ? s->data().employee(*id) : QJsonObject();
-        if (employee.isEmpty())
-            return Reply::error(404, QStringLiteral("Employee not found"));
+        const qsizetype index = employeeAt(s->data(), request);
+        if (index < 0)
+            return notFound();
+        QJsonObject employee = s->data().employees[index].toObject();
+        const qint64 id = employee.value(QStringLiteral("id")).toInteger();
         if (isRider(employee)) {
             QJsonArray assigned;
             for (const QJsonValue &v : s->data().routes)
@@ -208,11 +210,11 @@ void installStaffEndpoints(DevServer &server)
     server.route(QStringLiteral("PUT"), base + QStringLiteral("/:id"), [s](Request &request) {
         if (s->bearerClaims(request).isEmpty())
             return unauthorized();
-        const std::optional<qint64> id = idParam(request);
         DevData &data = s->data();
-        const qsizetype index = id ? indexOf(data.employees, *id) : -1;
+        const qsizetype index = employeeAt(data, request);
         if (index < 0)
-            return Reply::error(404, QStringLiteral("Employee not found"));
+            return notFound();
+        const qint64 id = data.employees[index].toObject().value(QStringLiteral("id")).toInteger();
         const QJsonDocument doc = QJsonDocument::fromJson(request.body);
         if (!doc.isObject())
             return Reply::error(400, QStringLiteral("The body must be a JSON object"));
@@ -220,7 +222,7 @@ void installStaffEndpoints(DevServer &server)
             return Reply::error(422, QStringLiteral("The password cannot be changed here"));
         QJsonObject employee = data.employees[index].toObject();
         int status = 422;
-        const QString problem = applyBody(data, doc.object(), *id, employee, status);
+        const QString problem = applyBody(data, doc.object(), id, employee, status);
         if (!problem.isEmpty())
             return Reply::error(status, problem);
         data.employees[index] = employee;
@@ -232,11 +234,11 @@ void installStaffEndpoints(DevServer &server)
     server.route(QStringLiteral("DELETE"), base + QStringLiteral("/:id"), [s](Request &request) {
         if (s->bearerClaims(request).isEmpty())
             return unauthorized();
-        const std::optional<qint64> id = idParam(request);
         DevData &data = s->data();
-        const qsizetype index = id ? indexOf(data.employees, *id) : -1;
+        const qsizetype index = employeeAt(data, request);
         if (index < 0)
-            return Reply::error(404, QStringLiteral("Employee not found"));
+            return notFound();
+        const qint64 id = data.employees[index].toObject().value(QStringLiteral("id")).toInteger();
         data.employees.removeAt(index);
         // Its routes lose their rider.
         for (qsizetype i = 0; i < data.routes.size(); ++i) {
