@@ -4,7 +4,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <zembora/app_entry.h>
+
 #include "models/app_version_policy.h"
+#include "platform/engine_channels.h"
 #include "platform/url_launcher.h"
 #include "screens/auth/login_page.h"
 #include "screens/main_layout/main_layout.h"
@@ -156,6 +159,21 @@ private slots:
         QCOMPARE(sent.first().query.query(), QStringLiteral("platform=windows&version=1.0.0&build=2"));
     }
 
+    // The public check carries no token, so its 401 says nothing about the session.
+    void unauthorizedAnswerLeavesTheSession()
+    {
+        SignInFixture world;
+        QVERIFY(world.signIn());
+        world.server().setFault(kPath, versionAnswer(R"({"message":"Unauthorized"})", 401));
+        ZEMBORA_FINISH(world.version()->refreshPolicy(), 40);
+        QVERIFY(world.auth()->isLoggedIn());
+        const auto sent = world.server().requests(QStringLiteral("GET"), kPath);
+        QVERIFY(!sent.isEmpty());
+        for (const devserver::Request &request : sent)
+            QVERIFY(request.header("Authorization").isEmpty());
+        QVERIFY(!world.version()->policy());
+    }
+
     void unreachablePolicyNeverBlocks_data()
     {
         QTest::addColumn<int>("kind");
@@ -267,6 +285,30 @@ private slots:
         QCOMPARE(launched.size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(launched.first(), QUrl(address));
+    }
+
+    void launcherGoesThroughTheHostsChannelWhenGiven()
+    {
+        struct Calls {
+            QList<QByteArray> lines;
+            int status = ZEMBORA_CHANNEL_OK;
+        } calls;
+        const ZemboraChannels table{ZEMBORA_CHANNELS_VERSION, &calls,
+                                    [](void *c, const char *channel, const char *method, const char *argument) {
+                                        auto *calls = static_cast<Calls *>(c);
+                                        calls->lines << QByteArray(channel) + ' ' + method + ' ' + argument;
+                                        return calls->status;
+                                    },
+                                    [](void *, int) -> const char * { return nullptr; }};
+        EngineChannels::install(&table);
+        const QUrl url(QStringLiteral("https://downloads.zembora.example/latest?v=1 2"));
+        const bool opened = UrlLauncher::openExternal(url);
+        calls.status = ZEMBORA_CHANNEL_REFUSED;
+        const bool refused = !UrlLauncher::openExternal(url);
+        EngineChannels::install(nullptr);
+        QVERIFY(opened);
+        QVERIFY(refused);
+        QCOMPARE(calls.lines, QList<QByteArray>(2, "url_launcher launch https://downloads.zembora.example/latest?v=1%202"));
     }
 
     void rootPageShowsTheBlockScreenUntilThePolicyAllows()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
 #include <mutex>
 
 #include "box_test_support.h"
@@ -50,6 +52,7 @@ QByteArray flipped(QByteArray bytes, int at)
 
 std::mutex g_rolesMutex;
 QList<boxio::FileRole> g_roles;
+std::atomic<bool> g_diskFull{false}; // side files cannot be written (ENOSPC)
 
 } // namespace
 
@@ -78,11 +81,18 @@ private slots:
             std::lock_guard lock(g_rolesMutex);
             g_roles.append(role);
         });
+        g_diskFull = false;
+        boxio::setWriteFault([](boxio::FileRole role, qint64) -> std::optional<boxio::WriteFailure> {
+            if (role == boxio::FileRole::Side && g_diskFull)
+                return boxio::WriteFailure(0, ENOSPC);
+            return std::nullopt;
+        });
     }
 
     void cleanup()
     {
         boxio::setSyncObserver({});
+        boxio::setWriteFault({});
         m_dir.reset();
     }
 
@@ -163,6 +173,85 @@ private slots:
             QVERIFY(lastSide < firstData);
             QVERIFY(g_roles.mid(lastSide, firstData - lastSide).contains(boxio::FileRole::Folder));
         }
+    }
+
+    // The damaged part cannot be kept (a full disk): the box still opens, every frame before the damage
+    // readable and the file untouched; it takes no write until a later attempt has kept the part, at the
+    // next start or at the next write.
+    void fullDiskKeepsTheDamageInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QByteArray>("side");
+        QTest::addColumn<QByteArray>("dataAfter"); // once "d" is put with room on the disk
+        const QByteArray fd = frameBytes("d", 4);
+        QTest::newRow("torn tail") << fa() + fb() + fc().left(10) << Entries{{"a", 1}, {"b", QStringLiteral("two")}}
+                                   << fc().left(10) << fa() + fb() + fd;
+        QTest::newRow("impossible frame inside") << fa() + referenceFrame() + fc() << Entries{{"a", 1}, {"c", 3.0}}
+                                                 << referenceFrame() << fa() + fc() + fd;
+    }
+
+    void fullDiskKeepsTheDamageInPlace()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(Entries, entries);
+        QFETCH(QByteArray, side);
+        QFETCH(QByteArray, dataAfter);
+        QVERIFY(writeBytes(path("r.box"), data));
+        const QRegularExpression notKept(QStringLiteral(
+            "^Could not keep the damaged part of box \"r\" in .*/r\\.box\\.damaged-\\d{14}: No space left on device\\. "));
+        // Opens the box on the full disk: the entries before the damage, the file as it was, no side file.
+        const auto open = [&](BoxStore &store) {
+            QTest::ignoreMessage(QtInfoMsg, "Recovering corrupted box.");
+            QTest::ignoreMessage(QtWarningMsg, notKept);
+            Box *box = store.openBox(QStringLiteral("r"));
+            [&] {
+                QCOMPARE(box->length(), entries.size());
+                for (const auto &[key, value] : entries)
+                    QCOMPARE(box->get(key), value);
+                QCOMPARE(readBytes(path("r.box")), data);
+                QVERIFY(sideFiles(m_dir->path(), QStringLiteral("r.box")).isEmpty());
+            }();
+            return box;
+        };
+
+        g_diskFull = true;
+        {
+            BoxStore store(m_dir->path());
+            Box *box = open(store);
+            if (QTest::currentTestFailed())
+                return;
+            QTest::ignoreMessage(QtWarningMsg, notKept);
+            auto refused = track(box->put(QStringLiteral("d"), 4));
+            QTRY_VERIFY_WITH_TIMEOUT(refused->done, 30000);
+            QCOMPARE(refused->error, QStringLiteral("Could not write box \"r\": its damaged part could not be kept "
+                                                    "aside because the disk is full"));
+            QVERIFY(!box->containsKey(QStringLiteral("d")));
+            QCOMPARE(readBytes(path("r.box")), data);
+        }
+
+        // The next start, still on a full disk, opens as well; with room again the next put keeps the part,
+        // cuts or compacts it away and lands.
+        {
+            BoxStore store(m_dir->path());
+            Box *box = open(store);
+            if (QTest::currentTestFailed())
+                return;
+            g_diskFull = false;
+            expectSideFileLines(1);
+            auto put = track(box->put(QStringLiteral("d"), 4));
+            QTRY_VERIFY_WITH_TIMEOUT(put->done, 30000);
+            QVERIFY2(put->error.isEmpty(), qPrintable(put->error));
+            QCOMPARE(readBytes(path("r.box")).toHex(' '), dataAfter.toHex(' '));
+        }
+        const QStringList names = sideFiles(m_dir->path(), QStringLiteral("r.box"));
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(readBytes(path(names.first())), side);
+
+        BoxStore store(m_dir->path());
+        Box *box = store.openBox(QStringLiteral("r"));
+        QCOMPARE(box->length(), entries.size() + 1);
+        QCOMPARE(box->get(QStringLiteral("d")), BoxValue(4));
     }
 
     // Still writable after a recovery, and a second recovery in the same second keeps its own side file.

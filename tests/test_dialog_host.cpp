@@ -243,6 +243,54 @@ private slots:
         QCOMPARE(actions, 0);
     }
 
+    // A session's layers go with it at once and run nothing; layers of no session stay.
+    void endingASessionClosesItsLayersOnly()
+    {
+        QWidget *before = openForm(); // the sign-in flow's dialog, opened while signed out
+        m_host->beginSession();
+        QVERIFY(m_host->isSessionOpen());
+        openForm();
+        QPointer<QWidget> formLayer = m_host->topmost()->layer();
+        const int closedBefore = Probe::closed;
+        Registry::instance().put(std::make_unique<Probe>()); // tied to the form's scope
+        int pressed = 0;
+        bool errorDone = false;
+        track(DialogUtils::showErrorDialog(MessageText(QStringLiteral("Boom")), TitleText(QStringLiteral("Error")),
+                                           [&] { ++pressed; }),
+              &errorDone);
+        DialogOptions notice;
+        notice.outlivesSession = true;
+        auto *kept = new QLabel(QStringLiteral("notice"));
+        DialogHost::open(kept, notice);
+        DialogUtils::showErrorSnackBar(MessageText(QStringLiteral("Please select a route")));
+        DialogUtils::loadingDialog(MessageText(QStringLiteral("Saving...")));
+        QCOMPARE(m_host->routes().size(), 4);
+
+        m_host->endSession();
+        QVERIFY(!m_host->isSessionOpen());
+        QVERIFY(!m_host->isSnackBarShowing());
+        QVERIFY(!m_host->isLoadingOverlayShown());
+        QCOMPARE(m_host->routes().size(), 2);
+        QCOMPARE(m_host->routes().at(0)->content(), before);
+        QCOMPARE(m_host->topmost()->content(), kept);
+        // Nothing of the session is left on the screen, not even fading out.
+        QVERIFY(!formLayer || !formLayer->isVisible());
+        QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("snackBarMessage"))
+                || !m_window->findChild<QWidget *>(QStringLiteral("snackBarMessage"))->isVisible());
+        QTRY_VERIFY(errorDone);
+        QTRY_VERIFY(formLayer.isNull());
+        QTRY_COMPARE(Probe::closed, closedBefore + 1);
+        QCOMPARE(pressed, 0);
+
+        // Layers opened after the session have none; a new session takes only its own.
+        QWidget *after = openForm();
+        m_host->beginSession();
+        openForm();
+        m_host->endSession();
+        QCOMPARE(m_host->routes().size(), 3);
+        QCOMPARE(m_host->topmost()->content(), after);
+    }
+
     void closeTopmostClosesAShowingSnackBarAndNothingElse()
     {
         QWidget *form = openForm();

@@ -16,7 +16,16 @@ class TestHost : public QObject {
         QList<QByteArray> lines;
     };
 
-    // Lays out <dir>/bin/zembora and, unless withoutLibrary, <dir>/bin/data/libapp.so.
+    struct Options {
+        QByteArray fail;     // the probe's start fails: "locked" or any other text
+        QString scaleFactor; // QT_SCALE_FACTOR
+        QString shellTail;   // started through sh -c 'exec program args <shellTail>'
+    };
+    static Options failing(const QByteArray &fail) { return {fail, {}, {}}; }
+    static Options scaled(const QString &factor) { return {{}, factor, {}}; }
+    static Options throughShell(const QString &tail) { return {{}, {}, tail}; }
+
+    // Lays out <dir>/bin/zembora and, unless withoutLibrary, <dir>/bin/data/app.so.
     static QString install(const QTemporaryDir &dir, bool withLibrary = true)
     {
         const QString bin = dir.path() + QStringLiteral("/bin");
@@ -24,23 +33,29 @@ class TestHost : public QObject {
         QFile::copy(QStringLiteral(ZEMBORA_HOST_BINARY), bin + QStringLiteral("/zembora"));
         QFile::setPermissions(bin + QStringLiteral("/zembora"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (withLibrary)
-            QFile::copy(QStringLiteral(ZEMBORA_PROBE_LIBRARY), bin + QStringLiteral("/data/libapp.so"));
+            QFile::copy(QStringLiteral(ZEMBORA_PROBE_LIBRARY), bin + QStringLiteral("/data/app.so"));
         return bin + QStringLiteral("/zembora");
     }
 
-    static Run run(const QString &program, const QStringList &args, const QString &workDir,
-                   const QByteArray &fail = {})
+    static Run run(const QString &program, const QStringList &args, const QString &workDir, const Options &options = {})
     {
         const QString out = workDir + QStringLiteral("/probe.out");
+        QFile::remove(out);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZEMBORA_PROBE_OUT"), out);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (!fail.isEmpty())
-            env.insert(QStringLiteral("ZEMBORA_PROBE_FAIL"), QString::fromLatin1(fail));
+        if (!options.fail.isEmpty())
+            env.insert(QStringLiteral("ZEMBORA_PROBE_FAIL"), QString::fromLatin1(options.fail));
+        if (!options.scaleFactor.isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), options.scaleFactor);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(workDir);
-        p.start(program, args);
+        if (options.shellTail.isEmpty())
+            p.start(program, args);
+        else
+            p.start(QStringLiteral("/bin/sh"),
+                    QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" ") + options.shellTail, program} + args);
         Run r;
         if (!p.waitForFinished(20000)) {
             p.kill();
@@ -55,19 +70,77 @@ class TestHost : public QObject {
         return r;
     }
 
+    static QList<QByteArray> withPrefix(const Run &r, const QByteArray &prefix)
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &line : r.lines)
+            if (line.startsWith(prefix))
+                out << line;
+        return out;
+    }
+
 private slots:
-    void argumentsArriveInOrderAsUtf8AndWindowAppearsAfterFirstFrame()
+    void runsTheApplicationAndShowsTheWindowAfterItsFirstFrame()
     {
         QTemporaryDir dir, elsewhere;
         const QString program = install(dir);
         const QStringList args{QStringLiteral("--first"), QStringLiteral("Zürich ✓"), QStringLiteral("")};
-        const Run r = run(program, args, elsewhere.path());
+        // A last argument that is not UTF-8 (the byte 0xff) arrives as "" in its place.
+        const Run r = run(program, args, elsewhere.path(), throughShell(QStringLiteral("\"$(printf '\\377')\" last")));
         QCOMPARE(r.exitCode, 0);
         QList<QByteArray> expected;
         for (const QString &a : args)
             expected << "arg:" + a.toUtf8().toHex();
-        expected << "first-paint-window-visible:0" << "shown-after-paint:1";
-        QCOMPARE(r.lines, expected);
+        expected << "arg:" << "arg:" + QByteArray("last").toHex();
+        QCOMPARE(withPrefix(r, "arg:"), expected);
+        QCOMPARE(withPrefix(r, "first-paint-window-visible:"), QList<QByteArray>{"first-paint-window-visible:0"});
+        QCOMPARE(withPrefix(r, "shown-after-paint:"), QList<QByteArray>{"shown-after-paint:1"});
+        QCOMPARE(withPrefix(r, "view-covers-window:"), QList<QByteArray>{"view-covers-window:1"});
+        // Closing the window releases the view once and ends the program with 0.
+        QCOMPARE(withPrefix(r, "view-released"), QList<QByteArray>{"view-released"});
+        QCOMPARE(r.lines.last(), QByteArray("view-released"));
+    }
+
+    void pluginsAnswerOnTheirChannels()
+    {
+        QTemporaryDir dir;
+        const Run r = run(install(dir), {}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(withPrefix(r, "plugins:"),
+                 QList<QByteArray>{"plugins:audio_playback,file_saving,permissions,sharing,url_launcher"});
+        QCOMPARE(withPrefix(r, "launch:"), (QList<QByteArray>{"launch:https://example.com/download:0",
+                                                              "launch:file:///etc/passwd:2"}));
+        // Only the web address reached the desktop.
+        QCOMPARE(withPrefix(r, "url-opened:"), QList<QByteArray>{"url-opened:https://example.com/download"});
+        QCOMPARE(withPrefix(r, "sharing:"), QList<QByteArray>{"sharing:1"});
+    }
+
+    void windowIsScaledForTheScreen_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QByteArray>("physical");
+        QTest::newRow("1") << "1" << QByteArray("physical:10,10,1280,720");
+        QTest::newRow("1.5") << "1.5" << QByteArray("physical:15,15,1920,1080");
+    }
+    void windowIsScaledForTheScreen()
+    {
+        QFETCH(QString, scale);
+        QFETCH(QByteArray, physical);
+        QTemporaryDir dir;
+        const Run r = run(install(dir), {}, dir.path(), scaled(scale));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(withPrefix(r, "geometry:"), QList<QByteArray>{"geometry:10,10,1280,720"});
+        QCOMPARE(withPrefix(r, "physical:"), QList<QByteArray>{physical});
+        QCOMPARE(withPrefix(r, "view-covers-window:"), QList<QByteArray>{"view-covers-window:1"});
+    }
+
+    void closedStandardErrorIsNotReusedForFiles()
+    {
+        QTemporaryDir dir;
+        const Run r = run(install(dir), {}, dir.path(), throughShell(QStringLiteral("2>&-")));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(withPrefix(r, "stderr-target:"), QList<QByteArray>{"stderr-target:/dev/null"});
+        QCOMPARE(withPrefix(r, "first-fd-above-2:"), QList<QByteArray>{"first-fd-above-2:1"});
     }
 
     void missingLibraryExitsOne()
@@ -93,9 +166,10 @@ private slots:
         QFETCH(QByteArray, fail);
         QFETCH(QByteArray, message);
         QTemporaryDir dir;
-        const Run r = run(install(dir), {}, dir.path(), fail);
+        const Run r = run(install(dir), {}, dir.path(), failing(fail));
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.stdErr.trimmed().split('\n').last(), message); // Qt may warn before it
+        QVERIFY(withPrefix(r, "shown-after-paint:").isEmpty());
     }
 };
 

@@ -350,6 +350,8 @@ private slots:
     void failedSignOutGoesHome()
     {
         QFETCH(bool, withSession);
+        m_session.token = QStringLiteral("tok");
+        m_session.loggedIn = true;
         m_session.failSignOut = true;
         if (!withSession)
             AuthSession::install(nullptr);
@@ -364,6 +366,43 @@ private slots:
         QCOMPARE(r->value->statusCode, 401);
         QCOMPARE(Router::instance().location(), QStringLiteral("/"));
         QCOMPARE(Router::instance().history().size(), 1);
+    }
+
+    // Only the answer to a request that carried the token of the session signed in now ends it.
+    void unauthorizedWithoutTheSessionsTokenLeavesIt_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("tokenAtSending"); // empty: signed out
+        QTest::addColumn<QByteArray>("sentHeader");
+        QTest::newRow("public path") << "/api/public/app-version" << "tok" << QByteArray();
+        QTest::newRow("sent before the sign-in") << "/api/x" << "" << QByteArray();
+        QTest::newRow("sent with an earlier token") << "/api/x" << "old" << QByteArray("Bearer old");
+    }
+    void unauthorizedWithoutTheSessionsTokenLeavesIt()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, tokenAtSending);
+        QFETCH(QByteArray, sentHeader);
+        Router::instance().reset();
+        Router::instance().push(QStringLiteral("/manager/dashboard"));
+        devserver::Fault fault;
+        fault.status = 401;
+        fault.delayMs = 100;
+        server().setFault(path, fault);
+        m_session.token = tokenAtSending;
+        m_session.loggedIn = !tokenAtSending.isEmpty();
+        auto r = start(HttpHelper().get(path));
+        QTRY_COMPARE_WITH_TIMEOUT(server().requestLog().size(), 1, 20000);
+        // Signed in with the token "tok" by the time the answer arrives.
+        m_session.token = QStringLiteral("tok");
+        m_session.loggedIn = true;
+        QTRY_VERIFY_WITH_TIMEOUT(r->done, 20000);
+        QVERIFY(!r->error);
+        QCOMPARE(r->value->statusCode, 401);
+        QCOMPARE(server().requestLog().first().header("Authorization"), sentHeader);
+        QCOMPARE(m_session.signOuts, 0);
+        QVERIFY(m_session.loggedIn);
+        QCOMPARE(Router::instance().location(), QStringLiteral("/manager/dashboard"));
     }
 
     // ---- failures of the sending ----

@@ -1,6 +1,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,6 +10,8 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
+#include "dev_server.h"
+#include "platform/connectivity_checker.h"
 #include "platform/clock.h"
 #include "platform/dialog_host.h"
 #include "platform/preferences_store.h"
@@ -254,6 +257,40 @@ private slots:
         QCOMPARE(m_session->checkTokenExpiry(), Outcome::Busy);
         QTRY_VERIFY(!DialogUtils::isLoadingShown());
         QVERIFY(m_auth->isLoggedIn());
+    }
+
+    // "Stay Logged In", and the server refuses the refresh with 401: the user is signed out inside the
+    // request, and the refresh's result is shown to nobody.
+    void aRefusedRefreshSignsOutWithoutAResultDialog()
+    {
+        test::DevBackend backend;
+        ManualConnectivityChecker online(true);
+        ConnectivityChecker::setInstance(&online);
+        const auto restore = qScopeGuard([] { ConnectivityChecker::setInstance(nullptr); });
+        DialogHost *host = DialogHost::current();
+        // The root page's part: the signed-in user's layers go with the session.
+        QObject::connect(m_auth, &AuthController::sessionChanged, host, [this, host] {
+            if (m_auth->isLoggedIn())
+                host->beginSession();
+            else
+                host->endSession();
+        });
+        await(AuthStorageService().saveRefreshToken(QStringLiteral("refresh-token-of-the-session")));
+        devserver::Fault refused;
+        refused.status = 401;
+        refused.body = R"({"success":false,"message":"Invalid refresh token"})";
+        backend->setFault(QStringLiteral("/api/auth/refresh"), refused);
+
+        signIn(45s, 600s);
+        QVERIFY(host->isSessionOpen());
+        QCOMPARE(m_session->checkTokenExpiry(), Outcome::WarningShown);
+        QTest::mouseClick(test::findNamed<QWidget>(m_window, QStringLiteral("sessionExpiryStay")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(backend->requests(QStringLiteral("POST"), QStringLiteral("/api/auth/refresh")).size() == 1,
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_auth->isLoggedIn(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_session->isRefreshInProgress(), 10000);
+        QVERIFY(!host->isDialogOpen());
+        QVERIFY(!host->isLoadingOverlayShown());
     }
 
     void routeChangesAndResumingCountAsActivity()

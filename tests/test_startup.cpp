@@ -18,7 +18,7 @@ class TestStartup : public QObject {
         auto entry = reinterpret_cast<ZemboraAppMain>(library.resolve(ZEMBORA_APP_ENTRY_SYMBOL));
         const char *argv[] = {"--ignored", nullptr};
         ZemboraStart result{};
-        entry(1, argv, &result);
+        entry(1, argv, nullptr, &result);
         return result;
     }
 

@@ -6,6 +6,7 @@
 
 #include "controllers/manager/manager_dashboard_controller.h"
 #include "offline_road.h"
+#include "platform/box_io.h"
 #include "task_outcome.h"
 #include "utils/app_error.h"
 
@@ -48,10 +49,18 @@ class TestSyncService : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 20000);
     }
 
+    // Runs one lookup pass to its end.
+    void cacheLookups()
+    {
+        auto pass = test::start(road->sync->cacheAllLookups());
+        QTRY_VERIFY_WITH_TIMEOUT(pass->done, 20000);
+    }
+
 private slots:
     void init() { road = std::make_unique<OfflineRoad>(); }
     void cleanup()
     {
+        boxio::setWriteFault({});
         road.reset();
         HttpHelper::setRequestTimeout(30s);
     }
@@ -79,6 +88,47 @@ private slots:
         QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Failed to sync offline item")), 1);
         QCOMPARE(road->bookedCount(uuidOf('a')), 1);
         QCOMPARE(road->bookedCount(uuidOf('c')), 1);
+    }
+
+    // 200 with "success": false refuses the record: it stays for the next pass, the others are booked.
+    void refusalAnsweredWith200KeepsTheRecord()
+    {
+        road->signIn();
+        const QStringList uuids{uuidOf('n'), uuidOf('o'), uuidOf('p'), uuidOf('q')};
+        for (const QString &uuid : uuids)
+            road->enqueue(OfflineRoad::managerRecord(uuid));
+        devserver::Fault refusal{devserver::Fault::Status, 200, R"({"success": false, "message": "Rejected"})", 0, 1};
+        refusal.after = 1;
+        road->server().setFault(kCollections, refusal);
+        test::ConsoleCapture console;
+        goOnlineAndSync();
+        QCOMPARE(road->postedUuids(), uuids);
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('o')});
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Failed to sync offline item ") + uuidOf('o')
+                                             + QStringLiteral(": Exception: The server did not accept the collection: Rejected")),
+                 1);
+
+        road->sync->syncOfflineCollections();
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty(), 20000);
+        QCOMPARE(road->postedUuids(), uuids + QStringList{uuidOf('o')});
+        for (const QString &uuid : uuids)
+            QCOMPARE(road->bookedCount(uuid), 1);
+    }
+
+    // A 401 ends the session in the middle of a pass: nothing more is posted, nothing leaves the queue.
+    void sessionEndedDuringAPassPostsNothingMore()
+    {
+        road->signIn();
+        const QStringList uuids{uuidOf('r'), uuidOf('s'), uuidOf('t')};
+        for (const QString &uuid : uuids)
+            road->enqueue(OfflineRoad::managerRecord(uuid));
+        road->server().setFault(kCollections, devserver::Fault{devserver::Fault::Status, 401, R"({"message":"Token expired"})", 0, 1});
+        goOnlineAndSync();
+        QVERIFY(!road->auth->isLoggedIn());
+        QCOMPARE(road->postedUuids(), QStringList{uuidOf('r')});
+        QCOMPARE(OfflineRoad::queuedKeys(), uuids);
+        for (const QString &uuid : uuids)
+            QCOMPARE(road->bookedCount(uuid), 0);
     }
 
     void recordsQueuedBeforeSignOutAreSentAfterTheNextSignIn()
@@ -236,15 +286,13 @@ private slots:
     void cacheIsFilledOnlineAndUntouchedOffline()
     {
         road->signIn();
-        auto offline = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(offline->done, 10000);
+        cacheLookups();
         QVERIFY(OfflineRoad::lookups()->isEmpty());
         QCOMPARE(road->server().requestLog().size(), 0);
 
         goOnlineAndSync();
         road->server().clearLog();
-        auto online = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(online->done, 20000);
+        cacheLookups();
         const devserver::DevData &data = road->server().data();
         QCOMPARE(road->sync->getCachedRoutes(), data.routes);
         QCOMPARE(road->sync->getCachedRiders(), data.riders());
@@ -272,8 +320,7 @@ private slots:
     {
         road->signIn();
         goOnlineAndSync();
-        auto first = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(first->done, 20000);
+        cacheLookups();
         const QJsonArray routes = road->sync->getCachedRoutes();
         const QJsonArray route2 = road->sync->getCachedCenters(QStringLiteral("2"));
         const QJsonArray center3 = road->sync->getCachedFarmers(QStringLiteral("3"));
@@ -290,8 +337,7 @@ private slots:
         data.employees = employees;
         road->server().setFault(QStringLiteral("/api/staff/manager/lookups/routes"),
                                 devserver::Fault{devserver::Fault::Status, 500, R"({"message":"down"})", 0, 1});
-        auto second = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(second->done, 20000);
+        cacheLookups();
         QCOMPARE(road->sync->getCachedRoutes(), routes);
         QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")), route2);
         QCOMPARE(road->sync->getCachedRiders().size(), 1);
@@ -301,17 +347,36 @@ private slots:
                                 devserver::Fault{devserver::Fault::Drop, 0, {}, 0, 1});
         road->server().setFault(QStringLiteral("/api/staff/manager/lookups/centers/3/farmers"),
                                 devserver::Fault{devserver::Fault::Html, 502, {}, 0, 1});
-        auto third = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(third->done, 20000);
+        cacheLookups();
         QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")), route2);
         QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")), center3);
 
         // A successful empty answer replaces.
         data.centers = QJsonArray();
-        auto fourth = test::start(road->sync->cacheAllLookups());
-        QTRY_VERIFY_WITH_TIMEOUT(fourth->done, 20000);
+        cacheLookups();
         QCOMPARE(road->sync->getCachedCenters(QStringLiteral("2")).size(), 0);
         QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("3")).size(), 0);
+    }
+
+    // A full disk: no list is written, the old ones stay, and the console says so instead of "cached".
+    void unwritableCacheIsNotReportedAsCached()
+    {
+        road->signIn();
+        goOnlineAndSync();
+        cacheLookups();
+        const QJsonArray routes = road->sync->getCachedRoutes();
+        QCOMPARE(routes.size(), 3);
+
+        road->server().data().routes = QJsonArray{routes.first()};
+        boxio::setWriteFault([](boxio::FileRole role, qint64) -> std::optional<boxio::WriteFailure> {
+            return role == boxio::FileRole::Data ? std::optional<boxio::WriteFailure>(boxio::WriteFailure(0, ENOSPC))
+                                                 : std::nullopt;
+        });
+        test::ConsoleCapture console;
+        cacheLookups();
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Lookups cached")), 0);
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("❌ Lookups not cached: could not write routes, riders, centers, farmers")), 1);
+        QCOMPARE(road->sync->getCachedRoutes(), routes);
     }
 
     void cachedCentresMatchTheRouteIdAsText()

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/box_error.h"
+#include "platform/engine_channels.h"
 #include "services/local_storage_service.h"
 #include "zembora_app.h"
 
@@ -22,8 +23,10 @@ void setError(ZemboraStart *out, int status, const QByteArray &text)
 } // namespace
 
 // The arguments are ignored.
-extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, const char *const *, ZemboraStart *out)
+extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, const char *const *,
+                                                                         const ZemboraChannels *channels, ZemboraStart *out)
 {
+    zembora::EngineChannels::install(channels);
     try {
         zembora::LocalStorageService::init();
         out->view = new zembora::ZemboraApp();

@@ -194,7 +194,9 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
     emit requestReceived(request.method, request.path);
 
     auto fault = m_faults.find(request.path);
-    if (fault != m_faults.end() && fault->times != 0) {
+    if (fault != m_faults.end() && fault->after > 0) {
+        --fault->after;
+    } else if (fault != m_faults.end() && fault->times != 0) {
         Fault f = *fault;
         if (fault->times > 0 && --fault->times == 0)
             m_faults.erase(fault);

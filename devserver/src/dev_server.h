@@ -50,6 +50,7 @@ struct Fault {
     QByteArray body;
     int delayMs = 0;   // before answering (also with kind None: the handler's answer, late)
     int times = -1;    // how many requests it applies to; -1 for all
+    int after = 0;     // requests answered normally before it applies
 };
 
 class DevServer : public QAbstractHttpServer {

@@ -1,17 +1,23 @@
-// Stands in for the application library in the host's tests: records what the host hands over and
-// when the window becomes visible, then closes the window.
+// Stands in for the application library in the host's tests: records what the host hands over, the
+// window's geometry, the plug-in channels and when the window becomes visible, then closes the window.
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <zembora/app_entry.h>
 
 namespace {
+
+const ZemboraChannels *channels = nullptr;
 
 void record(const QByteArray &line)
 {
@@ -20,9 +26,23 @@ void record(const QByteArray &line)
         f.write(line + '\n');
 }
 
+QByteArray rectText(const QRect &r)
+{
+    return QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ',' + QByteArray::number(r.width()) + ','
+        + QByteArray::number(r.height());
+}
+
+// Where the desktop would open an address: records it instead.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { record("url-opened:" + url.toEncoded()); }
+};
+
 class ProbeView : public QWidget {
 public:
     bool painted = false;
+    ~ProbeView() override { record("view-released"); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -38,21 +58,57 @@ protected:
         if (e->type() == QEvent::Show && !m_seenShow && window()->isVisible()) {
             m_seenShow = true;
             record(QByteArray("shown-after-paint:") + (painted ? "1" : "0"));
-            QTimer::singleShot(50, window(), &QWidget::close);
+            QTimer::singleShot(50, window(), [this] { afterShow(); });
         }
         return QWidget::event(e);
     }
 
 private:
+    void afterShow()
+    {
+        QWidget *top = window();
+        const qreal ratio = top->devicePixelRatioF();
+        const QRect g = top->geometry();
+        record("geometry:" + rectText(g));
+        record("physical:" + rectText(QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio),
+                                            qRound(g.height() * ratio))));
+        record("view-covers-window:" + QByteArray(geometry() == top->rect() ? "1" : "0"));
+        if (channels) {
+            QByteArray names;
+            for (int i = 0; const char *name = channels->channelAt(channels->context, i); ++i)
+                names += (i ? "," : "") + QByteArray(name);
+            record("plugins:" + names);
+            for (const char *address : {"https://example.com/download", "file:///etc/passwd"}) {
+                const int status = channels->invoke(channels->context, "url_launcher", "launch", address);
+                record("launch:" + QByteArray(address) + ":" + QByteArray::number(status));
+            }
+            record("sharing:" + QByteArray::number(channels->invoke(channels->context, "sharing", "share", "x")));
+        }
+        window()->close();
+    }
+
     bool m_seenShow = false;
 };
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void zembora_app_main(int argc, const char *const *argv, ZemboraStart *out)
+extern "C" __attribute__((visibility("default"))) void zembora_app_main(int argc, const char *const *argv,
+                                                                         const ZemboraChannels *table, ZemboraStart *out)
 {
+    // Started with a standard descriptor closed, the host has put /dev/null there before opening any file.
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    record("first-fd-above-2:" + QByteArray(fd > 2 ? "1" : "0"));
+    if (fd >= 0)
+        ::close(fd);
+    char target[256] = {};
+    const ssize_t n = ::readlink("/proc/self/fd/2", target, sizeof target - 1);
+    record("stderr-target:" + QByteArray(target, n > 0 ? int(n) : 0));
     for (int i = 0; i < argc; ++i)
         record("arg:" + QByteArray(argv[i]).toHex());
+    channels = table;
+    static UrlRecorder urls;
+    for (const char *scheme : {"https", "http", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urls, "open");
     const QByteArray fail = qgetenv("ZEMBORA_PROBE_FAIL");
     if (!fail.isEmpty()) {
         out->view = nullptr;
@@ -64,3 +120,5 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int argc
     out->status = ZEMBORA_START_OK;
     out->error[0] = '\0';
 }
+
+#include "probe.moc"

@@ -22,8 +22,8 @@ using namespace zembora;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Brantoc"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
+    QCoreApplication::setOrganizationName(QStringLiteral(ZEMBORA_COMPANY));
+    QCoreApplication::setApplicationName(QStringLiteral(ZEMBORA_PRODUCT));
     LocalStorageService::init();
     ManualConnectivityChecker checker(false);
     ConnectivityChecker::setInstance(&checker);

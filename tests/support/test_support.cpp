@@ -51,8 +51,8 @@ int runTests(int argc, char **argv, const std::function<int(int, char **)> &run)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Brantoc"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
+    QCoreApplication::setOrganizationName(QStringLiteral(ZEMBORA_COMPANY));
+    QCoreApplication::setApplicationName(QStringLiteral(ZEMBORA_PRODUCT));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZEMBORA_VERSION));
     const int rc = run(argc, argv);
     g_home = nullptr;

@@ -33,13 +33,13 @@ QCoro::Task<QJsonObject> ManagerOperationsApiService::getCollections(int page) c
     }
 }
 
-QCoro::Task<void> ManagerOperationsApiService::recordCollection(OrderedJsonObject collection) const
+QCoro::Task<QJsonObject> ManagerOperationsApiService::recordCollection(OrderedJsonObject collection) const
 {
     const HttpHelper http = m_http;
     try {
         QCoro::Task<HttpResponse> request = http.postJsonText(collectionsPath(), collection.toJsonText());
         const HttpResponse response = co_await std::move(request);
-        ApiResponseHandler::handleApiResponse(response);
+        co_return ApiResponseHandler::handleApiResponse(response);
     } catch (...) {
         throw AppError::wrap(kConnectPrefix, std::current_exception());
     }

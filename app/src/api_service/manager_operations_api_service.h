@@ -29,8 +29,8 @@ public:
     // Fails with "Failed to connect to the server: " and the error's text form (kind, cause and status
     // of the underlying error kept).
     QCoro::Task<QJsonObject> getCollections(int page) const;
-    // POST collections with the record as body, keys in order. Fails as getCollections.
-    QCoro::Task<void> recordCollection(OrderedJsonObject collection) const;
+    // POST collections with the record as body, keys in order: the decoded answer. Fails as getCollections.
+    QCoro::Task<QJsonObject> recordCollection(OrderedJsonObject collection) const;
 
     // The lookups' "data" lists (no "data": an empty list). They fail on any failure, a "data" that is not
     // a list included, so a caller can tell a failure from an empty answer.

@@ -28,7 +28,7 @@ void notifySync(FileRole role, const QString &path)
         observer(role, path);
 }
 
-std::optional<qint64> writeFault(FileRole role, qint64 size)
+std::optional<WriteFailure> writeFault(FileRole role, qint64 size)
 {
     WriteFault fault;
     {
@@ -67,6 +67,22 @@ void setWriteFault(WriteFault fault)
 QString lastError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString reasonOf(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    case EROFS:
+        return QStringLiteral("the folder is read-only");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("the folder may not be written");
+    default:
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
 }
 
 int openFile(const QString &path, int flags, QString *error)
@@ -136,9 +152,9 @@ bool readAt(int fd, qint64 offset, char *data, qint64 size, QString *error)
 bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role, const QString &path, QString *error)
 {
     qint64 limit = size;
-    const std::optional<qint64> fault = writeFault(role, size);
+    const std::optional<WriteFailure> fault = writeFault(role, size);
     if (fault)
-        limit = qBound<qint64>(0, *fault, size);
+        limit = qBound<qint64>(0, fault->written, size);
     qint64 done = 0;
     while (done < limit) {
         const ssize_t n = ::pwrite(fd, data + done, size_t(limit - done), offset + done);
@@ -149,7 +165,7 @@ bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role
         done += n;
     }
     if (fault) {
-        errno = EIO;
+        errno = fault->code;
         return fail(error);
     }
     return true;
@@ -186,9 +202,11 @@ bool syncFolder(const QString &folder, QString *error)
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
+    const int code = errno;
     if (!ok && error)
         *error = lastError();
     closeFile(fd);
+    errno = code;
     if (ok)
         notifySync(FileRole::Folder, folder);
     return ok;

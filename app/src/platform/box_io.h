@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -14,8 +15,14 @@ enum class FileRole { Data, Compaction, Side, Folder };
 
 // Called after every successful flush (fdatasync/fsync), on the thread that flushed.
 using SyncObserver = std::function<void(FileRole role, const QString &path)>;
-// Asked before every write: a value makes that write fail with EIO after writing that many bytes.
-using WriteFault = std::function<std::optional<qint64>(FileRole role, qint64 size)>;
+// A write that stops after `written` bytes and fails with errno `code`.
+struct WriteFailure {
+    WriteFailure(qint64 written, int code = EIO) : written(written), code(code) {}
+    qint64 written;
+    int code;
+};
+// Asked before every write: a value makes that write fail.
+using WriteFault = std::function<std::optional<WriteFailure>(FileRole role, qint64 size)>;
 
 // Test seam; empty functions remove the hooks.
 void setSyncObserver(SyncObserver observer);
@@ -23,6 +30,8 @@ void setWriteFault(WriteFault fault);
 
 // The text of the current errno.
 QString lastError();
+// Why a file operation failed, in plain words where there are some ("the disk is full" for ENOSPC).
+QString reasonOf(int code);
 
 // open(2) with O_CLOEXEC; -1 and `error` set on failure.
 int openFile(const QString &path, int flags, QString *error);
@@ -33,6 +42,7 @@ bool exists(const QString &path);
 bool readAll(int fd, QByteArray &out, QString *error);
 // Exactly `size` bytes at `offset`; a short read (end of file) answers false with an empty error.
 bool readAt(int fd, qint64 offset, char *data, qint64 size, QString *error);
+// The failures of writeAt, syncData, syncFull and syncFolder leave their cause in errno.
 bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role, const QString &path, QString *error);
 bool truncateTo(int fd, qint64 size, QString *error);
 // fdatasync for appends, fsync where the file's size and metadata must be on disk too.

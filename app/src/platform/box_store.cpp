@@ -13,6 +13,7 @@
 #include <coroutine>
 #include <deque>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <pthread.h>
@@ -238,42 +239,85 @@ void Box::open()
         offset += frame.length;
     }
 
+    m_end = offset;
     if (offset < size || !damaged.empty()) {
         qInfo().noquote() << QStringLiteral("Recovering corrupted box.");
-        // Every damaged byte is kept in a flushed side file before the data file loses it.
-        for (const BoxFrameRef &d : damaged)
-            keepDamaged(data + d.offset, d.length);
-        if (offset < size) {
-            keepDamaged(data + offset, size - offset);
-            if (!boxio::truncateTo(m_fd, offset, &error) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
-                throw BoxError(QStringLiteral("Could not cut the damaged tail of box \"%1\": %2").arg(m_name, error));
+        // Every damaged byte is kept in a flushed side file before the data file loses it. When that fails
+        // (a full disk) the box still opens with every frame before the damage and the bytes stay where
+        // they are; each write tries again first.
+        m_unkept = std::move(damaged);
+        m_damageInside = !m_unkept.empty();
+        if (offset < size)
+            m_unkept.push_back({offset, size - offset});
+        if (keepDamage().isEmpty() && m_tailDirty) {
+            if (boxio::truncateTo(m_fd, m_end, &error) && boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
+                m_tailDirty = false;
+            else
+                qWarning().noquote() << QStringLiteral("Could not cut the damaged tail of box \"%1\" yet: %2").arg(m_name, error);
         }
-        // Damaged frames inside the file go with the next compaction, so they are not kept aside again.
-        m_compactAfterOpen = !damaged.empty();
     }
-    m_end = offset;
 }
 
-void Box::keepDamaged(const char *data, qint64 size)
+QString Box::keepDamage()
+{
+    while (!m_unkept.empty()) {
+        const BoxFrameRef part = m_unkept.front();
+        QString sideFile;
+        int code = 0;
+        if (!keepDamaged(part, &sideFile, &code)) {
+            qWarning().noquote() << QStringLiteral("Could not keep the damaged part of box \"%1\" in %2: %3. The box "
+                                                   "takes no writes until that part is kept.")
+                                        .arg(m_name, sideFile, QString::fromLocal8Bit(std::strerror(code)));
+            return QStringLiteral("its damaged part could not be kept aside because %1").arg(boxio::reasonOf(code));
+        }
+        m_unkept.erase(m_unkept.begin());
+        if (part.offset >= m_end)
+            m_tailDirty = true; // kept: it goes before the next append
+    }
+    return QString();
+}
+
+bool Box::keepDamaged(const BoxFrameRef &part, QString *sideFile, int *code)
 {
     const QString base = m_dataPath + QStringLiteral(".damaged-")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString path;
     int fd = -1;
     for (int n = 0; fd < 0; ++n) {
-        path = n == 0 ? base : base + QLatin1Char('-') + QString::number(n);
-        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            throw BoxError(QStringLiteral("Could not keep the damaged part of box \"%1\" in %2: %3")
-                               .arg(m_name, path, boxio::lastError()));
+        *sideFile = n == 0 ? base : base + QLatin1Char('-') + QString::number(n);
+        fd = ::open(QFile::encodeName(*sideFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            *code = errno;
+            return false;
+        }
     }
+    // Copied through a bounded buffer: a damaged tail may be most of a large file.
     QString error;
-    const bool ok = boxio::writeAt(fd, 0, data, size, boxio::FileRole::Side, path, &error)
-                    && boxio::syncFull(fd, boxio::FileRole::Side, path, &error);
+    QByteArray buffer;
+    bool ok = true;
+    for (qint64 done = 0; ok && done < part.length; done += buffer.size()) {
+        buffer.resize(qsizetype(std::min(part.length - done, kCompactionBuffer)));
+        if (!boxio::readAt(m_fd, part.offset + done, buffer.data(), buffer.size(), &error)) {
+            if (error.isEmpty())
+                errno = EIO; // the file is shorter than when it was opened
+            ok = false;
+        } else {
+            ok = boxio::writeAt(fd, done, buffer.constData(), buffer.size(), boxio::FileRole::Side, *sideFile, &error);
+        }
+    }
+    ok = ok && boxio::syncFull(fd, boxio::FileRole::Side, *sideFile, &error);
+    if (!ok)
+        *code = errno;
     boxio::closeFile(fd);
-    if (!ok || !boxio::syncFolder(m_folder, &error))
-        throw BoxError(QStringLiteral("Could not keep the damaged part of box \"%1\" in %2: %3").arg(m_name, path, error));
-    qWarning().noquote() << QStringLiteral("Kept %1 damaged bytes of box \"%2\" in %3").arg(size).arg(m_name, path);
+    if (ok && !boxio::syncFolder(m_folder, &error)) {
+        ok = false;
+        *code = errno;
+    }
+    if (!ok) {
+        ::unlink(QFile::encodeName(*sideFile).constData());
+        return false;
+    }
+    qWarning().noquote() << QStringLiteral("Kept %1 damaged bytes of box \"%2\" in %3").arg(part.length).arg(m_name, *sideFile);
+    return true;
 }
 
 QCoro::Task<void> Box::put(BoxKey key, BoxValue value)
@@ -445,6 +489,9 @@ QString Box::appendFrame(const BoxKey &key, const QByteArray &frame, bool remove
     };
     if (m_fd < 0)
         return failed(QStringLiteral("the box is closed"));
+    // Nothing is appended behind damaged bytes that no side file holds yet.
+    if (const QString refusal = keepDamage(); !refusal.isEmpty())
+        return failed(refusal);
     if (m_tailDirty) {
         if (!boxio::truncateTo(m_fd, m_end, &error) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
             return failed(error);
@@ -480,8 +527,9 @@ QString Box::appendFrame(const BoxKey &key, const QByteArray &frame, bool remove
         m_index.insert(key, ref);
     }
 
-    // The frame is on disk: a failed compaction only leaves more dead frames behind.
-    if (shouldCompact()) {
+    // The frame is on disk: a failed compaction only leaves more dead frames behind. Damaged frames that
+    // lie between good ones go with the first compaction after they were kept.
+    if (shouldCompact() || m_damageInside) {
         const QString compactionError = compactLocked();
         if (!compactionError.isEmpty())
             qWarning().noquote() << QStringLiteral("Compaction of box \"%1\" failed: %2").arg(m_name, compactionError);
@@ -500,6 +548,8 @@ QString Box::compactLocked()
 {
     if (m_compactionMarked)
         return QString();
+    if (const QString refusal = keepDamage(); !refusal.isEmpty())
+        return QStringLiteral("Could not compact box: %1").arg(refusal);
     m_compactionMarked = true;
 
     struct Live {
@@ -587,6 +637,7 @@ QString Box::compactLocked()
     }
     m_end = offset;
     m_tailDirty = false;
+    m_damageInside = false;
     m_superseded = 0;
     m_compactionMarked = false;
     return QString();
@@ -652,7 +703,8 @@ Box *BoxStore::openBox(const QString &name)
     box->open();
     Box *opened = box.release();
     m_boxes.insert(key, opened);
-    if (opened->m_compactAfterOpen) {
+    // Damaged frames inside the file go with a compaction once they are kept, so they are not kept again.
+    if (opened->m_damageInside && opened->m_unkept.empty()) {
         post([opened] {
             std::lock_guard lock(opened->m_fileMutex);
             const QString error = opened->compactLocked();

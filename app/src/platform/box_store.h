@@ -68,12 +68,17 @@ private:
 
     Box(BoxStore *store, const QString &name, const QString &folder);
     void open();
-    void keepDamaged(const char *data, qint64 size);
     QCoro::Task<void> enqueue(std::shared_ptr<BoxPendingWrite> write, QByteArray frame, bool removes);
     void finish(const std::shared_ptr<BoxPendingWrite> &write, const QString &error);
 
     // Writer thread, under m_fileMutex.
     QString appendFrame(const BoxKey &key, const QByteArray &frame, bool removes);
+    // Copies every damaged part not yet kept into a flushed side file; a kept tail is cut before the next
+    // append. Empty when nothing is left to keep, else the refusal of the write that has to wait.
+    QString keepDamage();
+    // One damaged part of the data file into a new side file; on failure nothing of it is left and
+    // `code` holds the errno.
+    bool keepDamaged(const BoxFrameRef &part, QString *sideFile, int *code);
     QString compactLocked();
     bool shouldCompact() const;
 
@@ -87,7 +92,6 @@ private:
     // UI thread: the values, and per key the writes not yet finished (for undoing a failed one).
     std::map<BoxKey, BoxValue> m_entries;
     std::map<BoxKey, std::vector<std::shared_ptr<BoxPendingWrite>>> m_pending;
-    bool m_compactAfterOpen = false;
 
     // File state: set up by open(), then owned by the writer thread.
     mutable std::mutex m_fileMutex;
@@ -97,8 +101,12 @@ private:
     int m_superseded = 0;
     QHash<BoxKey, BoxFrameRef> m_index;
     bool m_compactionMarked = false;
-    bool m_tailDirty = false;          // bytes of a failed append could not be cut off yet
+    bool m_tailDirty = false;          // bytes past m_end (a failed append's, a kept damaged tail) to cut
     bool m_folderSyncPending = false;  // the folder flush after a compaction's rename failed
+    // Damaged parts found at opening that no side file holds yet (a full disk): until they are kept the box
+    // takes no writes, and nothing is cut or compacted away.
+    std::vector<BoxFrameRef> m_unkept;
+    bool m_damageInside = false;       // damaged frames lie between good ones; a compaction drops them
 };
 
 // The boxes of one folder and the one thread that writes them. Boxes are opened synchronously (start-up

@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 #include <QEasingCurve>
 
+#include <utility>
+
+
 #include "platform/frame_animation.h"
 
 namespace zembora {
@@ -210,6 +213,15 @@ public:
         if (m_effect)
             m_effect->setOpacity(m_progress);
         m_animation->run(m_progress, 0.0, kDisappearMs);
+    }
+
+    // Goes at once, without fading out.
+    void vanish()
+    {
+        m_leaving = true;
+        m_animation->stop();
+        hide();
+        deleteLater();
     }
 
     void relayout()
@@ -595,7 +607,9 @@ DialogRoute *DialogHost::openRoute(const Builder &build, DialogOptions options)
     QWidget *content = build();
     if (!content)
         return nullptr; // the scope ends here
+    const bool inSession = isSessionOpen() && !options.outlivesSession;
     auto *route = new DialogRoute(this, std::move(scope), content, std::move(options));
+    route->m_sessionBound = inSession;
     route->m_focusBefore = focusBefore;
     route->m_scopeBefore = scopeBefore;
     m_routes.append(route);
@@ -635,7 +649,7 @@ QCoro::Task<QVariant> DialogHost::waitClosed(DialogRoute *route)
     co_return result;
 }
 
-void DialogHost::closeRoute(DialogRoute *route, const QVariant &result)
+void DialogHost::closeRoute(DialogRoute *route, const QVariant &result, bool atOnce)
 {
     const qsizetype index = m_routes.indexOf(route);
     if (index < 0)
@@ -653,7 +667,15 @@ void DialogHost::closeRoute(DialogRoute *route, const QVariant &result)
         DialogLayer *layer = route->m_layer;
         // The route object and its scope go with the layer, after it has faded out.
         connect(layer, &QObject::destroyed, route, &QObject::deleteLater);
-        layer->disappear();
+        if (atOnce) {
+            layer->vanish();
+        } else {
+            layer->disappear();
+            if (route->m_sessionBound) {
+                m_fadingSessionLayers.removeAll(nullptr);
+                m_fadingSessionLayers.append(layer);
+            }
+        }
     } else {
         route->deleteLater();
     }
@@ -692,6 +714,35 @@ bool DialogHost::back()
     return host && host->closeTopmost();
 }
 
+void DialogHost::beginSession()
+{
+    if (!m_session)
+        m_session = ++m_lastSession;
+}
+
+void DialogHost::endSession()
+{
+    if (!m_session)
+        return;
+    m_session = 0;
+    if (m_snackBar && m_snackBarInSession) {
+        m_snackBar->hide();
+        m_snackBar->deleteLater();
+        m_snackBar = nullptr;
+    }
+    if (m_overlay && m_overlayInSession)
+        hideLoadingOverlay();
+    // Topmost first, as the user would close them; none gets a result.
+    const QList<DialogRoute *> routes = m_routes;
+    for (auto it = routes.crbegin(); it != routes.crend(); ++it)
+        if ((*it)->m_sessionBound)
+            closeRoute(*it, QVariant(), true);
+    // Layers already closed (a confirmation that led to the sign-out) do not fade out over what follows.
+    for (const QPointer<DialogLayer> &layer : std::exchange(m_fadingSessionLayers, {}))
+        if (layer)
+            layer->vanish();
+}
+
 void DialogHost::showSnackBar(const SnackBarOptions &options)
 {
     if (!m_window)
@@ -699,6 +750,7 @@ void DialogHost::showSnackBar(const SnackBarOptions &options)
     if (m_snackBar)
         m_snackBar->leave();
     m_snackBar = new SnackBarView(m_window, options);
+    m_snackBarInSession = isSessionOpen();
     m_snackBar->appear();
 }
 
@@ -728,6 +780,7 @@ void DialogHost::showLoadingOverlay(QWidget *card, std::chrono::milliseconds lim
     options.barrierDismissible = false;
     options.name = QStringLiteral("loadingOverlay");
     m_overlay = new DialogLayer(m_window, card, options);
+    m_overlayInSession = isSessionOpen();
     if (!m_filterInstalled) {
         qApp->installEventFilter(this);
         m_filterInstalled = true;

@@ -45,6 +45,9 @@ struct DialogOptions {
     // The pop guard: a back request (closeTopmost, back) closes the dialog only while this allows it.
     // Closing the route itself (its own buttons) is not guarded.
     std::function<bool()> canPop;
+    // A dialog opened during a session that belongs to none (it shows nothing of the signed-in user) and
+    // stays when the session ends.
+    bool outlivesSession = false;
 };
 
 // A snack bar: floats at the bottom of the window, above everything, for `duration`.
@@ -113,6 +116,7 @@ private:
     QPointer<QWidget> m_focusBefore;
     ScopeId m_scopeBefore = 0; // current when the dialog opened; current again when it closes last
     bool m_open = true;
+    bool m_sessionBound = false;
 };
 
 // The in-window layer host over the main window: dialogs (routes) with their barriers, one loading
@@ -155,6 +159,16 @@ public:
     bool closeTopmost();
     static bool back();
 
+    // A session: while one is open, every layer opened (dialogs, the snack bar, the loading overlay)
+    // belongs to it, except dialogs that outlive sessions. Ending it closes its layers at once, with
+    // empty results and without their fade, so nothing of it stays on the screen; layers opened while no
+    // session was open stay. Beginning one while one is open changes nothing.
+    void beginSession();
+    void endSession();
+    bool isSessionOpen() const { return m_session != 0; }
+    // The open session's number (0 when none); each session gets a new one.
+    quint64 session() const { return m_session; }
+
     void showSnackBar(const SnackBarOptions &options);
     bool isSnackBarShowing() const;
     void closeSnackBar();
@@ -177,7 +191,8 @@ protected:
 private:
     friend class DialogRoute;
     DialogRoute *openRoute(const Builder &build, DialogOptions options);
-    void closeRoute(DialogRoute *route, const QVariant &result);
+    // `atOnce`: the layer goes without fading out.
+    void closeRoute(DialogRoute *route, const QVariant &result, bool atOnce = false);
     void restack();
     void relayoutAll();
     bool handleKey(QKeyEvent *event);
@@ -185,10 +200,15 @@ private:
 
     QPointer<QWidget> m_window;
     QList<DialogRoute *> m_routes;
+    QList<QPointer<DialogLayer>> m_fadingSessionLayers; // closed layers of the session still fading out
     QPointer<DialogLayer> m_overlay;
     QTimer *m_overlayTimer;
     QPointer<SnackBarView> m_snackBar;
     bool m_filterInstalled = false;
+    quint64 m_session = 0;
+    quint64 m_lastSession = 0;
+    bool m_overlayInSession = false;
+    bool m_snackBarInSession = false;
 };
 
 } // namespace zembora

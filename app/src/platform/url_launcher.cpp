@@ -2,6 +2,10 @@
 
 #include <QDesktopServices>
 
+#include <zembora/app_entry.h>
+
+#include "platform/engine_channels.h"
+
 namespace zembora {
 
 namespace {
@@ -18,6 +22,8 @@ bool UrlLauncher::openExternal(const QUrl &url)
 {
     if (handler())
         return handler()(url);
+    if (const std::optional<int> status = EngineChannels::invoke("url_launcher", "launch", url.toEncoded()))
+        return *status == ZEMBORA_CHANNEL_OK;
     return QDesktopServices::openUrl(url);
 }
 

@@ -6,7 +6,8 @@
 
 namespace zembora {
 
-// Opens an address in an external application (the desktop's default handler for it).
+// Opens an address in an external application: through the host's "url_launcher" plug-in when the host
+// gave its channels, else the desktop's default handler.
 struct UrlLauncher {
     using Handler = std::function<bool(const QUrl &)>;
 

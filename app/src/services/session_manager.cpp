@@ -230,6 +230,8 @@ QCoro::Task<> SessionManager::refreshTokenOnRequest()
         co_return;
     m_refreshInProgress = true;
     DialogUtils::loadingDialog(MessageText(QStringLiteral("Refreshing session...")));
+    // A refused refresh signs the user out inside the request.
+    const quint64 session = DialogUtils::sessionTicket();
     QPointer<SessionManager> self(this);
     bool refreshed = false;
     try {
@@ -243,22 +245,25 @@ QCoro::Task<> SessionManager::refreshTokenOnRequest()
     }
     if (!self)
         co_return;
-    DialogUtils::hideLoadingDialog();
-    if (refreshed) {
-        recordActivity();
-        QCoro::Task<> shown = DialogUtils::showSuccessDialog(
-            MessageText(QStringLiteral("Your session has been extended successfully.")),
-            TitleText(QStringLiteral("Session Refreshed")));
-        co_await std::move(shown);
-    } else {
-        auto signOut = [self] {
-            if (self)
-                self->handleLogout();
-        };
-        QCoro::Task<> shown =
-            DialogUtils::showErrorDialog(MessageText(QStringLiteral("Failed to refresh your session. Please log in again.")),
-                                         TitleText(QStringLiteral("Refresh Failed")), signOut);
-        co_await std::move(shown);
+    // After a sign-out meanwhile the overlay went with the session, and the result is shown to nobody.
+    if (DialogUtils::isCurrentSession(session)) {
+        DialogUtils::hideLoadingDialog();
+        if (refreshed) {
+            recordActivity();
+            QCoro::Task<> shown = DialogUtils::showSuccessDialog(
+                MessageText(QStringLiteral("Your session has been extended successfully.")),
+                TitleText(QStringLiteral("Session Refreshed")));
+            co_await std::move(shown);
+        } else {
+            auto signOut = [self] {
+                if (self)
+                    self->handleLogout();
+            };
+            QCoro::Task<> shown = DialogUtils::showErrorDialog(
+                MessageText(QStringLiteral("Failed to refresh your session. Please log in again.")),
+                TitleText(QStringLiteral("Refresh Failed")), signOut);
+            co_await std::move(shown);
+        }
     }
     if (!self)
         co_return;

@@ -29,13 +29,24 @@ bool isNoInternet(std::exception_ptr error)
     return false;
 }
 
-// Posts a rider's record to the rider's endpoint; true when the answer's "success" is true.
-QCoro::Task<bool> postRiderRecord(HttpHelper http, OrderedJsonObject record)
+// Posts a rider's record to the rider's endpoint: the decoded answer.
+QCoro::Task<QJsonObject> postRiderRecord(HttpHelper http, OrderedJsonObject record)
 {
     QCoro::Task<HttpResponse> request = http.postJsonText(SyncService::riderCollectionsPath(), record.toJsonText());
     const HttpResponse response = co_await std::move(request);
-    const QJsonObject answer = ApiResponseHandler::handleApiResponse(response);
-    co_return answer.value(QLatin1String("success")) == QJsonValue(true);
+    co_return ApiResponseHandler::handleApiResponse(response);
+}
+
+// Throws when a 2xx answer to a replayed post refuses the record: "success" false, or, from the rider's
+// endpoint, anything but "success" true (the manager's endpoint may leave "success" out).
+void checkAccepted(const QJsonObject &answer, bool successRequired)
+{
+    const QJsonValue success = answer.value(QLatin1String("success"));
+    if (success == QJsonValue(true) || (!successRequired && success.isUndefined()))
+        return;
+    const QString message = answer.value(QLatin1String("message")).toString();
+    throw AppError::general(message.isEmpty() ? QStringLiteral("The server did not accept the collection.")
+                                              : QStringLiteral("The server did not accept the collection: ") + message);
 }
 
 QJsonArray boxList(Box *box, const QString &key)
@@ -286,6 +297,12 @@ QCoro::Task<void> SyncService::runPass()
     for (const BoxKey &key : keys) {
         if (!self || !box || !m_isOnline)
             break;
+        // A session ended during the pass (a 401 answer signs out): nothing is posted without a token.
+        if (!isSignedIn()) {
+            qDebug().noquote() << "⏸️ Offline queue: the session ended;" << box->length()
+                               << "collection(s) wait for the next sign-in";
+            break;
+        }
         const std::optional<BoxValue> stored = box->get(key);
         if (!stored)
             continue; // removed meanwhile
@@ -294,19 +311,14 @@ QCoro::Task<void> SyncService::runPass()
             const std::optional<OrderedJsonObject> record = OrderedJsonObject::fromBoxValue(*stored);
             if (!record)
                 throw AppError::format(QStringLiteral("The stored collection is not a map"));
-            if (isRiderRecord(*record)) {
-                if (!isRiderSignedIn()) {
-                    qDebug().noquote() << "⏸️ Offline item" << name << "waits for a rider's session";
-                    continue;
-                }
-                QCoro::Task<bool> post = postRiderRecord(api.http(), *record);
-                const bool accepted = co_await std::move(post);
-                if (!accepted)
-                    throw AppError::general(QStringLiteral("The server did not accept the collection."));
-            } else {
-                QCoro::Task<void> post = api.recordCollection(*record);
-                co_await std::move(post);
+            const bool riderRecord = isRiderRecord(*record);
+            if (riderRecord && !isRiderSignedIn()) {
+                qDebug().noquote() << "⏸️ Offline item" << name << "waits for a rider's session";
+                continue;
             }
+            QCoro::Task<QJsonObject> post = riderRecord ? postRiderRecord(api.http(), *record) : api.recordCollection(*record);
+            const QJsonObject answer = co_await std::move(post);
+            checkAccepted(answer, riderRecord);
             if (!self || !box)
                 break; // sent but not removed: the next run sends it again and the backend books it once
             QCoro::Task<void> removal = box->remove(key);
@@ -326,17 +338,19 @@ QCoro::Task<void> SyncService::runPass()
 
 // --- Lookup cache ---
 
-QCoro::Task<void> SyncService::storeLookup(QString key, QJsonArray items)
+QCoro::Task<bool> SyncService::storeLookup(QString key, QJsonArray items)
 {
     QPointer<Box> box = lookupsBox();
     if (!box)
-        co_return;
+        co_return false;
     try {
         QCoro::Task<void> put = box->put(BoxKey(key), BoxValue::fromJson(items));
         co_await std::move(put);
+        co_return true;
     } catch (...) {
         qWarning().noquote() << "❌ Could not store the cached" << key << ":" << AppError::textOf(std::current_exception());
     }
+    co_return false;
 }
 
 QCoro::Task<void> SyncService::cacheAllLookups()
@@ -366,13 +380,16 @@ QCoro::Task<void> SyncService::cacheAllLookups()
         }
         if (!self)
             co_return;
+        QStringList unwritten; // keys whose write failed: the box keeps their previous lists
         if (routes) {
-            QCoro::Task<void> store = storeLookup(QStringLiteral("routes"), *routes);
-            co_await std::move(store);
+            QCoro::Task<bool> store = storeLookup(QStringLiteral("routes"), *routes);
+            if (!co_await std::move(store))
+                unwritten.append(QStringLiteral("routes"));
         }
         if (riders && self) {
-            QCoro::Task<void> store = storeLookup(QStringLiteral("riders"), *riders);
-            co_await std::move(store);
+            QCoro::Task<bool> store = storeLookup(QStringLiteral("riders"), *riders);
+            if (!co_await std::move(store))
+                unwritten.append(QStringLiteral("riders"));
         }
         if (!self)
             co_return;
@@ -431,17 +448,22 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                     }
                 }
             }
-            QCoro::Task<void> storeCenters = storeLookup(QStringLiteral("centers"), centers);
-            co_await std::move(storeCenters);
+            QCoro::Task<bool> storeCenters = storeLookup(QStringLiteral("centers"), centers);
+            if (!co_await std::move(storeCenters))
+                unwritten.append(QStringLiteral("centers"));
             if (!self)
                 co_return;
-            QCoro::Task<void> storeFarmers = storeLookup(QStringLiteral("farmers"), farmers);
-            co_await std::move(storeFarmers);
+            QCoro::Task<bool> storeFarmers = storeLookup(QStringLiteral("farmers"), farmers);
+            if (!co_await std::move(storeFarmers))
+                unwritten.append(QStringLiteral("farmers"));
             if (!self)
                 co_return;
-            qDebug().noquote() << "✅ Lookups cached:" << routes->size() << "routes," << centers.size() << "centres,"
-                               << farmers.size() << "farmers";
+            if (unwritten.isEmpty())
+                qDebug().noquote() << "✅ Lookups cached:" << routes->size() << "routes," << centers.size() << "centres,"
+                                   << farmers.size() << "farmers";
         }
+        if (!unwritten.isEmpty())
+            qWarning().noquote() << "❌ Lookups not cached: could not write" << unwritten.join(QStringLiteral(", "));
     } catch (...) {
         qWarning().noquote() << QStringLiteral("Failed to cache lookups: ") + AppError::textOf(std::current_exception());
     }

@@ -32,11 +32,12 @@ class Box;
 //
 // Replay passes never overlap: a request during a pass asks for one more pass after it. A pass starts on
 // every report of connected, after a sign-in or a restored session, and every minute while online with a
-// non-empty queue. A pass sends nothing while nobody is signed in. A record in the rider's layout (a
-// "collection_center_id" and no "rider_id") goes to the rider's endpoint, only while a rider is signed in,
-// and is deleted only when the answer's "success" is true; every other record goes to the manager's
-// endpoint. A record is deleted only after its post succeeded; the backend treats "uuid" as an idempotency
-// key, so a record posted again after an interrupted pass is booked once.
+// non-empty queue. A pass sends nothing while nobody is signed in, and stops as soon as the session ends
+// (a 401 answer signs out). A record in the rider's layout (a "collection_center_id" and no "rider_id")
+// goes to the rider's endpoint, only while a rider is signed in, and is deleted only when the answer's
+// "success" is true; every other record goes to the manager's endpoint and stays when the answer's
+// "success" is false. A record is deleted only after its post succeeded; the backend treats "uuid" as an
+// idempotency key, so a record posted again after an interrupted pass is booked once.
 class SyncService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
@@ -115,7 +116,8 @@ private:
     bool isSignedIn() const;
     bool isRiderSignedIn() const;
     QCoro::Task<void> runPass();
-    QCoro::Task<void> storeLookup(QString key, QJsonArray items);
+    // Puts one cached list; false (and a console line) when the write failed.
+    QCoro::Task<bool> storeLookup(QString key, QJsonArray items);
 
     ManagerOperationsApiService m_api;
     bool m_isOnline = false;

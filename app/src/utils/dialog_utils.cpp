@@ -67,6 +67,17 @@ bool DialogUtils::canShowDialog()
     return host && host->window();
 }
 
+quint64 DialogUtils::sessionTicket()
+{
+    DialogHost *host = DialogHost::current();
+    return host ? host->session() : 0;
+}
+
+bool DialogUtils::isCurrentSession(quint64 ticket)
+{
+    return ticket == 0 || ticket == sessionTicket();
+}
+
 bool DialogUtils::isSilenced(const QString &message)
 {
     const QString lower = message.toLower();

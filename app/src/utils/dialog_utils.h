@@ -78,6 +78,12 @@ public:
     static void showErrorSnackBar(MessageText message);          // "Error"
     static void showActionRequiredSnackBar(MessageText message); // "Action Required"
 
+    // The signed-in session that work begins in (0 for none). Work that may outlive its session (a save
+    // that runs on after its form closed) takes it when it starts and shows its result only while
+    // isCurrentSession holds: after a sign-out it ends quietly.
+    static quint64 sessionTicket();
+    static bool isCurrentSession(quint64 ticket);
+
     // May a dialog be shown now (the window's dialog host exists).
     static bool canShowDialog();
     // The silence rule: the lower-cased message holds "session expired", "unauthorized" or

@@ -187,6 +187,18 @@ bool isTransportFailure(QNetworkReply::NetworkError code)
     return (code != QNetworkReply::NoError && int(code) < 200) || code == QNetworkReply::ContentReSendError;
 }
 
+// Whether a request carried the access token of the session now signed in: only the answer to such a
+// request can end that session.
+bool carriesTokenOf(const AuthSession &session, const HeaderMap &headers)
+{
+    try {
+        const QString token = session.accessToken();
+        return !token.isEmpty() && headers.value(QStringLiteral("Authorization")) == QStringLiteral("Bearer ") + token;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool isExempt(const QString &path, bool isDelete)
 {
     if (path == QLatin1String("/api/auth/login"))
@@ -271,13 +283,15 @@ QUrl HttpHelper::buildUri(const QString &path, const QueryParams &query) const
     return url;
 }
 
-HeaderMap HttpHelper::buildHeaders(const HeaderMap &extra)
+HeaderMap HttpHelper::buildHeaders(const HeaderMap &extra, bool withToken)
 {
     HeaderMap headers;
     if (!extra.contains(QStringLiteral("Content-Type")))
         headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         headers.insert(it.key(), it.value());
+    if (!withToken)
+        return headers;
     try {
         if (const AuthSession *session = AuthSession::current()) {
             const QString token = session->accessToken();
@@ -288,6 +302,11 @@ HeaderMap HttpHelper::buildHeaders(const HeaderMap &extra)
         // No session, no header.
     }
     return headers;
+}
+
+bool HttpHelper::isPublicPath(const QString &path)
+{
+    return path.startsWith(QLatin1String("/api/public/"));
 }
 
 QCoro::Task<void> HttpHelper::checkInternetConnection()
@@ -320,7 +339,7 @@ QCoro::Task<HttpResponse> HttpHelper::get(QString path, QueryParams query) const
 {
     const QUrl url = buildUri(path, query);
     checkAddress(url);
-    HeaderMap headers = buildHeaders();
+    HeaderMap headers = buildHeaders({}, !isPublicPath(path));
     std::optional<QByteArray> body;
     co_return co_await send(Method::Get, path, url, headers, body);
 }
@@ -329,7 +348,7 @@ QCoro::Task<HttpResponse> HttpHelper::post(QString path, std::optional<QJsonValu
 {
     const QUrl url = buildUri(path);
     checkAddress(url);
-    HeaderMap all = buildHeaders(headers);
+    HeaderMap all = buildHeaders(headers, !isPublicPath(path));
     std::optional<QByteArray> bytes;
     if (body)
         bytes = rawjson::serialize(*body);
@@ -340,7 +359,7 @@ QCoro::Task<HttpResponse> HttpHelper::postJsonText(QString path, QByteArray json
 {
     const QUrl url = buildUri(path);
     checkAddress(url);
-    HeaderMap all = buildHeaders(headers);
+    HeaderMap all = buildHeaders(headers, !isPublicPath(path));
     std::optional<QByteArray> bytes = std::move(jsonText);
     co_return co_await send(Method::Post, path, url, all, bytes);
 }
@@ -349,7 +368,7 @@ QCoro::Task<HttpResponse> HttpHelper::put(QString path, QJsonObject body) const
 {
     const QUrl url = buildUri(path);
     checkAddress(url);
-    HeaderMap headers = buildHeaders();
+    HeaderMap headers = buildHeaders({}, !isPublicPath(path));
     std::optional<QByteArray> bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
     co_return co_await send(Method::Put, path, url, headers, bytes);
 }
@@ -367,7 +386,7 @@ QCoro::Task<HttpResponse> HttpHelper::deleteRequest(QString path) const
 {
     const QUrl url = buildUri(path);
     checkAddress(url);
-    HeaderMap headers = buildHeaders();
+    HeaderMap headers = buildHeaders({}, !isPublicPath(path));
     std::optional<QByteArray> body;
     co_return co_await send(Method::Delete, path, url, headers, body);
 }
@@ -431,15 +450,19 @@ QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url
         response.body = reply->readAll();
 
         if (response.statusCode == 401 && !isExempt(path, method == Method::Delete)) {
+            // A request without the session's token (a public one, or one sent before the sign-in) says
+            // nothing about the session. No session at all, or a failed sign-out: back to the start.
+            AuthSession *session = AuthSession::current();
+            const bool endsSession = session && carriesTokenOf(*session, headers);
             bool signedOut = false;
-            try {
-                if (AuthSession *session = AuthSession::current()) {
+            if (endsSession) {
+                try {
                     co_await session->signOut();
                     signedOut = true;
+                } catch (...) {
                 }
-            } catch (...) {
             }
-            if (!signedOut)
+            if (!session || (endsSession && !signedOut))
                 Router::instance().replace(QStringLiteral("/"));
         }
         co_return response;

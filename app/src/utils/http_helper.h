@@ -29,9 +29,10 @@ using HeaderMap = QMap<QString, QString>;
 
 // The one road to the backend. Holds only its base address; copy it freely. Each operation checks
 // connectivity first (nothing is sent while the backend is unreachable: the no-internet error), sends
-// "Content-Type: application/json" and, while signed in, the bearer token, waits at most 30 seconds from
-// sending (TimeoutException), returns every status as a response (redirects are not followed), and on a
-// 401 awaits the sign-out before returning the response (except for the sign-in paths).
+// "Content-Type: application/json" and, while signed in, the bearer token (never to a public path under
+// "/api/public/"), waits at most 30 seconds from sending (TimeoutException), returns every status as a
+// response (redirects are not followed), and on a 401 to a request that carried the token of the session
+// still signed in awaits the sign-out before returning the response (except for the sign-in paths).
 //
 // Transport failures are AppErrors: Socket ("Failed host lookup: 'host'", "Connection refused",
 // "Network is unreachable", "Connection closed before full header was received", ...; the no-internet
@@ -58,8 +59,10 @@ public:
     // present is overwritten in place). When no parameter remains the parsed address is used as it is.
     QUrl buildUri(const QString &path, const QueryParams &query = {}) const;
     // "Content-Type: application/json" unless `extra` has "Content-Type" (exact case), the extra headers,
-    // then "Authorization: Bearer <token>" when a session has a non-empty token.
-    static HeaderMap buildHeaders(const HeaderMap &extra = {});
+    // then "Authorization: Bearer <token>" when a session has a non-empty token and `withToken` is set.
+    static HeaderMap buildHeaders(const HeaderMap &extra = {}, bool withToken = true);
+    // Paths under "/api/public/" answer anyone: they are sent without the session's token.
+    static bool isPublicPath(const QString &path);
     // Fails with the no-internet error when the connectivity checker says the backend is unreachable.
     static QCoro::Task<void> checkInternetConnection();
 

@@ -54,17 +54,18 @@ QList<QJsonObject> objectsOf(const QJsonArray &rows)
 }
 
 // Saves the record offline; on failure shows the error dialog (not awaited) and gives false.
-QCoro::Task<bool> saveOfflineOrReport(OrderedJsonObject record)
+QCoro::Task<bool> saveOfflineOrReport(OrderedJsonObject record, quint64 session)
 {
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> save = ManagerOperationsController::saveOfflineCollection(record);
+        QCoro::Task<void> save = ManagerOperationsController::saveOfflineCollection(record, session);
         co_await std::move(save);
         co_return true;
     } catch (...) {
         failure = std::current_exception();
     }
-    DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
+    if (DialogUtils::isCurrentSession(session))
+        DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
     co_return false;
 }
 
@@ -395,7 +396,7 @@ QCoro::Task<void> ManagerOperationsController::fetchFarmersByCenter(QString cent
 
 // --- Recording ---
 
-QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJsonObject collection)
+QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJsonObject collection, quint64 session)
 {
     SyncService *sync = syncService();
     if (!sync)
@@ -404,6 +405,8 @@ QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJson
     QCoro::Task<void> save = sync->saveOfflineCollection(collection);
     co_await std::move(save);
     qDebug().noquote() << "📥 Collection" << uuid << "saved offline";
+    if (!DialogUtils::isCurrentSession(session))
+        co_return;
     QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(savedOfflineMessage()),
                                                          TitleText(QStringLiteral("Saved Offline")));
     co_await std::move(notice);
@@ -416,9 +419,11 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     SyncService::stampCollection(*collection);
     const OrderedJsonObject record = *collection;
     QPointer<ManagerOperationsController> self(this);
+    // A sign-out meanwhile closes the form; the outcome is then kept but not shown.
+    const quint64 session = DialogUtils::sessionTicket();
 
     if (!online) {
-        QCoro::Task<bool> save = saveOfflineOrReport(record);
+        QCoro::Task<bool> save = saveOfflineOrReport(record, session);
         const bool saved = co_await std::move(save);
         if (saved && self)
             fetchCollections(true);
@@ -429,7 +434,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     const ManagerOperationsApiService api = m_api;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> post = api.recordCollection(record);
+        QCoro::Task<QJsonObject> post = api.recordCollection(record);
         co_await std::move(post);
     } catch (...) {
         failure = std::current_exception();
@@ -438,6 +443,8 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     if (!failure) {
         if (self)
             fetchCollections(true);
+        if (!DialogUtils::isCurrentSession(session))
+            co_return true;
         QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Milk collection recorded successfully")),
                                                              TitleText(QStringLiteral("Success")));
         co_await std::move(notice);
@@ -447,7 +454,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     if (SyncService::shouldQueue(failure)) {
         qDebug().noquote() << "📥 The post may not have reached the server; queueing" << record.value(QLatin1String("uuid")).toString()
                            << ":" << AppError::textOf(failure);
-        QCoro::Task<bool> save = saveOfflineOrReport(record);
+        QCoro::Task<bool> save = saveOfflineOrReport(record, session);
         const bool saved = co_await std::move(save);
         if (saved && self)
             fetchCollections(true);
@@ -455,7 +462,8 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     }
 
     qDebug().noquote() << "❌ The server refused the collection:" << AppError::textOf(failure);
-    DialogUtils::showErrorDialog(MessageText(refusalMessage(failure)), TitleText(QStringLiteral("Error")));
+    if (DialogUtils::isCurrentSession(session))
+        DialogUtils::showErrorDialog(MessageText(refusalMessage(failure)), TitleText(QStringLiteral("Error")));
     co_return false;
 }
 

@@ -85,13 +85,16 @@ public:
     // have reached the server (SyncService::shouldQueue). Shows "Success" or "Saved Offline" and completes
     // once that notice is closed, with true; the list then reloads page 1. A refusal by the server shows its
     // message in the error dialog "Error" (not awaited) and gives false, as does a failed offline save.
-    // The record is never lost because the controller goes away meanwhile.
+    // The record is never lost because the controller goes away meanwhile; after a sign-out it completes
+    // without showing anything.
     QCoro::Task<bool> recordCollection(std::shared_ptr<OrderedJsonObject> collection);
 
     // The shared offline save of both collection forms: the record is on disk before "Saved Offline"
     // ("Collection saved locally. It will sync automatically when network returns.") is shown; completes
     // when that notice is closed. Throws AppError when the record could not be saved (nothing is stored).
-    static QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection);
+    // `session` is the signed-in session the save began in (DialogUtils::sessionTicket); once it has ended
+    // the record is saved without the notice.
+    static QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection, quint64 session = 0);
     static QString savedOfflineMessage()
     {
         return QStringLiteral("Collection saved locally. It will sync automatically when network returns.");

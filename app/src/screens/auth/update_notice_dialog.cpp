@@ -59,6 +59,7 @@ DialogOptions UpdateNoticeDialog::dialogOptions()
     o.shadow = SoftShadow{QColor(0, 0, 0, 46), QPointF(0, 12), 32, 0};
     o.cornerRadius = 16;
     o.name = QStringLiteral("updateNoticeLayer");
+    o.outlivesSession = true; // about the installed version, not the user
     return o;
 }
 

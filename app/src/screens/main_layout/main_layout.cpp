@@ -5,6 +5,7 @@
 #include "controllers/app_version_controller.h"
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
+#include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "screens/auth/app_version_block_screen.h"
 #include "screens/auth/login_page.h"
@@ -40,6 +41,14 @@ void MainLayout::refresh()
         next = View::SignedIn;
     if (next == m_view)
         return;
+
+    // The layers opened over the shell belong to the signed-in user: they go with the shell, before it is
+    // replaced, and run none of their actions.
+    DialogHost *host = DialogHost::current();
+    if (host && m_view == View::SignedIn)
+        host->endSession();
+    if (host && next == View::SignedIn)
+        host->beginSession();
 
     QWidget *content = nullptr;
     switch (next) {

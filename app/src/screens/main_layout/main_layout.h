@@ -14,7 +14,8 @@ class AuthController;
 
 // The root page "/": the only place that decides what the window shows. The version block screen while
 // the policy blocks, else the signed-in shell while a user is signed in, else the login page. It follows
-// AuthController and AppVersionController and rebuilds only when what it shows changes.
+// AuthController and AppVersionController and rebuilds only when what it shows changes. The dialog host's
+// layers opened while the shell is shown belong to the signed-in user and are closed when it goes.
 class MainLayout : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,196 @@
+#include "engine/qt_engine.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLibrary>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace zembora::host {
+
+namespace {
+
+static_assert(int(ChannelStatus::Ok) == ZEMBORA_CHANNEL_OK && int(ChannelStatus::Unavailable) == ZEMBORA_CHANNEL_UNAVAILABLE
+              && int(ChannelStatus::Refused) == ZEMBORA_CHANNEL_REFUSED && int(ChannelStatus::Failed) == ZEMBORA_CHANNEL_FAILED);
+
+int invokeChannel(void *context, const char *channel, const char *method, const char *argument)
+{
+    auto *library = static_cast<QtEngineLibrary *>(context);
+    if (!channel || !method)
+        return ZEMBORA_CHANNEL_REFUSED;
+    for (const auto &c : library->channels) {
+        if (c->name == channel && c->handler)
+            return int(c->handler(method, argument ? std::string_view(argument) : std::string_view()));
+    }
+    return ZEMBORA_CHANNEL_UNAVAILABLE;
+}
+
+const char *channelAt(void *context, int index)
+{
+    auto *library = static_cast<QtEngineLibrary *>(context);
+    if (index < 0 || static_cast<std::size_t>(index) >= library->channels.size())
+        return nullptr;
+    return library->channels[static_cast<std::size_t>(index)]->name.c_str();
+}
+
+class QtRegistrar final : public PluginRegistrar {
+public:
+    QtRegistrar(QtEngineLibrary &library, std::string name) : m_library(library), m_name(std::move(name)) {}
+    const std::string &name() const { return m_name; }
+
+    void setMessageHandler(ChannelHandler handler) override
+    {
+        for (const auto &c : m_library.channels) {
+            if (c->name == m_name) {
+                c->handler = std::move(handler);
+                return;
+            }
+        }
+        m_library.channels.push_back(std::make_unique<QtEngineLibrary::Channel>(QtEngineLibrary::Channel{m_name, std::move(handler)}));
+    }
+
+private:
+    QtEngineLibrary &m_library;
+    std::string m_name;
+};
+
+class QtEngine final : public QObject, public Engine {
+public:
+    QtEngine(QtEngineLibrary &library, QWidget *view) : m_library(library), m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+    ~QtEngine() override { m_library.channels.clear(); }
+
+    void setNextFrameCallback(std::function<void()> callback) override { m_frameCallback = std::move(callback); }
+
+    void reloadSystemFonts() override
+    {
+        if (m_view)
+            QCoreApplication::postEvent(m_view, new QEvent(QEvent::ApplicationFontChange));
+    }
+
+    PluginRegistrar *registrarFor(std::string_view name) override
+    {
+        for (const auto &r : m_registrars)
+            if (r->name() == name)
+                return r.get();
+        m_registrars.push_back(std::make_unique<QtRegistrar>(m_library, std::string(name)));
+        return m_registrars.back().get();
+    }
+
+    // Renders the view, visible or not, as the next frame.
+    void drawFrame()
+    {
+        if (!m_view)
+            return;
+        m_view->grab();
+        frameDone();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Paint && m_frameCallback)
+            QTimer::singleShot(0, this, [this] { frameDone(); });
+        return false;
+    }
+
+private:
+    void frameDone()
+    {
+        if (auto callback = std::exchange(m_frameCallback, {}))
+            callback();
+    }
+
+    QtEngineLibrary &m_library;
+    QPointer<QWidget> m_view;
+    std::function<void()> m_frameCallback;
+    std::vector<std::unique_ptr<QtRegistrar>> m_registrars;
+};
+
+class QtViewController final : public ViewController {
+public:
+    // Without a view the controller has no engine either: the application did not start.
+    QtViewController(QtEngineLibrary &library, QWidget *view) : m_view(view)
+    {
+        if (view)
+            m_engine = std::make_unique<QtEngine>(library, view);
+    }
+    ~QtViewController() override
+    {
+        m_engine.reset();
+        delete m_view.data();
+    }
+
+    Engine *engine() override { return m_engine.get(); }
+    NativeWindow view() override { return m_view.data(); }
+    std::optional<MessageResult> handleTopLevelMessage(NativeWindow, const WindowMessage &) override { return std::nullopt; }
+
+    void forceRedraw() override
+    {
+        // Posted: the view's pending polish and layout requests run first.
+        QTimer::singleShot(0, m_engine.get(), [engine = m_engine.get()] { engine->drawFrame(); });
+    }
+
+private:
+    QPointer<QWidget> m_view;
+    std::unique_ptr<QtEngine> m_engine;
+};
+
+} // namespace
+
+QtEngineLibrary::QtEngineLibrary()
+{
+    m_table.version = ZEMBORA_CHANNELS_VERSION;
+    m_table.context = this;
+    m_table.invoke = invokeChannel;
+    m_table.channelAt = channelAt;
+}
+
+QtEngineLibrary::~QtEngineLibrary() = default;
+
+std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int, int, const ProjectSettings &project)
+{
+    // The view is sized when the host window takes it in.
+    QWidget *view = nullptr;
+    // Kept loaded for the whole run: the view and its code live in it.
+    auto *library = new QLibrary(QString::fromStdString(project.applicationLibrary));
+    if (!library->load()) {
+        m_startFailure = QStringLiteral("Cannot load the application library: %1").arg(library->errorString());
+        delete library;
+    } else if (auto entry = reinterpret_cast<ZemboraAppMain>(library->resolve(ZEMBORA_APP_ENTRY_SYMBOL)); !entry) {
+        m_startFailure = QStringLiteral("The application library has no entry point.");
+    } else {
+        std::vector<const char *> argv;
+        for (const std::string &a : project.arguments)
+            argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        ZemboraStart start{};
+        entry(static_cast<int>(project.arguments.size()), argv.data(), &m_table, &start);
+        if (start.status == ZEMBORA_START_OK && start.view) {
+            view = static_cast<QWidget *>(start.view);
+        } else if (start.status == ZEMBORA_START_LOCKED) {
+            m_startFailure = QStringLiteral("Zembora is already running.");
+        } else {
+            m_startFailure = QString::fromUtf8(start.error);
+            if (m_startFailure.isEmpty())
+                m_startFailure = QStringLiteral("The application did not start.");
+        }
+    }
+    if (!m_startFailure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", m_startFailure.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    return std::make_unique<QtViewController>(*this, view);
+}
+
+void QtEngineLibrary::resyncOutputStreams()
+{
+    // Qt writes its diagnostics through the C streams, which were reopened already.
+}
+
+} // namespace zembora::host

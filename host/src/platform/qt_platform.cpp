@@ -1,0 +1,425 @@
+#include "platform/qt_platform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDesktopServices>
+#include <QFile>
+#include <QIcon>
+#include <QPointer>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include "core/win32_window.h"
+#include "plugins/native_plugins.h"
+
+namespace zembora::host {
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearance = QStringLiteral("org.freedesktop.appearance");
+const QString colorScheme = QStringLiteral("color-scheme");
+constexpr int portalTimeoutMs = 500;
+
+QList<QWidget *> &topLevels()
+{
+    static QList<QWidget *> windows;
+    return windows;
+}
+
+// A top-level window of this layer: turns Qt's events into the host's messages.
+class TopLevel final : public QWidget {
+public:
+    TopLevel(QtPlatform &platform) : m_platform(platform) { topLevels().append(this); }
+    ~TopLevel() override { topLevels().removeAll(this); }
+
+    Win32Window *object = nullptr;
+    bool destroyed = false;
+
+    // Delivers Destroy once and lets the widget go.
+    void destroyNative()
+    {
+        if (destroyed)
+            return;
+        destroyed = true;
+        m_platform.deliver(this, MessageKind::Destroy);
+        object = nullptr;
+        hide();
+        deleteLater();
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->accept();
+        destroyNative();
+    }
+    void resizeEvent(QResizeEvent *) override { m_platform.deliver(this, MessageKind::Size); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            m_platform.deliver(this, MessageKind::Activate);
+        else if (event->type() == QEvent::ApplicationFontChange)
+            m_platform.deliver(this, MessageKind::FontChange);
+        return QWidget::event(event);
+    }
+
+private:
+    QtPlatform &m_platform;
+};
+
+TopLevel *topLevel(NativeWindow window)
+{
+    auto *widget = static_cast<QWidget *>(window);
+    return topLevels().contains(widget) ? static_cast<TopLevel *>(widget) : nullptr;
+}
+
+QWidget *widgetOf(NativeWindow window)
+{
+    return static_cast<QWidget *>(window);
+}
+
+qreal ratioOf(const QWidget *widget)
+{
+    return widget->devicePixelRatioF();
+}
+
+// Qt scales by the device pixel ratio itself: the host's physical pixels become logical ones here.
+QRect logical(const Rect &frame, qreal ratio)
+{
+    return QRect(qRound(frame.left / ratio), qRound(frame.top / ratio), qRound(frame.width() / ratio),
+                 qRound(frame.height() / ratio));
+}
+
+Rect physical(const QRect &rect, qreal ratio)
+{
+    const int left = qRound(rect.x() * ratio), top = qRound(rect.y() * ratio);
+    return {left, top, left + qRound(rect.width() * ratio), top + qRound(rect.height() * ratio)};
+}
+
+QScreen *screenAt(Point point)
+{
+    QScreen *screen = QGuiApplication::screenAt(QPoint(point.x, point.y));
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// Window managers read the GTK theme variant of a window for its decoration.
+void setThemeVariant(QWidget *widget, bool dark)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    };
+    const xcb_atom_t variant = atom("_GTK_THEME_VARIANT");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    if (variant == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return;
+    const QByteArray value = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(widget->winId()), variant,
+                        utf8, 8, static_cast<uint32_t>(value.size()), value.constData());
+    xcb_flush(connection);
+}
+
+// The portal answers a variant, in some versions wrapped once more.
+std::optional<std::uint32_t> colorSchemeOf(QVariant value)
+{
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    bool ok = false;
+    const uint scheme = value.toUInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    // 1 prefers dark, 2 prefers light; 0 (no preference) reads as a failed read.
+    if (scheme == 1)
+        return 0u;
+    if (scheme == 2)
+        return 1u;
+    return std::nullopt;
+}
+
+} // namespace
+
+void ensureStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+QtPlatform::QtPlatform(std::vector<std::string> arguments) : m_arguments(std::move(arguments))
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtPlatform::~QtPlatform() = default;
+
+bool QtPlatform::attachParentConsole()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
+bool QtPlatform::debuggerPresent()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed() != "0";
+    }
+    return false;
+}
+
+bool QtPlatform::createConsole()
+{
+    const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+bool QtPlatform::reopenOnConsole(Stream stream)
+{
+    return std::freopen("/dev/tty", "w", stream == Stream::Output ? stdout : stderr) != nullptr;
+}
+
+void QtPlatform::duplicateOutputOnto(int descriptor)
+{
+    dup2(fileno(stdout), descriptor);
+}
+
+void QtPlatform::resyncStandardStreams()
+{
+    std::ios::sync_with_stdio(true);
+    std::cout.clear();
+    std::cerr.clear();
+}
+
+bool QtPlatform::initializeCom()
+{
+    return true;
+}
+
+void QtPlatform::uninitializeCom()
+{
+}
+
+std::string QtPlatform::programFolder()
+{
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::vector<std::string> QtPlatform::commandLineArguments()
+{
+    return m_arguments;
+}
+
+void QtPlatform::runMessageLoop()
+{
+    QApplication::exec();
+}
+
+void QtPlatform::postQuit(int code)
+{
+    // Queued like a quit message: it also ends a loop that starts later.
+    QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+void QtPlatform::logError(const std::string &line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+bool QtPlatform::registerWindowClass()
+{
+    QApplication::setWindowIcon(
+        QIcon(QString::fromStdString(programFolder()) + QStringLiteral("/data/assets/images/app_icon.png")));
+    return true;
+}
+
+void QtPlatform::unregisterWindowClass()
+{
+    QApplication::setWindowIcon(QIcon());
+}
+
+unsigned QtPlatform::dpiAt(Point point)
+{
+    QScreen *screen = screenAt(point);
+    return static_cast<unsigned>(std::lround(96.0 * (screen ? screen->devicePixelRatio() : 1.0)));
+}
+
+NativeWindow QtPlatform::createWindow(const std::string &title, const Rect &frame, Win32Window *creator)
+{
+    auto *window = new TopLevel(*this);
+    window->setWindowTitle(QString::fromStdString(title));
+    QScreen *screen = screenAt({frame.left, frame.top});
+    window->setGeometry(logical(frame, screen ? screen->devicePixelRatio() : 1.0));
+    window->winId(); // the native window exists from here on, still hidden
+    connect(window->windowHandle(), &QWindow::screenChanged, this, [this, window] {
+        // Qt has moved the window already: its current frame is the suggested one.
+        WindowMessage message(MessageKind::DpiChanged);
+        message.suggested = physical(window->geometry(), ratioOf(window));
+        Win32Window::windowProcedure(*this, window, message);
+    });
+    WindowMessage create(MessageKind::Create);
+    create.creator = creator;
+    Win32Window::windowProcedure(*this, window, create);
+    if (!m_watchingSettings) {
+        m_watchingSettings = QDBusConnection::sessionBus().connect(
+            portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+            SLOT(onSettingChanged(QString, QString)));
+    }
+    return window;
+}
+
+void QtPlatform::destroyWindow(NativeWindow window)
+{
+    if (TopLevel *w = topLevel(window))
+        w->destroyNative();
+}
+
+bool QtPlatform::showWindow(NativeWindow window)
+{
+    QWidget *w = widgetOf(window);
+    const bool wasVisible = w->isVisible();
+    w->show();
+    return wasVisible;
+}
+
+Rect QtPlatform::clientArea(NativeWindow window)
+{
+    QWidget *w = widgetOf(window);
+    return physical(QRect(QPoint(0, 0), w->size()), ratioOf(w));
+}
+
+void QtPlatform::setWindowFrame(NativeWindow window, const Rect &frame)
+{
+    QWidget *w = widgetOf(window);
+    w->setGeometry(logical(frame, ratioOf(w)));
+}
+
+void QtPlatform::moveWindow(NativeWindow window, const Rect &frame)
+{
+    QWidget *w = widgetOf(window);
+    w->setGeometry(logical(frame, ratioOf(w)));
+    w->update();
+}
+
+void QtPlatform::setParent(NativeWindow child, NativeWindow parent)
+{
+    QWidget *w = widgetOf(child);
+    w->setParent(widgetOf(parent));
+    w->show(); // visible with its parent
+}
+
+void QtPlatform::setFocus(NativeWindow window)
+{
+    widgetOf(window)->setFocus();
+}
+
+void QtPlatform::setWindowObject(NativeWindow window, Win32Window *object)
+{
+    if (TopLevel *w = topLevel(window))
+        w->object = object;
+}
+
+Win32Window *QtPlatform::windowObject(NativeWindow window)
+{
+    TopLevel *w = topLevel(window);
+    return w ? w->object : nullptr;
+}
+
+void QtPlatform::enableNonClientDpiScaling(NativeWindow)
+{
+}
+
+MessageResult QtPlatform::defaultProcedure(NativeWindow, const WindowMessage &)
+{
+    return 0;
+}
+
+void QtPlatform::readLightTheme(NativeWindow window, std::function<void(std::optional<std::uint32_t>)> done)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        done(std::nullopt);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+    call << appearance << colorScheme;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, portalTimeoutMs), this);
+    QPointer<QWidget> guard(widgetOf(window));
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [guard, done = std::move(done)](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QVariant> reply = *w;
+        if (!guard)
+            return;
+        done(reply.isError() ? std::nullopt : colorSchemeOf(reply.value()));
+    });
+}
+
+void QtPlatform::setDarkTitleBar(NativeWindow window, bool dark)
+{
+    QWidget *w = widgetOf(window);
+    w->setProperty("zemboraDarkTitleBar", dark);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        setThemeVariant(w, dark);
+}
+
+void QtPlatform::deliver(NativeWindow window, MessageKind kind)
+{
+    Win32Window::windowProcedure(*this, window, WindowMessage(kind));
+}
+
+void QtPlatform::onSettingChanged(const QString &group, const QString &key)
+{
+    if (group != appearance || key != colorScheme)
+        return;
+    for (QWidget *w : QList<QWidget *>(topLevels()))
+        deliver(w, MessageKind::ThemeChanged);
+}
+
+bool openWebAddress(const std::string &address)
+{
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace zembora::host
