@@ -62,7 +62,7 @@ class TestAddCollectionDialog : public QObject {
         form = named<AddCollectionDialog>("addCollectionDialog");
         QVERIFY(form);
         if (online)
-            QTRY_COMPARE_WITH_TIMEOUT(dropdown("routeDropdown")->items().size(), 3, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(dropdown("routeDropdown")->items().size(), 12, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!dropdown("riderDropdown")->items().isEmpty()
                                      && dropdown("riderDropdown")->items().first().value.has_value(),
                                  20000);
@@ -236,7 +236,7 @@ private slots:
             road->checker.setOnline(false);
         }
         openAt(width, online);
-        QTRY_COMPARE_WITH_TIMEOUT(dropdown("routeDropdown")->items().size(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(dropdown("routeDropdown")->items().size(), 12, 20000);
         fillIn(QStringLiteral(" 12.50 "));
         save();
         QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("confirmCollectionDialog"), 5000);
@@ -297,7 +297,7 @@ private slots:
         QTest::mouseClick(screen->findChild<QAbstractButton *>(QStringLiteral("recordCollectionButton")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("responsiveDialog"), 5000);
         form = named<AddCollectionDialog>("addCollectionDialog");
-        QTRY_COMPARE_WITH_TIMEOUT(dropdown("routeDropdown")->items().size(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(dropdown("routeDropdown")->items().size(), 12, 20000);
         QCOMPARE(Registry::instance().find<ManagerOperationsController>(), controller);
         QTest::mouseClick(named<QAbstractButton>("dialogClose"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!win->host->isDialogOpen(), 5000);

@@ -334,7 +334,7 @@ private slots:
         auto lookups = test::start(controller->fetchLookups());
         QTRY_VERIFY_WITH_TIMEOUT(lookups->done, 20000);
         QCOMPARE(controller->routes(), road->sync->getCachedRoutes());
-        QCOMPARE(controller->routes().size(), 3);
+        QCOMPARE(controller->routes().size(), 12);
         QCOMPARE(controller->riders(), road->server().data().riders());
         QVERIFY(!controller->isLoadingRoutes() && !controller->isLoadingRiders());
 

@@ -113,7 +113,6 @@ private slots:
             {"/manager/farmers/7", "MANAGER FARMER DETAILS"},
             {"/manager/finance", "MANAGER FINANCE"},
             {"/manager/finance/payments", "MANAGER PAYMENTS"},
-            {"/manager/logistics/riders/4", "MANAGER RIDERS"},
             {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
             {"/staff/dashboard", "STAFF DASHBOARD"},
             {"/staff/farmers", "STAFF FARMERS"},
@@ -141,7 +140,10 @@ private slots:
         QFETCH(QString, title);
         RouteScope scope;
         std::unique_ptr<QWidget> page(RouterOutlet::buildFromTable(location));
+        // A section page holds its sub-page's card.
         auto *card = qobject_cast<ComingSoonCard *>(page.get());
+        if (!card && page)
+            card = page->findChild<ComingSoonCard *>();
         QVERIFY(card);
         QCOMPARE(card->title(), title);
     }

@@ -11,6 +11,7 @@
 
 #include "platform/router.h"
 #include "screens/manager/logistics/add_rider_dialog.h"
+#include "screens/manager/logistics/manager_logistics_screen.h"
 #include "screens/manager/logistics/manager_rider_details_screen.h"
 #include "screens/manager/logistics/manager_riders_screen.h"
 #include "screens/manager/staff/add_staff_dialog.h"
@@ -489,10 +490,16 @@ private slots:
     void detailsEndToEnd()
     {
         f = std::make_unique<test::StaffFixture>(1280, 900);
-        ManagerRiderDetailsScreen *page = openDetails(QStringLiteral("2"));
+        // Rider 2 through the section.
+        test::openLocation(QStringLiteral("/manager/logistics/riders/2"));
+        auto *section = new ManagerLogisticsScreen();
+        f->window->layout()->addWidget(section);
+        auto *page = named<ManagerRiderDetailsScreen>(QStringLiteral("ManagerRiderDetailsScreen"));
+        QVERIFY(page);
+        QCOMPARE(page->idText(), QStringLiteral("2"));
         QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("details"), 20000);
         QCOMPARE(rowValue(QStringLiteral("Email")), QStringLiteral("rider2@zembora.dev"));
-        delete page;
+        delete section;
 
         // Letters after rider 2: "Rider not found" at once, nothing asked, no dialog.
         const int before = int(f->requests(kGet, kEmployeesPath + QStringLiteral("/abc")).size());

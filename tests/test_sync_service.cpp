@@ -312,7 +312,7 @@ private slots:
         ManagerDashboardController dashboard;
         dashboard.loadDashboard();
         QTRY_COMPARE_WITH_TIMEOUT(cached.count(), 1, 20000);
-        QCOMPARE(road->sync->getCachedRoutes().size(), 3);
+        QCOMPARE(road->sync->getCachedRoutes().size(), 12);
         QCOMPARE(road->sync->getCachedFarmers(QStringLiteral("1")).size(), 4);
     }
 
@@ -324,7 +324,7 @@ private slots:
         const QJsonArray routes = road->sync->getCachedRoutes();
         const QJsonArray route2 = road->sync->getCachedCenters(QStringLiteral("2"));
         const QJsonArray center3 = road->sync->getCachedFarmers(QStringLiteral("3"));
-        QCOMPARE(routes.size(), 3);
+        QCOMPARE(routes.size(), 12);
 
         // The routes request fails: all four keys stay; the riders answer (now one rider) replaces.
         devserver::DevData &data = road->server().data();

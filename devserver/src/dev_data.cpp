@@ -105,6 +105,40 @@ DevData::DevData(QDate today)
                                    {QStringLiteral("route_id"), findById(centers, center).value(QStringLiteral("route_id"))}});
     }
 
+    // Further routes and centres, added after the farmers so that their sample stays as it was: twelve
+    // routes (some with a rider, one without a code) and fourteen centres (one without a location);
+    // the last routes have no centre, so they can be deleted.
+    const QStringList moreRoutes{QStringLiteral("Ruiru East"), QStringLiteral("Thika Road"), QStringLiteral("Gatundu Hills"),
+                                 QStringLiteral("Lari Highlands"), QStringLiteral("Kikuyu Loop"), QStringLiteral("Juja Farms"),
+                                 QStringLiteral("Ndumberi"), QStringLiteral("Kabete Circuit"), QStringLiteral("Ngong Plains")};
+    for (qsizetype r = 0; r < moreRoutes.size(); ++r) {
+        const qint64 routeId = routes.size() + 1;
+        QJsonObject route{{QStringLiteral("id"), routeId},
+                          {QStringLiteral("name"), moreRoutes[r]},
+                          {QStringLiteral("code"), r == 4 ? QJsonValue(QJsonValue::Null)
+                                                          : QJsonValue(QStringLiteral("RT-%1").arg(routeId, 3, 10, QLatin1Char('0')))}};
+        if (r % 3 == 0 || r < 3) { // the first rider has three routes
+            const QJsonObject rider = sampleRiders[int(r / 3) % sampleRiders.size()].toObject();
+            route.insert(QStringLiteral("assigned_rider_id"), rider.value(QStringLiteral("id")));
+            route.insert(QStringLiteral("rider_name"), rider.value(QStringLiteral("first_name")).toString() + QLatin1Char(' ')
+                                                           + rider.value(QStringLiteral("last_name")).toString());
+        }
+        routes.append(route);
+        if (r < 6) {
+            const int count = r < 2 ? 2 : 1;
+            for (int c = 0; c < count; ++c, ++centerId) {
+                const QString name = moreRoutes[r].section(QLatin1Char(' '), 0, 0) + (c == 0 ? QStringLiteral(" Centre A")
+                                                                                           : QStringLiteral(" Centre B"));
+                centers.append(QJsonObject{{QStringLiteral("id"), centerId},
+                                           {QStringLiteral("name"), name},
+                                           {QStringLiteral("route_id"), routeId},
+                                           {QStringLiteral("route_name"), moreRoutes[r]},
+                                           {QStringLiteral("location"), r == 5 ? QJsonValue(QJsonValue::Null)
+                                                                               : QJsonValue(name + QStringLiteral(" junction"))}});
+            }
+        }
+    }
+
     // Two years of collections, a few a day, with a seasonal swing, newest first.
     QRandomGenerator rng(20261214);
     const QDate first = today.addYears(-2);

@@ -15,6 +15,7 @@ void installEndpoints(DevServer &server)
     installPricingEndpoints(server);
     installOperationsEndpoints(server);
     installAnalyticsEndpoint(server);
+    installLogisticsEndpoints(server);
     installStaffEndpoints(server);
 }
 

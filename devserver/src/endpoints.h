@@ -16,6 +16,8 @@ void installDashboardEndpoints(DevServer &server);
 void installPricingEndpoints(DevServer &server);
 // The manager's collections and lookups, all farmers, the rider's collection endpoint.
 void installOperationsEndpoints(DevServer &server);
+// The manager's routes and collection centres (list, create, change, delete).
+void installLogisticsEndpoints(DevServer &server);
 // The dairy's employees (riders among them) and the roles.
 void installStaffEndpoints(DevServer &server);
 // The manager's collection analytics, computed from the stored collections.

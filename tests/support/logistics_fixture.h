@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/auth_controller.h"
+#include "controllers/manager/manager_logistics_controller.h"
 #include "dev_server.h"
 #include "platform/connectivity_checker.h"
 #include "platform/dialog_host.h"
@@ -59,6 +60,21 @@ struct LogisticsFixture {
         return server().requests(method, path);
     }
     QString lastQuery(const QString &path) { return requests(QStringLiteral("GET"), path).last().query.query(); }
+
+    ManagerLogisticsController *controller()
+    {
+        Registry &r = Registry::instance();
+        r.lazyPut<ManagerLogisticsController>([] { return std::make_unique<ManagerLogisticsController>(); });
+        return r.find<ManagerLogisticsController>();
+    }
+    // The controller once both start-up loads have ended.
+    ManagerLogisticsController *loaded()
+    {
+        ManagerLogisticsController *c = controller();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(c->routes().size() == 5 && c->centers().size() == 5 && !c->isLoadingRoutes()
+                                           && !c->isLoadingCenters(), 20000); }();
+        return c;
+    }
 
     // The result dialogs open now, oldest first: "title|message".
     QStringList dialogs() const

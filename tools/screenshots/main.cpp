@@ -1,6 +1,6 @@
 // Renders the client's screens and the component gallery with sample data at 1280 and 400 logical pixels
 // wide into PNG files, in the light and the dark theme.
-// Usage: screenshots <output folder> [manager | collection | reports | staff]
+// Usage: screenshots <output folder> [manager | collection | reports | logistics | staff]
 // Exits 0 once every picture is written, 1 when a shot cannot be taken (within its time limit), 2 on bad usage.
 #include <QApplication>
 #include <QPushButton>
@@ -21,6 +21,7 @@
 #include "controllers/auth_controller.h"
 #include "dev_server.h"
 #include "collection_dialog_shots.h"
+#include "logistics_shots.h"
 #include "reports_shots.h"
 #include "staff_shots.h"
 #include "gallery.h"
@@ -53,7 +54,7 @@ using namespace zembora;
 namespace {
 
 QString g_out;
-QString g_only; // a group of shots to take alone ("manager", "collection", "reports", "staff"), else all
+QString g_only; // a group of shots to take alone ("manager", "collection", "reports", "logistics", "staff"), else all
 
 void save(QWidget *view, const QString &name)
 {
@@ -348,6 +349,10 @@ QCoro::Task<> shootGroups()
         co_await shootReports(g_out);
         co_return;
     }
+    if (g_only == QLatin1String("logistics")) {
+        co_await shootLogistics(g_out);
+        co_return;
+    }
     {
         devserver::DevServer server;
         server.start(0);
@@ -380,6 +385,7 @@ QCoro::Task<> shootGroups()
     AppTheme::apply(AppTheme::makeLight());
     co_await shootCollectionDialog(g_out);
     co_await shootReports(g_out);
+    co_await shootLogistics(g_out);
     co_await shootStaff(g_out);
 }
 
@@ -414,7 +420,7 @@ int main(int argc, char **argv)
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     g_only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QStringList groups{QStringLiteral("manager"), QStringLiteral("collection"), QStringLiteral("reports"),
-                             QStringLiteral("staff")};
+                             QStringLiteral("logistics"), QStringLiteral("staff")};
     if (!g_only.isEmpty() && !groups.contains(g_only)) {
         std::fprintf(stderr, "screenshots: unknown group \"%s\" (groups: %s)\n", qPrintable(g_only),
                      qPrintable(groups.join(QStringLiteral(", "))));

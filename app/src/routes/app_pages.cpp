@@ -4,6 +4,7 @@
 
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/logistics/manager_logistics_screen.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
 #include "screens/manager/pricing/manager_pricing_screen.h"
@@ -47,13 +48,7 @@ QWidget *managerFinance(const RouteMatch &m)
                                {"/manager/finance/deductions", "MANAGER DEDUCTIONS"},
                                {"/manager/finance/loans", "MANAGER LOANS"}});
 }
-QWidget *managerLogistics(const RouteMatch &m)
-{
-    return sectionPlaceholder(m, "MANAGER LOGISTICS",
-                              {{"/manager/logistics/routes", "MANAGER ROUTES"},
-                               {"/manager/logistics/centers", "MANAGER CENTERS"},
-                               {"/manager/logistics/riders", "MANAGER RIDERS"}});
-}
+QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
 QWidget *managerInventory(const RouteMatch &m)
 {
     return sectionPlaceholder(m, "MANAGER INVENTORY",

@@ -31,6 +31,8 @@
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/lists/info_row.h"
+#include "widgets/lists/list_parts.h"
 #include "widgets/refresh_scroll_area.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -48,31 +50,6 @@ const QColor kBlue(0x25, 0x63, 0xEB);
 ManagerOperationsController *controllerOf()
 {
     return Registry::instance().find<ManagerOperationsController>();
-}
-
-TextLabel *textLabel(const QString &text, const QString &name, int size, QFont::Weight weight, bool muted = false)
-{
-    auto *l = new TextLabel(text);
-    l->setObjectName(name);
-    l->setTextStyle(size, weight);
-    if (muted)
-        l->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-    return l;
-}
-
-QToolButton *roundIconButton(const QString &icon, const QString &name, int size)
-{
-    auto *b = new QToolButton;
-    b->setObjectName(name);
-    b->setToolTip(QStringLiteral("Refresh"));
-    b->setIcon(AppIcon::icon(icon, kBlue));
-    b->setIconSize(QSize(size / 2, size / 2));
-    b->setFixedSize(size, size);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton{background:#EFF6FF;border:none;border-radius:%1px;}"
-                                    "QToolButton:hover{background:#DBEAFE;}")
-                         .arg(size / 2));
-    return b;
 }
 
 // Rebuilds `view` whenever a field the lists show changes.
@@ -114,34 +91,6 @@ protected:
 private:
     bool m_pending;
 };
-
-// One info line of a card: an icon tile, then "Label: " in grey and the value in bold (in `color` when
-// valid). An empty value shows no line (null).
-QWidget *cardInfoRow(const QString &icon, const QString &label, const QString &value, const QColor &color, QWidget *parent)
-{
-    if (value.isEmpty())
-        return nullptr;
-    auto *line = new QWidget(parent);
-    line->setObjectName(QStringLiteral("info") + label);
-    auto *h = new QHBoxLayout(line);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
-    auto *tile = new IconView(icon, 13, color.isValid() ? color : QColor(0x64, 0x74, 0x8B), line);
-    tile->setFixedSize(24, 24);
-    tile->setAttribute(Qt::WA_StyledBackground);
-    tile->setStyleSheet(QStringLiteral("background:%1;border-radius:6px;")
-                            .arg(theme().dark ? QStringLiteral("#2C2C2E") : QStringLiteral("#F1F5F9")));
-    h->addWidget(tile);
-    const QString valueColor = color.isValid() ? color.name() : theme().text.name();
-    auto *text = new QLabel(QStringLiteral("<span style='color:%1'>%2: </span><b style='color:%3'>%4</b>")
-                                .arg(theme().secondaryText.name(), label.toHtmlEscaped(), valueColor, value.toHtmlEscaped()),
-                            line);
-    text->setObjectName(QStringLiteral("infoText"));
-    text->setFont(theme().font(13));
-    text->setTextFormat(Qt::RichText);
-    h->addWidget(text, 1);
-    return line;
-}
 
 QString orFallback(const QString &text, const QString &fallback)
 {
@@ -340,38 +289,15 @@ QTableWidgetItem *cell(const QString &text)
 ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(parent), m_controller(controllerOf())
 {
     setObjectName(QStringLiteral("ManagerCollectionsDesktop"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *page = new QScrollArea(this);
-    page->setObjectName(QStringLiteral("collectionsPage"));
-    page->setWidgetResizable(true);
-    page->setFrameShape(QFrame::NoFrame);
-    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(page);
-    auto *content = new QWidget();
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 24, 12, 24);
-    column->setSpacing(0);
-
-    // The header and the pager line up with the card's visible edge, inside the room kept for its shadow.
-    const QMargins room = DashboardPanel::shadowRoom();
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(room.left(), 0, room.right(), 0);
-    header->setSpacing(12);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(textLabel(QStringLiteral("Milk Collections"), QStringLiteral("title"), 24, QFont::Bold));
-    titles->addWidget(textLabel(QStringLiteral("Daily intake tracking and manual entry"), QStringLiteral("subtitle"), 14,
-                                QFont::Normal, true));
-    header->addLayout(titles, 1);
-    QToolButton *refreshButton = roundIconButton(QStringLiteral("arrow-clockwise"), QStringLiteral("refreshButton"), 40);
-    header->addWidget(refreshButton, 0, Qt::AlignVCenter);
-    auto *record = new AppButton(QStringLiteral("Record Collection"), AppButton::Variant::Filled, content);
+    QToolButton *refreshButton = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"), false);
+    auto *record = new AppButton(QStringLiteral("Record Collection"), AppButton::Variant::Filled);
     record->setObjectName(QStringLiteral("recordCollectionButton"));
-    record->setIcon(AppIcon::icon(QStringLiteral("plus-lg"), Qt::white));
-    header->addWidget(record, 0, Qt::AlignVCenter);
-    column->addLayout(header);
-    column->addSpacing(20 - room.top());
+    record->setIconName(QStringLiteral("plus-lg"), 18);
+    QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(QStringLiteral("Milk Collections"),
+                                                                          QStringLiteral("Daily intake tracking and manual entry"),
+                                                                          {refreshButton, record}));
+    QWidget *content = column->parentWidget();
+    const QMargins room = DashboardPanel::shadowRoom();
 
     auto *card = new SurfaceCard(content);
     card->setObjectName(QStringLiteral("collectionsCard"));
@@ -379,7 +305,7 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     auto *inCard = new QVBoxLayout(card);
     inCard->setContentsMargins(DashboardPanel::shadowRoom() + QMargins(0, 18, 0, 12));
     inCard->setSpacing(12);
-    m_count = textLabel(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
+    m_count = listparts::label(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
     m_count->setContentsMargins(20, 0, 20, 0);
     inCard->addWidget(m_count);
     m_table = new CollectionTable(card);
@@ -426,9 +352,6 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     pagerRow->addWidget(m_pager);
     column->addLayout(pagerRow);
     column->addStretch(1);
-    page->setWidget(content);
-    content->setAutoFillBackground(false);
-    page->viewport()->setAutoFillBackground(false);
 
     if (!m_controller)
         return;
@@ -524,8 +447,8 @@ ManagerCollectionsMobile::ManagerCollectionsMobile(QWidget *parent) : QWidget(pa
     outer->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 14, 12, 6);
-    header->addWidget(textLabel(QStringLiteral("Daily Intake"), QStringLiteral("title"), 20, QFont::Bold), 1);
-    QToolButton *refreshButton = roundIconButton(QStringLiteral("arrow-clockwise"), QStringLiteral("refreshButton"), 34);
+    header->addWidget(listparts::label(QStringLiteral("Daily Intake"), QStringLiteral("title"), 20, QFont::Bold), 1);
+    QToolButton *refreshButton = listparts::refreshButton(QStringLiteral("refreshButton"), 34, QStringLiteral("Refresh"), false);
     header->addWidget(refreshButton);
     outer->addLayout(header);
     m_scroll = new RefreshScrollArea(this);
@@ -537,7 +460,7 @@ ManagerCollectionsMobile::ManagerCollectionsMobile(QWidget *parent) : QWidget(pa
     m_list = new QVBoxLayout(content);
     m_list->setContentsMargins(12, 4, 12, 12);
     m_list->setSpacing(10);
-    m_count = textLabel(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
+    m_count = listparts::label(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
     m_list->addWidget(m_count); // then the cards, the footer and a stretch
     m_list->addStretch(1);
     m_scroll->setWidget(content);
@@ -545,16 +468,7 @@ ManagerCollectionsMobile::ManagerCollectionsMobile(QWidget *parent) : QWidget(pa
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
 
-    m_fab = new QToolButton(this);
-    m_fab->setObjectName(QStringLiteral("addCollectionFab"));
-    m_fab->setToolTip(QStringLiteral("Record Collection"));
-    m_fab->setIcon(AppIcon::icon(QStringLiteral("plus-lg"), Qt::white));
-    m_fab->setIconSize(QSize(24, 24));
-    m_fab->setFixedSize(56, 56);
-    m_fab->setCursor(Qt::PointingHandCursor);
-    m_fab->setStyleSheet(QStringLiteral("QToolButton{background:#2563EB;border:none;border-radius:28px;}"
-                                        "QToolButton:hover{background:#1D4ED8;}"));
-    m_fab->raise();
+    m_fab = listparts::floatingAddButton(QStringLiteral("addCollectionFab"), QStringLiteral("Record Collection"), this);
 
     if (!m_controller)
         return;
@@ -614,14 +528,14 @@ QWidget *ManagerCollectionsMobile::buildCard(const QJsonObject &row)
     top->addWidget(tile, 0, Qt::AlignTop);
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
-    who->addWidget(textLabel(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")),
+    who->addWidget(listparts::label(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")),
                              QStringLiteral("farmerName"), 15, QFont::Bold));
-    who->addWidget(textLabel(orFallback(CollectionRowText::present(row, "farmer_number"), QStringLiteral("No Number")),
+    who->addWidget(listparts::label(orFallback(CollectionRowText::present(row, "farmer_number"), QStringLiteral("No Number")),
                              QStringLiteral("farmerNumber"), 12, QFont::Normal, true));
     top->addLayout(who, 1);
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
-    right->addWidget(textLabel(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"),
+    right->addWidget(listparts::label(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"),
                                QStringLiteral("litres"), 18, QFont::Bold),
                      0, Qt::AlignRight);
     if (pending) {
@@ -633,7 +547,7 @@ QWidget *ManagerCollectionsMobile::buildCard(const QJsonObject &row)
         b->setContentsMargins(7, 2, 8, 2);
         b->setSpacing(4);
         b->addWidget(new IconView(QStringLiteral("cloud-upload"), 12, kOrange.darker(115), badge));
-        auto *text = textLabel(QStringLiteral("Pending Sync"), QStringLiteral("pendingText"), 11, QFont::DemiBold);
+        auto *text = listparts::label(QStringLiteral("Pending Sync"), QStringLiteral("pendingText"), 11, QFont::DemiBold);
         text->setColorRole([](const AppTheme &) { return kOrange.darker(115); });
         b->addWidget(text);
         right->addWidget(badge, 0, Qt::AlignRight);
@@ -666,7 +580,7 @@ QWidget *ManagerCollectionsMobile::buildCard(const QJsonObject &row)
         {"person", QStringLiteral("Rider"), cardValue("rider_name"), {}},
     };
     for (const auto &info : rows) {
-        if (QWidget *line = cardInfoRow(QString::fromLatin1(info.icon), info.label, info.value, info.color, card))
+        if (QWidget *line = infoRow(QString::fromLatin1(info.icon), info.label, info.value, card, info.color))
             v->addWidget(line);
     }
     card->setProperty("sessionIcon", morning ? QStringLiteral("sun") : QStringLiteral("moon"));

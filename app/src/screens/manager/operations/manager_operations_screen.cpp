@@ -2,15 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/router.h"
 #include "responsive/responsive.h"
-#include "theme/app_theme.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_reports_screen.h"
-#include "widgets/app_icon.h"
 
 namespace zembora {
 
@@ -20,42 +17,17 @@ const QString kCollections = QStringLiteral("/manager/operations/collections");
 const QString kReports = QStringLiteral("/manager/operations/reports");
 } // namespace
 
-const QList<OperationsTabs::Tab> &OperationsTabs::tabs()
+const QList<SectionTabBar::Tab> &OperationsTabs::tabs()
 {
-    static const QList<Tab> list{{QStringLiteral("droplet"), QStringLiteral("Collections"), kCollections},
-                                 {QStringLiteral("file-earmark-bar-graph"), QStringLiteral("Reports"), kReports}};
+    static const QList<Tab> list{{QStringLiteral("droplet"), {}, QStringLiteral("Collections"), kCollections},
+                                 {QStringLiteral("file-earmark-bar-graph"), {}, QStringLiteral("Reports"), kReports}};
     return list;
 }
 
-OperationsTabs::OperationsTabs(int selectedIndex, QWidget *parent) : QWidget(parent)
+OperationsTabs::OperationsTabs(int selectedIndex, QWidget *parent)
+    : SectionTabBar(tabs(), selectedIndex, {0, 12, false, QStringLiteral("operationsTab")}, parent)
 {
     setObjectName(QStringLiteral("OperationsTabs"));
-    setAttribute(Qt::WA_StyledBackground);
-    const AppTheme &t = theme();
-    setStyleSheet(QStringLiteral("#OperationsTabs{background:%1;border-top:1px solid %2;}")
-                      .arg(t.bottomNavBackground.isValid() ? t.bottomNavBackground.name() : t.surface.name(), t.divider.name()));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 12, 6);
-    for (int i = 0; i < tabs().size(); ++i) {
-        const Tab &tab = tabs()[i];
-        const bool on = i == selectedIndex;
-        const QColor color = on ? QColor(0x25, 0x63, 0xEB) : QColor(0x64, 0x74, 0x8B);
-        auto *b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("operationsTab%1").arg(i));
-        b->setText(tab.label);
-        b->setIcon(AppIcon::icon(tab.icon, color));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setCheckable(true);
-        b->setChecked(on);
-        b->setAutoRaise(true);
-        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;%2}").arg(color.name(), on ? QStringLiteral("font-weight:700;background:#DBEAFE;border-radius:8px;") : QString()));
-        const QString route = tab.route;
-        connect(b, &QToolButton::clicked, this, [route, on] {
-            if (!on) // the highlighted tab does nothing
-                Router::instance().push(route);
-        });
-        row->addWidget(b, 1);
-    }
 }
 
 bool ManagerOperationsScreen::isReports(const QString &location)

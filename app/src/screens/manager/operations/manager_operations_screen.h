@@ -2,21 +2,18 @@
 
 #include <QWidget>
 
+#include "widgets/section_tab_bar.h"
+
 namespace zembora {
 
 class BreakpointWatcher;
 
 // The section's bottom tabs below 600 wide: "Collections" and "Reports". Tapping the highlighted tab does
 // nothing; the other navigates to its route.
-class OperationsTabs : public QWidget {
+class OperationsTabs : public SectionTabBar {
     Q_OBJECT
 public:
     explicit OperationsTabs(int selectedIndex, QWidget *parent = nullptr);
-    struct Tab {
-        QString icon;
-        QString label;
-        QString route;
-    };
     static const QList<Tab> &tabs();
 };
 

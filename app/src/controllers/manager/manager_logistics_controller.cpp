@@ -1,0 +1,71 @@
+#include "controllers/manager/manager_logistics_controller.h"
+
+#include "models/json_fields.h"
+#include "platform/registry.h"
+
+namespace zembora {
+
+namespace {
+
+std::optional<QString> trimmedOrNull(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+} // namespace
+
+ManagerLogisticsApiService ManagerLogisticsController::registeredApi()
+{
+    // The first registered service stays the one in use; any instance serves any caller.
+    return *Registry::instance().put(std::make_unique<ManagerLogisticsApiService>(HttpHelper()));
+}
+
+ManagerLogisticsController::ManagerLogisticsController(QObject *parent)
+    : QObject(parent),
+      m_api(registeredApi()),
+      m_routes(QStringLiteral("Failed to fetch routes: "),
+               [api = m_api](int limit, int page) { return api.getRoutes(limit, page); }, this),
+      m_centers(QStringLiteral("Failed to fetch collection centers: "),
+                [api = m_api](int limit, int page) { return api.getCollectionCenters(limit, page); }, this)
+{
+}
+
+void ManagerLogisticsController::onStart()
+{
+    fetchRoutes(true);
+    fetchCollectionCenters(true);
+}
+
+QCoro::Task<QList<RouteModel>> ManagerLogisticsController::fetchAllRoutes()
+{
+    const ManagerLogisticsApiService api = m_api;
+    QCoro::Task<PageReply> request = api.getRoutes(1000, 1);
+    const PageReply reply = co_await std::move(request);
+    QList<RouteModel> routes;
+    for (const QJsonValue &item : reply.items) {
+        if (!item.isObject())
+            throw TypeError("A row of the page is not an object");
+        routes.append(RouteModel::fromJson(item.toObject()));
+    }
+    co_return routes;
+}
+
+QByteArray ManagerLogisticsController::routeBody(const QString &name, const QString &code)
+{
+    fields::Writer w;
+    w.add("name", std::optional<QString>(name.trimmed()));
+    w.add("code", trimmedOrNull(code));
+    return w.text();
+}
+
+QByteArray ManagerLogisticsController::centerBody(const QString &name, const QString &location, qint64 routeId)
+{
+    fields::Writer w;
+    w.add("name", std::optional<QString>(name.trimmed()));
+    w.add("location", trimmedOrNull(location));
+    w.add("route_id", std::optional<qint64>(routeId));
+    return w.text();
+}
+
+} // namespace zembora

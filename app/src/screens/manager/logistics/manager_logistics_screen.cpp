@@ -1,0 +1,126 @@
+#include "screens/manager/logistics/manager_logistics_screen.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/router.h"
+#include "responsive/responsive.h"
+#include "screens/manager/logistics/manager_centers_screen.h"
+#include "screens/manager/logistics/manager_rider_details_screen.h"
+#include "screens/manager/logistics/manager_riders_screen.h"
+#include "screens/manager/logistics/manager_routes_screen.h"
+
+namespace zembora {
+
+namespace {
+const QString kSection = QStringLiteral("/manager/logistics");
+const QString kRoutes = QStringLiteral("/manager/logistics/routes");
+const QString kCenters = QStringLiteral("/manager/logistics/centers");
+const QString kRiders = QStringLiteral("/manager/logistics/riders");
+} // namespace
+
+const QList<SectionTabBar::Tab> &LogisticsTabs::tabs()
+{
+    // The icon set has neither a motorcycle nor a filled bicycle: the selection shows by colour and weight.
+    static const QList<Tab> list{{QStringLiteral("signpost-split"), {}, QStringLiteral("Routes"), kRoutes},
+                                 {QStringLiteral("building"), {}, QStringLiteral("Centers"), kCenters},
+                                 {QStringLiteral("bicycle"), {}, QStringLiteral("Riders"), kRiders}};
+    return list;
+}
+
+QString LogisticsTabs::locationOf(int index)
+{
+    return index >= 0 && index < tabs().size() ? tabs()[index].route : kRoutes;
+}
+
+LogisticsTabs::LogisticsTabs(int selectedIndex, QWidget *parent)
+    : SectionTabBar(tabs(), selectedIndex, {60, 10, true, QStringLiteral("logisticsTab")}, parent)
+{
+    setObjectName(QStringLiteral("LogisticsTabs"));
+}
+
+int ManagerLogisticsScreen::indexForLocation(const QString &location)
+{
+    if (location == kCenters)
+        return 1;
+    if (location.startsWith(kRiders))
+        return 2;
+    return 0;
+}
+
+ManagerLogisticsScreen::Content ManagerLogisticsScreen::contentForLocation(const QString &location)
+{
+    if (location == kCenters)
+        return Content::Centers;
+    if (location == kRiders)
+        return Content::Riders;
+    if (location.startsWith(kRiders + QLatin1Char('/')))
+        return Content::RiderDetails;
+    return Content::Routes;
+}
+
+QString ManagerLogisticsScreen::riderIdOf(const QString &location)
+{
+    return location.split(QLatin1Char('/')).last();
+}
+
+ManagerLogisticsScreen::ManagerLogisticsScreen(const QString &location, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ManagerLogisticsScreen"));
+    m_location = location.isEmpty() ? Router::instance().location() : location;
+    if (m_location.isEmpty())
+        m_location = kRoutes;
+    m_index = indexForLocation(m_location);
+    if (m_location == kSection) {
+        QTimer::singleShot(0, this, [] {
+            if (Router::instance().location() == kSection)
+                Router::instance().replace(kRoutes);
+        });
+    }
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    switch (contentForLocation(m_location)) {
+    case Content::Centers:
+        m_content = new ManagerCentersScreen(this);
+        break;
+    case Content::Riders:
+        m_content = new ManagerRidersScreen(this);
+        break;
+    case Content::RiderDetails:
+        m_content = new ManagerRiderDetailsScreen(riderIdOf(m_location), this);
+        break;
+    case Content::Routes:
+        m_content = new ManagerRoutesScreen(this);
+        break;
+    }
+    column->addWidget(m_content, 1);
+    new BreakpointWatcher(this, [this](WidthClass) { updateTabs(); });
+    updateTabs();
+}
+
+void ManagerLogisticsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTabs();
+}
+
+void ManagerLogisticsScreen::updateTabs()
+{
+    const bool mobile = Responsive::isMobile(this);
+    if (mobile == (m_tabs != nullptr))
+        return;
+    if (m_tabs) {
+        // A tab's own tap may have started this change.
+        m_tabs->hide();
+        m_tabs->setObjectName(QString());
+        m_tabs->deleteLater();
+        m_tabs = nullptr;
+        return;
+    }
+    m_tabs = new LogisticsTabs(m_index, this);
+    layout()->addWidget(m_tabs);
+}
+
+} // namespace zembora

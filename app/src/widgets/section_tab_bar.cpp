@@ -1,0 +1,60 @@
+#include "widgets/section_tab_bar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+
+#include "platform/router.h"
+#include "theme/app_theme.h"
+#include "widgets/app_icon.h"
+
+namespace zembora {
+
+SectionTabBar::SectionTabBar(QList<Tab> tabs, int selectedIndex, Options options, QWidget *parent)
+    : QWidget(parent), m_selected(selectedIndex)
+{
+    if (options.height > 0)
+        setFixedHeight(options.height);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 4, 12, 4);
+    for (int i = 0; i < tabs.size(); ++i) {
+        const Tab &tab = tabs[i];
+        const bool on = i == selectedIndex;
+        const QColor color = on ? QColor(0x25, 0x63, 0xEB) : QColor(0x64, 0x74, 0x8B);
+        auto *b = new QToolButton(this);
+        b->setObjectName(options.buttonName + QString::number(i));
+        b->setText(tab.label);
+        b->setIcon(AppIcon::icon(on && !tab.selectedIcon.isEmpty() ? tab.selectedIcon : tab.icon, color));
+        b->setIconSize(QSize(20, 20));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setCheckable(true);
+        b->setChecked(on);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;font-size:%2px;font-weight:%3;border:none;%4}")
+                             .arg(color.name())
+                             .arg(options.labelSize)
+                             .arg(on ? 600 : 500)
+                             .arg(on ? QStringLiteral("background:#DBEAFE;border-radius:8px;") : QString()));
+        const QString route = tab.route;
+        const bool navigates = !on || options.retapNavigates;
+        connect(b, &QToolButton::clicked, this, [b, route, navigates, on] {
+            b->setChecked(on);
+            if (navigates)
+                Router::instance().push(route);
+        });
+        row->addWidget(b, 1);
+    }
+}
+
+void SectionTabBar::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter p(this);
+    p.fillRect(rect(), t.bottomNavBackground.isValid() ? t.bottomNavBackground : t.surface);
+    p.setPen(t.divider);
+    p.drawLine(0, 0, width(), 0);
+}
+
+} // namespace zembora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace zembora {
+
+// The bottom tab bar of a section on narrow windows: one destination per tab, labels always shown, the
+// selected one in the primary colour and heavier. A tap navigates to the tab's location (Router::push);
+// a tap on the selected tab does so too only when `retapNavigates` is set.
+class SectionTabBar : public QWidget {
+    Q_OBJECT
+public:
+    struct Tab {
+        QString icon;
+        QString selectedIcon; // empty: the same icon
+        QString label;
+        QString route;
+    };
+    struct Options {
+        int height = 0;    // 0: from the contents
+        int labelSize = 12;
+        bool retapNavigates = false;
+        QString buttonName; // objectName of each tab: buttonName + index
+    };
+
+    SectionTabBar(QList<Tab> tabs, int selectedIndex, Options options, QWidget *parent = nullptr);
+    int selectedIndex() const { return m_selected; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    int m_selected;
+};
+
+} // namespace zembora
