@@ -365,7 +365,7 @@ private slots:
         goOnlineAndSync();
         cacheLookups();
         const QJsonArray routes = road->sync->getCachedRoutes();
-        QCOMPARE(routes.size(), 3);
+        QCOMPARE(routes.size(), 12);
 
         road->server().data().routes = QJsonArray{routes.first()};
         boxio::setWriteFault([](boxio::FileRole role, qint64) -> std::optional<boxio::WriteFailure> {

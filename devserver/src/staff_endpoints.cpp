@@ -11,6 +11,7 @@
 
 #include "dev_data.h"
 #include "dev_server.h"
+#include "endpoint_support.h"
 
 namespace devserver {
 
@@ -21,36 +22,12 @@ Reply unauthorized()
     return Reply::error(401, QStringLiteral("Session expired. Please log in again."));
 }
 
-std::optional<qint64> integerOf(const QJsonValue &v)
-{
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::floor(d) == d)
-            return qint64(d);
-    }
-    return std::nullopt;
-}
-
-std::optional<int> positiveInteger(const QString &text, int fallback)
-{
-    if (text.isEmpty())
-        return fallback;
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < 1)
-        return std::nullopt;
-    return v;
-}
-
 // The index of the employee the ":id" of the request names; -1 when none.
 qsizetype employeeAt(const DevData &data, const Request &request)
 {
     bool ok = false;
     const qint64 id = request.params.value(QStringLiteral("id")).toLongLong(&ok);
-    for (qsizetype i = 0; ok && i < data.employees.size(); ++i)
-        if (data.employees[i].toObject().value(QStringLiteral("id")).toInteger() == id)
-            return i;
-    return -1;
+    return ok ? indexOf(data.employees, id) : -1;
 }
 
 Reply notFound()
@@ -191,12 +168,10 @@ void installStaffEndpoints(DevServer &server)
         if (!password.isString() || password.toString().isEmpty())
             return Reply::error(422, QStringLiteral("initial_password is required"));
         DevData &data = s->data();
-        qint64 nextId = 1;
-        for (const QJsonValue &v : std::as_const(data.employees))
-            nextId = std::max(nextId, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
-        QJsonObject employee{{QStringLiteral("id"), nextId}};
+        const qint64 id = nextId(data.employees);
+        QJsonObject employee{{QStringLiteral("id"), id}};
         int status = 422;
-        const QString problem = applyBody(data, body, nextId, employee, status);
+        const QString problem = applyBody(data, body, id, employee, status);
         if (!problem.isEmpty())
             return Reply::error(status, problem);
         employee.insert(QStringLiteral("status"), QStringLiteral("active"));

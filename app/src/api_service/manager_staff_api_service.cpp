@@ -1,7 +1,6 @@
 #include "api_service/manager_staff_api_service.h"
 
-#include <QtDebug>
-
+#include "api_service/api_calls.h"
 #include "utils/api_response_handler.h"
 #include "utils/app_error.h"
 
@@ -16,40 +15,13 @@ QString itemPath(qint64 id)
     return kEmployees + QLatin1Char('/') + QString::number(id);
 }
 
-void log(const char *operation, std::exception_ptr error)
-{
-    qDebug().noquote() << QStringLiteral("❌ ManagerStaffApiService.") + QLatin1String(operation)
-                              + QStringLiteral(" error: ") + AppError::textOf(error);
-}
-
-[[noreturn]] void logAndRethrow(const char *operation, std::exception_ptr error)
-{
-    log(operation, error);
-    std::rethrow_exception(error);
-}
+const char *const kService = "ManagerStaffApiService";
+using apicalls::Write;
 
 [[noreturn]] void unexpectedFormat()
 {
     throw AppError(AppError::Kind::General, QStringLiteral("Server returned an unexpected response format."), 0,
                    AppError::Cause::UnexpectedFormat);
-}
-
-enum class Write { Post, Put, Delete };
-
-QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray body, const char *operation)
-{
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<HttpResponse> request = kind == Write::Post  ? http.postJsonText(path, std::move(body))
-                                            : kind == Write::Put ? http.putJsonText(path, std::move(body))
-                                                                 : http.deleteRequest(path);
-        const HttpResponse response = co_await std::move(request);
-        ApiResponseHandler::handleApiResponse(response);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logAndRethrow(operation, failure);
 }
 
 } // namespace
@@ -60,16 +32,7 @@ QCoro::Task<PageReply> ManagerStaffApiService::getStaff(int page, int limit, QSt
                    + QString::number(limit);
     if (!roleName.isEmpty())
         path += QStringLiteral("&role_name=") + roleName;
-    const HttpHelper http = m_http;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<HttpResponse> request = http.get(path);
-        const HttpResponse response = co_await std::move(request);
-        co_return PageReply::read(ApiResponseHandler::handleApiResponse(response));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logAndRethrow("getStaff", failure);
+    return apicalls::getPage(m_http, path, kService, "getStaff");
 }
 
 QCoro::Task<QJsonObject> ManagerStaffApiService::getStaffById(qint64 id) const
@@ -88,22 +51,22 @@ QCoro::Task<QJsonObject> ManagerStaffApiService::getStaffById(qint64 id) const
     } catch (...) {
         failure = std::current_exception();
     }
-    logAndRethrow("getStaffById", failure);
+    apicalls::logAndRethrow(kService, "getStaffById", failure);
 }
 
 QCoro::Task<void> ManagerStaffApiService::createStaff(QByteArray body) const
 {
-    return write(m_http, Write::Post, kEmployees, std::move(body), "createStaff");
+    return apicalls::write(m_http, Write::Post, kEmployees, std::move(body), kService, "createStaff");
 }
 
 QCoro::Task<void> ManagerStaffApiService::updateStaff(qint64 id, QByteArray body) const
 {
-    return write(m_http, Write::Put, itemPath(id), std::move(body), "updateStaff");
+    return apicalls::write(m_http, Write::Put, itemPath(id), std::move(body), kService, "updateStaff");
 }
 
 QCoro::Task<void> ManagerStaffApiService::deleteStaff(qint64 id) const
 {
-    return write(m_http, Write::Delete, itemPath(id), {}, "deleteStaff");
+    return apicalls::write(m_http, Write::Delete, itemPath(id), {}, kService, "deleteStaff");
 }
 
 QCoro::Task<QJsonArray> ManagerStaffApiService::getRoles() const
@@ -119,7 +82,7 @@ QCoro::Task<QJsonArray> ManagerStaffApiService::getRoles() const
             unexpectedFormat();
         co_return data.toArray();
     } catch (...) {
-        log("getRoles", std::current_exception());
+        apicalls::logFailure(kService, "getRoles", std::current_exception());
     }
     co_return QJsonArray();
 }
