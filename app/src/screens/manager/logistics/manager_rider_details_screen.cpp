@@ -55,11 +55,20 @@ QToolButton *iconButton(const QString &icon, const QString &name, const QString 
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
-    button->setAutoRaise(!framed);
-    if (framed)
-        button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; }")
-                                  .arg(AppTheme::current().divider.name()));
+    button->setStyleSheet(framed ? QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; }")
+                                       .arg(AppTheme::current().divider.name())
+                                 : QStringLiteral("QToolButton { border: none; border-radius: 20px; }"));
     return button;
+}
+
+// A one-pixel line in the theme's divider colour.
+QFrame *divider()
+{
+    auto *line = new QFrame();
+    line->setObjectName(QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(AppTheme::current().divider.name()));
+    return line;
 }
 
 // The frame both cards share: a full-width bordered card with a blue icon and a bold title in its head.
@@ -75,10 +84,7 @@ QVBoxLayout *detailsCard(QWidget *card, const QString &icon, const QString &titl
     heading->setObjectName(titleName);
     head->addWidget(heading, 1);
     column->addLayout(head);
-    auto *line = new QFrame();
-    line->setFrameShape(QFrame::HLine);
-    line->setObjectName(QStringLiteral("cardDivider"));
-    column->addWidget(line);
+    column->addWidget(divider());
     return column;
 }
 
@@ -332,7 +338,8 @@ QWidget *ManagerRiderDetailsScreen::buildActions()
 {
     auto *panel = new QWidget();
     panel->setObjectName(QStringLiteral("riderActions"));
-    panel->setAutoFillBackground(true);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#riderActions { background: %1; }").arg(AppTheme::current().surface.name()));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -346,17 +353,22 @@ QWidget *ManagerRiderDetailsScreen::buildActions()
     connect(close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
     head->addWidget(close);
     column->addLayout(head);
-    auto *line = new QFrame();
-    line->setFrameShape(QFrame::HLine);
-    column->addWidget(line);
+    column->addWidget(divider());
 
     const auto entry = [this, column](const QString &name, const QString &icon, const QColor &color, const QString &title,
                                       const QString &subtitle, bool redTitle) {
         auto *button = new QPushButton();
         button->setObjectName(name);
-        button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumHeight(64);
+        QColor hover = color;
+        hover.setAlpha(20);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent;"
+                                             " min-height: 64px; padding: 0; }"
+                                             "QPushButton:hover { background: rgba(%1, %2, %3, %4); }")
+                                  .arg(hover.red())
+                                  .arg(hover.green())
+                                  .arg(hover.blue())
+                                  .arg(hover.alpha()));
         auto *h = new QHBoxLayout(button);
         h->setContentsMargins(16, 8, 16, 8);
         h->setSpacing(14);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "models/manager/staff_model.h"
+#include "theme/app_theme.h"
 #include "widgets/lists/info_row.h"
 #include "widgets/lists/people_status_chip.h"
 #include "widgets/lists/record_card.h"
@@ -96,6 +97,7 @@ QWidget *card(const StaffModel &e, const QString &icon, QList<QWidget *> buttons
         auto *divider = new QFrame();
         divider->setFrameShape(QFrame::HLine);
         divider->setObjectName(QStringLiteral("footerDivider"));
+        divider->setStyleSheet(QStringLiteral("color:%1;").arg(AppTheme::current().divider.name()));
         lines.append(divider);
         lines.append(footer);
     }
