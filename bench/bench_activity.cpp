@@ -1,18 +1,14 @@
 // Recording pointer activity over the shell: a burst of hovers through the session supervisor (the
 // "last_activity" writes coalesced), against writing every hover to the preferences store, each burst
 // followed by a flush to disk.
-#include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
 #include "platform/preferences_store.h"
 #include "platform/registry.h"
 #include "services/session_manager.h"
+#include "support/bench_backend.h"
 
 using namespace zembora;
 
@@ -52,16 +48,5 @@ BENCHMARK(HoversThroughSessionManager)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Brantoc"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] { return 0; });
 }

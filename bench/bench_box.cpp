@@ -16,10 +16,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/box_frame.h"
 #include "platform/box_store.h"
 
 using namespace zembora;
@@ -255,7 +259,8 @@ void copyFolder(const QString &from, const QString &to)
 
 } // namespace
 
-// One collection recorded offline: a box put completed on disk vs one committed SQLite insert.
+// One collection recorded offline: a box put completed on disk vs one committed SQLite insert, and vs the
+// bare floor: the same frame appended with one pwrite and one fdatasync on the calling thread.
 static void PutCollection(benchmark::State &state)
 {
     const QString folder = workFolder() + QStringLiteral("/put");
@@ -264,27 +269,50 @@ static void PutCollection(benchmark::State &state)
     Box *box = store.openBox(QStringLiteral("offline_collections"));
     sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
     Inserter ins(db);
+    const int bare = ::open(QFile::encodeName(folder + QStringLiteral("/bare.box")).constData(),
+                            O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    qint64 bareEnd = 0;
     Pairs pairs;
+    std::vector<double> bareTimes, bareRatios, boxTimes;
     int i = 0;
     for (auto _ : state) {
         const Collection c = collection(i);
         const BoxValue value = toBox(c);
-        double b = 0, q = 0;
-        for (int turn = 0; turn < 2; ++turn) {
+        const QByteArray frame = boxformat::encodeFrame(BoxKey(c.uuid), &value);
+        double b = 0, q = 0, f = 0;
+        for (int turn = 0; turn < 3; ++turn) {
             const auto t = Clock::now();
-            if ((turn + i) % 2 == 0) {
+            switch ((turn + i) % 3) {
+            case 0:
                 finish(box->put(c.uuid, value));
                 b = seconds(t);
-            } else {
+                break;
+            case 1:
                 ins.insert(c);
                 q = seconds(t);
+                break;
+            default:
+                if (::pwrite(bare, frame.constData(), size_t(frame.size()), bareEnd) != frame.size() || ::fdatasync(bare) != 0)
+                    qFatal("bare append failed");
+                bareEnd += frame.size();
+                f = seconds(t);
+                break;
             }
         }
         ++i;
         pairs.add(b, q);
+        bareTimes.push_back(f);
+        bareRatios.push_back(f > 0 ? b / f : 0);
+        boxTimes.push_back(b);
         state.SetIterationTime(b);
     }
     pairs.report(state);
+    state.counters["bare_us"] = Pairs::median(bareTimes) * 1e6;
+    state.counters["box_vs_bare"] = Pairs::median(bareRatios);
+    std::sort(boxTimes.begin(), boxTimes.end());
+    if (!boxTimes.empty())
+        state.counters["box_p99_us"] = boxTimes[std::min(boxTimes.size() - 1, size_t(0.99 * double(boxTimes.size())))] * 1e6;
+    ::close(bare);
     sqlite3_close(db);
 }
 BENCHMARK(PutCollection)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -10,40 +10,24 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/manager/manager_operations_controller.h"
-#include "dev_server.h"
 #include "platform/connectivity_checker.h"
 #include "platform/registry.h"
 #include "screens/manager/operations/manager_collections_screen.h"
+#include "support/bench_backend.h"
 
 using namespace zembora;
 
 namespace {
 
-devserver::DevServer *g_server = nullptr;
-
-// Runs the event loop until `done` holds (bench set-up only).
-template <class Done>
-void pumpUntil(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+bench::Backend *g_backend = nullptr;
+using bench::pumpUntil;
 
 // A controller holding `pages` pages of 5 rows, appended as the card list's "Load More" does.
 ManagerOperationsController *loadedController(int pages)
 {
     Registry &registry = Registry::instance();
     registry.clear();
-    auto *auth = registry.put(std::make_unique<AuthController>());
-    User user;
-    user.id = 1;
-    user.name = QStringLiteral("Grace Manager");
-    user.userType = QStringLiteral("manager");
-    auth->setSession(user, QString::fromLatin1(g_server->makeToken(
-                               QJsonObject{{QStringLiteral("sub"), 1}, {QStringLiteral("user_type"), QStringLiteral("manager")},
-                                           {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}})));
+    g_backend->signInManager();
     auto *c = registry.put(std::make_unique<ManagerOperationsController>());
     for (int page = 1; page <= pages; ++page) {
         c->setCurrentPage(page);
@@ -110,23 +94,9 @@ BENCHMARK(CardListPageArrives)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Brantoc"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
-    ManualConnectivityChecker checker(true);
-    ConnectivityChecker::setInstance(&checker);
-    devserver::DevServer server;
-    server.start(0);
-    g_server = &server;
-    qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ConnectivityChecker::setInstance(nullptr);
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        auto backend = std::make_shared<bench::Backend>(true);
+        g_backend = backend.get();
+        return backend;
+    });
 }

@@ -6,6 +6,8 @@
 
 #include "platform/box_error.h"
 #include "platform/engine_channels.h"
+#include "platform/preferences_store.h"
+#include "platform/startup_trace.h"
 #include "services/local_storage_service.h"
 #include "zembora_app.h"
 
@@ -26,10 +28,18 @@ void setError(ZemboraStart *out, int status, const QByteArray &text)
 extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, const char *const *,
                                                                          const ZemboraChannels *channels, ZemboraStart *out)
 {
+    namespace trace = zembora::startup_trace;
+    trace::mark("application library entered");
     zembora::EngineChannels::install(channels);
     try {
         zembora::LocalStorageService::init();
-        out->view = new zembora::ZemboraApp();
+        trace::mark("boxes opened");
+        // The saved session decides the first page: read before the root view is built.
+        zembora::PreferencesStore::instance().loadNow();
+        trace::mark("preferences read");
+        auto *view = new zembora::ZemboraApp();
+        trace::watchFirstFrame(view);
+        out->view = view;
         out->status = ZEMBORA_START_OK;
         out->error[0] = '\0';
     } catch (const zembora::BoxLockedError &e) {

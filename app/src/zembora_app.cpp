@@ -8,6 +8,7 @@
 #include "lang/app_translations.h"
 #include "platform/dialog_host.h"
 #include "platform/router.h"
+#include "platform/startup_trace.h"
 #include "routes/app_pages.h"
 #include "theme/theme_controller.h"
 #include "utils/dialog_utils.h"
@@ -23,6 +24,7 @@ ZemboraApp::ZemboraApp(QWidget *parent) : QWidget(parent)
     m_languageController = registry.put(std::make_unique<LanguageController>());
     connect(m_themeController, &ThemeController::themeModeChanged, this, [this] { m_themeController->apply(); });
     m_themeController->apply();
+    startup_trace::mark("style sheet and palette applied");
     m_stack = new QStackedLayout(this);
     m_dialogHost = new DialogHost(this);
     DialogUtils::installAsFeedbackPresenter();
@@ -47,6 +49,7 @@ void ZemboraApp::startRouterApplication()
         translator.setLocale(m_languageController->getCurrentLanguageCode());
         translator.setFallbackLocale(QStringLiteral("en_US"));
         InitialBinding().dependencies();
+        startup_trace::mark("registry started");
         Router::instance().install(AppPages::routes());
     }
     Router &router = Router::instance();
@@ -55,6 +58,7 @@ void ZemboraApp::startRouterApplication()
     m_rootScope = std::make_unique<RouteScope>();
     m_rootPage = AppPages::buildRoot();
     m_stack->addWidget(m_rootPage);
+    startup_trace::mark("root page built");
 }
 
 } // namespace zembora

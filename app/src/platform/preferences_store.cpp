@@ -163,6 +163,14 @@ void PreferencesStore::startOpening()
     watcher->setFuture(QtConcurrent::run(&m_writer, &PreferencesStore::readFile, m_path));
 }
 
+void PreferencesStore::loadNow()
+{
+    if (m_loaded || m_opening)
+        return;
+    m_path = filePath();
+    finishOpening(readFile(m_path));
+}
+
 void PreferencesStore::finishOpening(const ReadResult &result)
 {
     m_opening = false;

@@ -67,6 +67,9 @@ public:
     // Completes when every change made so far is on disk (or its rewrite has failed).
     QCoro::Task<void> flush();
     bool hasPendingWrites() const { return m_completedTicket < m_lastTicket; }
+    // Start-up, before the first frame: reads the file now, so that what the first page depends on (the
+    // saved session) is answered without waiting. Does nothing once the file is read or being read.
+    void loadNow();
     // Blocks until the background rewrites are done (exit, tests).
     void drain();
     // Tests: finishes pending rewrites and forgets what was read, so the next operation reads the file

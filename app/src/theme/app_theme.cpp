@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 
 #include "platform/package_info.h"
+#include "platform/startup_trace.h"
 #include "widgets/app_icon.h"
 
 namespace zembora {
@@ -60,6 +61,7 @@ bool AppTheme::loadFonts()
         }
         if (any)
             fontFamilyStore() = QStringLiteral("Poppins");
+        startup_trace::mark("fonts registered");
         return any;
     }();
     return loaded;

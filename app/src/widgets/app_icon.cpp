@@ -58,6 +58,11 @@ public:
         QColor c = m_color;
         if (mode == QIcon::Disabled)
             c.setAlphaF(c.alphaF() * 0.38);
+        if (rect.width() == rect.height()) {
+            // The same picture as below, kept: icons in item views are painted again with every repaint.
+            painter->drawPixmap(rect, AppIcon::pixmap(m_name, rect.width(), c, dpr));
+            return;
+        }
         const QImage image = render(m_name, (QSizeF(rect.size()) * dpr).toSize(), c);
         painter->drawImage(QRectF(rect), image);
     }

@@ -118,18 +118,30 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Drawn once per size: the animated background under the card repaints it every frame.
+        const qreal dpr = devicePixelRatioF();
+        if (m_cache.size() != size() * dpr || m_cache.devicePixelRatio() != dpr) {
+            QPixmap cache(size() * dpr);
+            cache.setDevicePixelRatio(dpr);
+            cache.fill(Qt::transparent);
+            QPainter c(&cache);
+            c.setRenderHint(QPainter::Antialiasing);
+            const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            c.setPen(QPen(m_border, 1));
+            c.setBrush(m_fill);
+            c.drawRoundedRect(r, m_radius, m_radius);
+            c.end();
+            m_cache = cache;
+        }
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(m_border, 1));
-        p.setBrush(m_fill);
-        p.drawRoundedRect(r, m_radius, m_radius);
+        p.drawPixmap(0, 0, m_cache);
     }
 
 private:
     QColor m_fill;
     QColor m_border;
     qreal m_radius;
+    QPixmap m_cache;
 };
 
 // A plain panel in one colour (a palette would lose to the application's style sheet).
@@ -305,14 +317,40 @@ protected:
         if (!m_shown || m_opacity <= 0)
             return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (m_scale == 1.0 && m_opacity >= 1.0) {
+            // At rest the block does not change while the background under it moves: drawn once.
+            const qreal dpr = devicePixelRatioF();
+            const QString key = QStringLiteral("%1x%2@%3|%4|%5|%6")
+                                    .arg(width())
+                                    .arg(height())
+                                    .arg(dpr)
+                                    .arg(subtitle(), nameFont().key(), subtitleFont().key());
+            if (key != m_cacheKey) {
+                QPixmap cache(size() * dpr);
+                cache.setDevicePixelRatio(dpr);
+                cache.fill(Qt::transparent);
+                QPainter c(&cache);
+                paintContent(c);
+                c.end();
+                m_cache = cache;
+                m_cacheKey = key;
+            }
+            p.drawPixmap(0, 0, m_cache);
+            return;
+        }
         p.setOpacity(std::clamp(m_opacity, 0.0, 1.0));
         // The whole block springs from its centre.
         p.translate(width() / 2.0, height() / 2.0);
         p.scale(m_scale, m_scale);
         p.translate(-width() / 2.0, -height() / 2.0);
+        paintContent(p);
+    }
 
+private:
+    void paintContent(QPainter &p)
+    {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         const qreal ring = ringDiameter();
         const qreal top = kGlowRoom;
         const QRectF ringRect((width() - ring) / 2.0, top, ring, ring);
@@ -392,6 +430,8 @@ private:
     bool m_shown = false;
     double m_scale = 0;
     double m_opacity = 0;
+    QPixmap m_cache;
+    QString m_cacheKey;
 };
 
 // Lays its children over one another from the same top-left corner, each as wide as the box; the box is

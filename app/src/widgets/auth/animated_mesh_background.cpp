@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/banded_image.h"
 #include "platform/frame_animation.h"
 #include "widgets/auth/soft_sprites.h"
 
@@ -22,7 +24,8 @@ constexpr double kFieldScale = 0.25;
 } // namespace
 
 // Paints the orbs at one loop value. The blurred orbs are pre-rendered once per orb set; a frame
-// blits them into a small field image and scales that up.
+// blits them into a small field image (at whole field pixels) and scales that up. Most frames move no orb by a whole field
+// pixel: such a field equals the last one and needs no repaint.
 class AnimatedMeshBackground::MeshPainter {
 public:
     MeshPainter(const QList<la::Orb> &orbs, bool dark) : m_dark(dark)
@@ -33,29 +36,46 @@ public:
         }
     }
 
-    void paint(QPainter &painter, QSize area, double t)
+    // Brings the picture to loop value t; false when it came out as it was.
+    bool render(QSize area, double t)
     {
         const QSize fieldSize(int(std::ceil(area.width() * kFieldScale)) + 1,
                               int(std::ceil(area.height() * kFieldScale)) + 1);
+        QList<QPoint> corners;
+        corners.reserve(m_orbs.size());
+        for (qsizetype i = 0; i < m_orbs.size(); ++i) {
+            const QPointF centre = la::orbCentre(m_orbs[i], t, area) * kFieldScale;
+            const QImage &sprite = m_sprites[i];
+            corners.append((centre - QPointF(sprite.width() / 2.0, sprite.height() / 2.0)).toPoint());
+        }
+        if (m_field.size() == fieldSize && corners == m_corners)
+            return false;
         if (m_field.size() != fieldSize)
             m_field = QImage(fieldSize, QImage::Format_RGB32);
+        m_corners = corners;
         m_field.fill(QColor::fromRgb(m_dark ? la::kMeshBaseDark : la::kMeshBaseLight));
         {
             QPainter field(&m_field);
-            for (qsizetype i = 0; i < m_orbs.size(); ++i) {
-                const QPointF centre = la::orbCentre(m_orbs[i], t, area) * kFieldScale;
-                const QImage &sprite = m_sprites[i];
-                field.drawImage(centre - QPointF(sprite.width() / 2.0, sprite.height() / 2.0), sprite);
-            }
+            for (qsizetype i = 0; i < m_orbs.size(); ++i)
+                field.drawImage(m_corners[i], m_sprites[i]);
         }
+        return true;
+    }
+
+    // Paints the part `dirty` of the widget.
+    void paint(QPainter &painter, QSize area, double t, const QRect &dirty)
+    {
+        render(area, t);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(fieldSize) / kFieldScale), m_field);
+        painter.setClipRect(dirty);
+        drawImageInBands(painter, QRectF(QPointF(0, 0), QSizeF(m_field.size()) / kFieldScale), m_field);
     }
 
 private:
     bool m_dark;
     QList<la::Orb> m_orbs;
     QList<QImage> m_sprites;
+    QList<QPoint> m_corners;
     QImage m_field;
 };
 
@@ -65,7 +85,7 @@ AnimatedMeshBackground::AnimatedMeshBackground(bool dark, QWidget *parent)
     setObjectName(QStringLiteral("animatedMeshBackground"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildOrbs();
-    connect(m_loop, &FrameAnimation::advanced, this, qOverload<>(&QWidget::update));
+    connect(m_loop, &FrameAnimation::advanced, this, &AnimatedMeshBackground::advance);
     m_loop->start();
 }
 
@@ -92,12 +112,20 @@ void AnimatedMeshBackground::buildOrbs()
     m_painter.reset();
 }
 
-void AnimatedMeshBackground::paintEvent(QPaintEvent *)
+void AnimatedMeshBackground::advance()
+{
+    if (!m_painter)
+        return update();
+    if (m_painter->render(size(), loopValue()))
+        update();
+}
+
+void AnimatedMeshBackground::paintEvent(QPaintEvent *event)
 {
     if (!m_painter)
         m_painter = std::make_unique<MeshPainter>(m_orbs, m_dark);
     QPainter painter(this);
-    m_painter->paint(painter, size(), loopValue());
+    m_painter->paint(painter, size(), loopValue(), event->rect());
 }
 
 } // namespace zembora

@@ -38,6 +38,8 @@ private:
     class MeshPainter;
 
     void buildOrbs();
+    // One frame of the loop: repaints when the field changed.
+    void advance();
 
     bool m_dark;
     QList<login_animation::Orb> m_orbs;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/banded_image.h"
 #include "platform/frame_animation.h"
 #include "platform/package_info.h"
 #include "widgets/auth/dancing_dots.h"
@@ -544,13 +545,13 @@ void ModernWelcomeAnimation::paintCard(QPainter &painter, const QRectF &card)
         layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         layer.drawImage(0, 0, s.layerMask);
     }
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(s.layer.size()) / kLayerScale), s.layer);
+    drawImageInBands(painter, QRectF(QPointF(0, 0), QSizeF(s.layer.size()) / kLayerScale), s.layer);
     // The border image is a thin ring: copy only the bands that hold it.
     const double band = kCornerRadius + 2;
     for (const QRectF &part : {QRectF(0, 0, w, band), QRectF(0, h - band, w, band), QRectF(0, band, band, h - 2 * band),
                                QRectF(w - band, band, band, h - 2 * band)}) {
         if (part.width() > 0 && part.height() > 0)
-            painter.drawImage(part, s.border, QRectF(part.topLeft() * dpr, part.size() * dpr));
+            drawImageInBands(painter, part, s.border, QRectF(part.topLeft() * dpr, part.size() * dpr));
     }
 
     // 3. Content. The badge springs in about its centre.

@@ -57,7 +57,10 @@ GroupedBarChart::GroupedBarChart(QWidget *parent) : QChartView(parent)
     chart->addAxis(m_y, Qt::AlignLeft);
     m_series->attachAxis(m_x);
     m_series->attachAxis(m_y);
+    // setChart releases the view's own chart without deleting it.
+    QChart *madeByView = this->chart();
     setChart(chart);
+    delete madeByView;
 
     m_grow = new FrameAnimation(viewport(), 650);
     connect(m_grow, &FrameAnimation::advanced, viewport(), [this] { viewport()->update(); });

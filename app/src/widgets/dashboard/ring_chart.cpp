@@ -31,7 +31,10 @@ RingChart::RingChart(QWidget *parent) : QChartView(parent)
     m_series->setHoleSize(0.58);
     m_series->setPieSize(0.92);
     chart->addSeries(m_series);
+    // setChart releases the view's own chart without deleting it.
+    QChart *madeByView = this->chart();
     setChart(chart);
+    delete madeByView;
 }
 
 void RingChart::setSlices(const QList<Slice> &slices)

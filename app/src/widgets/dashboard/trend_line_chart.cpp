@@ -89,7 +89,10 @@ TrendLineChart::TrendLineChart(QWidget *parent) : QChartView(parent)
         s->attachAxis(m_x);
         s->attachAxis(m_y);
     }
+    // setChart releases the view's own chart without deleting it.
+    QChart *madeByView = this->chart();
     setChart(chart);
+    delete madeByView;
     restyle();
     rebuild();
 }

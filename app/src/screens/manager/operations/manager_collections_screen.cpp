@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "controllers/manager/manager_operations_controller.h"
 #include "platform/done_task.h"
@@ -225,9 +227,22 @@ public:
         p->restore();
     }
 
+    // The columns that fit their contents ask every cell for its size each time any cell changes: the
+    // answers are kept per text, icon, font and width.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width() + 2 * kPadding, kRowHeight};
+        const QVariant decoration = index.data(Qt::DecorationRole);
+        const bool icon = decoration.isValid() && !decoration.value<QIcon>().isNull();
+        const QString key = index.data(Qt::DisplayRole).toString() + QChar(0x1F) + (icon ? u'i' : u'-') +
+                            option.font.key() + QChar(0x1F) + QString::number(option.rect.width()) + u'x' +
+                            QString::number(option.decorationSize.width());
+        if (const auto hit = m_sizes.constFind(key); hit != m_sizes.constEnd())
+            return *hit;
+        const QSize size(QStyledItemDelegate::sizeHint(option, index).width() + 2 * kPadding, kRowHeight);
+        if (m_sizes.size() >= kSizeCacheLimit)
+            m_sizes.clear();
+        m_sizes.insert(key, size);
+        return size;
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -241,6 +256,10 @@ public:
         QToolTip::showText(event->globalPos(), tips.value(line), view);
         return true;
     }
+
+private:
+    static constexpr qsizetype kSizeCacheLimit = 4096;
+    mutable QHash<QString, QSize> m_sizes;
 };
 
 // The collection table: as tall as its rows (the page scrolls, not the table). The short columns take
@@ -249,6 +268,36 @@ public:
 class CollectionTable : public QTableWidget {
 public:
     CollectionTable(QWidget *parent) : QTableWidget(0, 5, parent) {}
+
+    // Between these two, the columns that fit their contents keep their widths and fit once at the
+    // release: otherwise every cell set re-measures every cell of those columns.
+    void holdFitting()
+    {
+        QHeaderView *head = horizontalHeader();
+        for (int c = 0; c < columnCount(); ++c) {
+            if (head->sectionResizeMode(c) == QHeaderView::ResizeToContents) {
+                m_held.append(c);
+                head->setSectionResizeMode(c, QHeaderView::Fixed);
+            }
+        }
+    }
+    void releaseFitting()
+    {
+        for (int c : std::exchange(m_held, {}))
+            horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+
+    // Sets a cell unless it shows the same already: an unchanged cell keeps its item, so nothing is
+    // measured or painted again for it.
+    void setCell(int row, int column, QTableWidgetItem *fresh)
+    {
+        const QTableWidgetItem *shown = item(row, column);
+        if (shown && shown->flags() == fresh->flags() && sameData(*shown, *fresh)) {
+            delete fresh;
+            return;
+        }
+        setItem(row, column, fresh);
+    }
 
     void fit()
     {
@@ -275,6 +324,18 @@ protected:
         QTableWidget::resizeEvent(event);
         fit();
     }
+
+private:
+    static bool sameData(const QTableWidgetItem &a, const QTableWidgetItem &b)
+    {
+        for (int role : {int(Qt::DisplayRole), int(Qt::UserRole), int(BadgeRole), int(StrongRole), int(LineTipsRole),
+                         int(MutedRole)})
+            if (a.data(role) != b.data(role))
+                return false;
+        return true;
+    }
+
+    QList<int> m_held;
 };
 
 QTableWidgetItem *cell(const QString &text)
@@ -398,6 +459,8 @@ void ManagerCollectionsDesktop::refresh()
     const bool waiting = c->isLoading() && c->collections().isEmpty();
     m_count->setPlainText(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()));
     const QList<QJsonObject> &rows = c->collections();
+    auto *table = static_cast<CollectionTable *>(m_table);
+    table->holdFitting();
     m_table->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const QJsonObject &row = rows[r];
@@ -407,16 +470,16 @@ void ManagerCollectionsDesktop::refresh()
         date->setIcon(AppIcon::icon(morning ? QStringLiteral("sun") : QStringLiteral("moon"), morning ? kOrange : kIndigo));
         date->setData(Qt::UserRole, morning ? QStringLiteral("sun") : QStringLiteral("moon"));
         date->setData(BadgeRole, pending);
-        m_table->setItem(r, 0, date);
-        m_table->setItem(r, 1, cell(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")) +
-                                    QLatin1Char('\n') + CollectionRowText::present(row, "farmer_number")));
+        table->setCell(r, 0, date);
+        table->setCell(r, 1, cell(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")) +
+                                  QLatin1Char('\n') + CollectionRowText::present(row, "farmer_number")));
         const QString center = CollectionRowText::present(row, "collection_center_name");
         const QString route = orFallback(CollectionRowText::present(row, "route_name"), QStringLiteral("No Route"));
-        m_table->setItem(r, 2, cell((center.isEmpty() ? QString() : center + QStringLiteral(" • ")) + route + QLatin1Char('\n') +
-                                    orFallback(CollectionRowText::present(row, "rider_name"), QStringLiteral("No Rider"))));
+        table->setCell(r, 2, cell((center.isEmpty() ? QString() : center + QStringLiteral(" • ")) + route + QLatin1Char('\n') +
+                                  orFallback(CollectionRowText::present(row, "rider_name"), QStringLiteral("No Rider"))));
         auto *litres = cell(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"));
         litres->setData(StrongRole, true);
-        m_table->setItem(r, 3, litres);
+        table->setCell(r, 3, litres);
         const QString quality = CollectionRowText::quality(row);
         auto *qualityCell = cell(quality);
         if (quality == QLatin1String("-")) {
@@ -429,9 +492,10 @@ void ManagerCollectionsDesktop::refresh()
                 tips << QStringLiteral("Density");
             qualityCell->setData(LineTipsRole, tips);
         }
-        m_table->setItem(r, 4, qualityCell);
+        table->setCell(r, 4, qualityCell);
     }
-    static_cast<CollectionTable *>(m_table)->fit();
+    table->releaseFitting();
+    table->fit();
     m_spinner->setVisible(waiting);
     m_empty->setVisible(rows.isEmpty() && !c->isLoading());
     m_pager->setValues({c->currentPage(), c->totalPages(), c->totalItems(), kPageSize, c->isLoading()});

@@ -40,7 +40,13 @@ ManagerOperationsScreen::ManagerOperationsScreen(QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("ManagerOperationsScreen"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    connect(&Router::instance(), &Router::locationChanged, this, [this] { rebuild(); });
+    connect(&Router::instance(), &Router::locationChanged, this, [this] {
+        // A location outside the section, or this page already put away by its outlet, means the page is
+        // being left: building its other tab now would start loads that no page shows.
+        const bool putAway = isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (!putAway && Router::instance().location().startsWith(kSection))
+            rebuild();
+    });
     m_watcher = new BreakpointWatcher(this, [this](WidthClass) { rebuild(); });
     rebuild();
 }
