@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "api_service/manager_staff_api_service.h"
+#include "controllers/manager/manager_staff_controller.h"
 #include "dev_server.h"
 #include "models/auth_response.h"
 #include "platform/connectivity_checker.h"
@@ -223,6 +225,17 @@ private slots:
         QVERIFY(!await(storage.saveAccessToken(kNewToken))->error);
         QFile::remove(folder);
 
+        // 6. A staff member created with an initial password: accepted, then refused (the e-mail is taken).
+        session.token = QString::fromLatin1(backend->makeToken(
+            {{QStringLiteral("sub"), 1}, {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}}));
+        const ManagerStaffApiService staff;
+        const QByteArray member = ManagerStaffController::staffBody(
+            QStringLiteral("Jo"), QStringLiteral("Ke"), QStringLiteral("jo.ke@zembora.dev"), QStringLiteral("0711111111"), kPassword, 2);
+        QVERIFY(!await(staff.createStaff(member))->error);
+        auto taken = await(staff.createStaff(member));
+        QVERIFY(taken->error);
+        await(ErrorUtils::showError(taken->error, QStringLiteral("Error")));
+
         const QByteArray console = capture.finish();
         qInstallMessageHandler(g_previous);
         QLoggingCategory::setFilterRules(QString());
@@ -234,6 +247,7 @@ private slots:
         // The capture works: the stand-in dialog and the failed rewrite were printed.
         QVERIFY2(all.contains(QLatin1String("Login failed: Invalid credentials")), qPrintable(all));
         QVERIFY(all.contains(QLatin1String("Preferences could not be saved")));
+        QVERIFY(all.contains(QLatin1String("ManagerStaffApiService.createStaff error: Exception: Email already exists")));
         for (const QString &secret : {kPassword, kOldToken, kNewToken, kRefresh})
             QVERIFY2(!all.contains(secret), qPrintable(QStringLiteral("console holds ") + secret.left(4)));
         QVERIFY(!all.contains(QLatin1String("SECRET")));

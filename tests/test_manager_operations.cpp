@@ -335,7 +335,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(lookups->done, 20000);
         QCOMPARE(controller->routes(), road->sync->getCachedRoutes());
         QCOMPARE(controller->routes().size(), 12);
-        QCOMPARE(controller->riders(), road->server().data().riders);
+        QCOMPARE(controller->riders(), road->server().data().riders());
         QVERIFY(!controller->isLoadingRoutes() && !controller->isLoadingRiders());
 
         auto centers = test::start(controller->fetchCollectionCenters(QStringLiteral("2")));

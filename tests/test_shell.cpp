@@ -193,7 +193,7 @@ private slots:
         QTest::mouseClick(shell()->sideBar()->item(QStringLiteral("/manager/staff")), Qt::LeftButton);
         QVERIFY(!shell()->isDrawerOpen());
         QTRY_VERIFY(!findNamed<QWidget>(shell(), QStringLiteral("shellDrawer"))->isVisible());
-        QCOMPARE(shownTitle(), QStringLiteral("MANAGER STAFF"));
+        QCOMPARE(shownTitle(), QStringLiteral("ManagerStaffScreen"));
         page = shell()->outlet()->page();
 
         m_app->resize(1280, 720);
@@ -229,7 +229,7 @@ private slots:
     {
         signIn(QStringLiteral("manager"));
         QTRY_VERIFY(shell());
-        Router::instance().push(QStringLiteral("/manager/staff"));
+        Router::instance().push(QStringLiteral("/manager/farmers"));
         auto *session = Registry::instance().find<SessionManager>();
         QSignalSpy activity(session, &SessionManager::activityRecorded);
         QWidget *page = shell()->outlet()->page();
@@ -260,7 +260,7 @@ private slots:
     {
         signIn(QStringLiteral("manager"));
         QTRY_VERIFY(shell());
-        Router::instance().push(QStringLiteral("/manager/staff"));
+        Router::instance().push(QStringLiteral("/manager/farmers"));
         QTest::mouseClick(findNamed<QAbstractButton>(shell(), QStringLiteral("profileButton")), Qt::LeftButton);
         QMenu *menu = shell()->appBar()->profileMenu();
         QVERIFY(menu);

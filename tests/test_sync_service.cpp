@@ -295,7 +295,7 @@ private slots:
         cacheLookups();
         const devserver::DevData &data = road->server().data();
         QCOMPARE(road->sync->getCachedRoutes(), data.routes);
-        QCOMPARE(road->sync->getCachedRiders(), data.riders);
+        QCOMPARE(road->sync->getCachedRiders(), data.riders());
         // 2 + R + C requests, one at a time.
         QCOMPARE(road->server().requestLog().size(), 2 + int(data.routes.size()) + int(data.centers.size()));
         QCOMPARE(idsOf(road->sync->getCachedCenters(QStringLiteral("2"))), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
@@ -328,7 +328,13 @@ private slots:
 
         // The routes request fails: all four keys stay; the riders answer (now one rider) replaces.
         devserver::DevData &data = road->server().data();
-        data.riders = QJsonArray{data.riders.first()};
+        const qint64 kept = data.riders().first().toObject().value(QStringLiteral("id")).toInteger();
+        QJsonArray employees;
+        for (const QJsonValue &e : std::as_const(data.employees))
+            if (e.toObject().value(QStringLiteral("role_name")) != QStringLiteral("Rider")
+                || e.toObject().value(QStringLiteral("id")).toInteger() == kept)
+                employees.append(e);
+        data.employees = employees;
         road->server().setFault(QStringLiteral("/api/staff/manager/lookups/routes"),
                                 devserver::Fault{devserver::Fault::Status, 500, R"({"message":"down"})", 0, 1});
         cacheLookups();

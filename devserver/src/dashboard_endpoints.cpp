@@ -214,7 +214,7 @@ Reply dashboard(DevServer &server, Request &request)
     for (qsizetype i = 0; i < std::min<qsizetype>(8, activities.size()); ++i)
         recent.append(activities[i].second);
 
-    qint64 staff = data.riders.size();
+    qint64 staff = data.employees.size();
     for (const Account &a : data.accounts)
         if (a.userType == QLatin1String("staff") || a.userType == QLatin1String("manager"))
             ++staff;

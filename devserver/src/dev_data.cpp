@@ -63,12 +63,36 @@ DevData::DevData(QDate today)
         }
     }
 
-    for (int i = 0; i < 4; ++i)
-        riders.append(QJsonObject{{QStringLiteral("id"), i + 1},
-                                  {QStringLiteral("first_name"), QString::fromLatin1(kFirstNames[i * 3 + 1])},
-                                  {QStringLiteral("last_name"), QString::fromLatin1(kLastNames[i * 2 + 1])},
-                                  {QStringLiteral("email"), QStringLiteral("rider%1@zembora.dev").arg(i + 1)},
-                                  {QStringLiteral("phone"), QStringLiteral("07%1").arg(12345670 + i)}});
+    roles = QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("Manager")}},
+                       QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("name"), QStringLiteral("Clerk")}},
+                       QJsonObject{{QStringLiteral("id"), 3}, {QStringLiteral("name"), QStringLiteral("Accountant")}},
+                       QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("name"), QStringLiteral("Rider")}},
+                       QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("name"), QStringLiteral("Supervisor")}}};
+
+    // Twenty employees: the four riders the sample collections name (ids 1 to 4), five more riders and
+    // eleven office staff; every third has no phone, statuses in a cycle.
+    const char *const statuses[] = {"active", "active", "inactive", "active", "suspended", "Pending"};
+    const qint64 officeRoles[] = {2, 3, 5, 2, 1};
+    for (int i = 0; i < 20; ++i) {
+        const bool isRider = i < 9;
+        const qint64 roleId = isRider ? 4 : officeRoles[i % 5];
+        QJsonObject e{{QStringLiteral("id"), i + 1},
+                      {QStringLiteral("first_name"), QString::fromLatin1(kFirstNames[(i * 3 + 1) % 20])},
+                      {QStringLiteral("last_name"), QString::fromLatin1(kLastNames[(i * 2 + 1) % 12])},
+                      {QStringLiteral("email"), isRider ? QStringLiteral("rider%1@zembora.dev").arg(i + 1)
+                                                        : QStringLiteral("staff%1@zembora.dev").arg(i + 1)},
+                      {QStringLiteral("role_id"), roleId},
+                      {QStringLiteral("role_name"), role(roleId).value(QStringLiteral("name"))},
+                      {QStringLiteral("status"), QString::fromLatin1(statuses[i % 6])},
+                      {QStringLiteral("created_at"),
+                       QDateTime(today.addDays(-400 + i * 17), QTime(8, 30), Qt::UTC).toString(Qt::ISODate)}};
+        if (i < 4 || i % 3 != 2)
+            e.insert(QStringLiteral("phone"), QStringLiteral("07%1").arg(12345670 + i));
+        employees.append(e);
+    }
+    QJsonArray sampleRiders;
+    for (qsizetype i = 0; i < 4; ++i)
+        sampleRiders.append(riders().at(i));
 
     for (int i = 0; i < 24; ++i) {
         const qint64 center = i % (centerId - 1) + 1;
@@ -93,8 +117,8 @@ DevData::DevData(QDate today)
                           {QStringLiteral("name"), moreRoutes[r]},
                           {QStringLiteral("code"), r == 4 ? QJsonValue(QJsonValue::Null)
                                                           : QJsonValue(QStringLiteral("RT-%1").arg(routeId, 3, 10, QLatin1Char('0')))}};
-        if (r % 3 == 0) {
-            const QJsonObject rider = riders[int(r / 3) % riders.size()].toObject();
+        if (r % 3 == 0 || r < 3) { // the first rider has three routes
+            const QJsonObject rider = sampleRiders[int(r / 3) % sampleRiders.size()].toObject();
             route.insert(QStringLiteral("assigned_rider_id"), rider.value(QStringLiteral("id")));
             route.insert(QStringLiteral("rider_name"), rider.value(QStringLiteral("first_name")).toString() + QLatin1Char(' ')
                                                            + rider.value(QStringLiteral("last_name")).toString());
@@ -125,7 +149,7 @@ DevData::DevData(QDate today)
         for (int k = 0; k < perDay; ++k) {
             const QJsonObject f = farmers[int(rng.bounded(farmers.size()))].toObject();
             const QJsonObject c = findById(centers, f.value(QStringLiteral("collection_center_id")).toInteger());
-            const QJsonObject rider = riders[int(rng.bounded(riders.size()))].toObject();
+            const QJsonObject rider = sampleRiders[int(rng.bounded(sampleRiders.size()))].toObject();
             const double litres = std::round((8.0 + rng.bounded(22.0)) * season * 10.0) / 10.0;
             QJsonObject row{
                 {QStringLiteral("id"), nextCollectionId++},
@@ -215,7 +239,25 @@ QString DevData::resetCodeFor(const QString &email) const
 QJsonObject DevData::route(qint64 id) const { return findById(routes, id); }
 QJsonObject DevData::center(qint64 id) const { return findById(centers, id); }
 QJsonObject DevData::farmer(qint64 id) const { return findById(farmers, id); }
-QJsonObject DevData::rider(qint64 id) const { return findById(riders, id); }
+QJsonObject DevData::role(qint64 id) const { return findById(roles, id); }
+
+QJsonArray DevData::riders() const
+{
+    QJsonArray out;
+    for (const QJsonValue &v : employees) {
+        const QJsonObject e = v.toObject();
+        if (e.value(QStringLiteral("role_name")).toString().compare(QLatin1String("rider"), Qt::CaseInsensitive) != 0)
+            continue;
+        QJsonObject r;
+        for (const char *key : {"id", "first_name", "last_name", "email", "phone"})
+            if (e.contains(QLatin1String(key)))
+                r.insert(QLatin1String(key), e.value(QLatin1String(key)));
+        out.append(r);
+    }
+    return out;
+}
+
+QJsonObject DevData::rider(qint64 id) const { return findById(riders(), id); }
 
 bool DevData::bookCollection(QJsonObject collection)
 {

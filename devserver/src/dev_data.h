@@ -39,7 +39,10 @@ struct DevData {
     QJsonArray routes;      // {"id", "name", "code"}
     QJsonArray centers;     // {"id", "name", "route_id", "route_name", "location"}
     QJsonArray farmers;     // {"id", "first_name", "last_name", "farmer_number", "phone", "collection_center_id", ...}
-    QJsonArray riders;      // {"id", "first_name", "last_name", "email", "phone"}
+    // The dairy's employees, riders and office staff alike: {"id", "first_name", "last_name", "email",
+    // "phone" (absent for some), "role_id", "role_name", "status", "created_at"}. Never holds a password.
+    QJsonArray employees;
+    QJsonArray roles;       // {"id", "name"}
     QJsonArray collections; // newest first; the manager list's row layout
     QJsonArray prices;      // price per litre history, newest first: {"id", "price", "effective_date", "created_at", "is_current"}
     QSet<QString> receivedUuids; // collection "uuid"s already booked (idempotency)
@@ -67,7 +70,11 @@ struct DevData {
     QJsonObject route(qint64 id) const;
     QJsonObject center(qint64 id) const;
     QJsonObject farmer(qint64 id) const;
+    // The employees whose role is the rider role, as the riders lookup shows them: {"id", "first_name",
+    // "last_name", "email", "phone"}.
+    QJsonArray riders() const;
     QJsonObject rider(qint64 id) const;
+    QJsonObject role(qint64 id) const;
 
     // Books a collection once per "uuid"; false when the uuid was booked before.
     bool bookCollection(QJsonObject collection);

@@ -16,6 +16,7 @@ void installEndpoints(DevServer &server)
     installOperationsEndpoints(server);
     installAnalyticsEndpoint(server);
     installLogisticsEndpoints(server);
+    installStaffEndpoints(server);
 }
 
 } // namespace devserver

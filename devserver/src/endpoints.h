@@ -18,6 +18,8 @@ void installPricingEndpoints(DevServer &server);
 void installOperationsEndpoints(DevServer &server);
 // The manager's routes and collection centres (list, create, change, delete).
 void installLogisticsEndpoints(DevServer &server);
+// The dairy's employees (riders among them) and the roles.
+void installStaffEndpoints(DevServer &server);
 // The manager's collection analytics, computed from the stored collections.
 void installAnalyticsEndpoint(DevServer &server);
 

@@ -10,44 +10,11 @@
 
 #include "dev_data.h"
 #include "dev_server.h"
+#include "endpoint_support.h"
 
 namespace devserver {
 
 namespace {
-
-std::optional<int> positiveInteger(const QString &text, int fallback)
-{
-    if (text.isEmpty())
-        return fallback;
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < 1)
-        return std::nullopt;
-    return v;
-}
-
-std::optional<qint64> integerOf(const QJsonValue &v)
-{
-    if (v.isDouble() && std::isfinite(v.toDouble()) && std::floor(v.toDouble()) == v.toDouble())
-        return qint64(v.toDouble());
-    return std::nullopt;
-}
-
-qsizetype indexOf(const QJsonArray &items, qint64 id)
-{
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (items[i].toObject().value(QStringLiteral("id")).toInteger() == id)
-            return i;
-    return -1;
-}
-
-qint64 nextId(const QJsonArray &items)
-{
-    qint64 next = 1;
-    for (const QJsonValue &v : items)
-        next = std::max(next, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
-    return next;
-}
 
 // A text member that may be absent or null; nothing when it is another type.
 std::optional<QJsonValue> optionalText(const QJsonObject &body, const char *key)

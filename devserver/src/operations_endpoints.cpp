@@ -11,6 +11,7 @@
 
 #include "dev_data.h"
 #include "dev_server.h"
+#include "endpoint_support.h"
 
 namespace devserver {
 
@@ -47,16 +48,6 @@ std::optional<QJsonObject> caller(DevServer &server, const Request &request)
 Reply unauthorized()
 {
     return Reply::error(401, QStringLiteral("Unauthorized"));
-}
-
-std::optional<qint64> integerOf(const QJsonValue &v)
-{
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::floor(d) == d)
-            return qint64(d);
-    }
-    return std::nullopt;
 }
 
 std::optional<double> numberOf(const QJsonValue &v)
@@ -232,7 +223,7 @@ void installOperationsEndpoints(DevServer &server)
         return caller(*s, request) ? Reply::json(ok(s->data().routes)) : unauthorized();
     });
     server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/riders"), [s](Request &request) {
-        return caller(*s, request) ? Reply::json(ok(s->data().riders)) : unauthorized();
+        return caller(*s, request) ? Reply::json(ok(s->data().riders())) : unauthorized();
     });
     server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/routes/:id/centers"), [s](Request &request) {
         if (!caller(*s, request))

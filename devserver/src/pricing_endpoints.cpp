@@ -10,6 +10,7 @@
 
 #include "dev_data.h"
 #include "dev_server.h"
+#include "endpoint_support.h"
 
 namespace devserver {
 
@@ -33,17 +34,6 @@ QJsonObject priceRow(const QJsonArray &prices, qsizetype index)
                        {QStringLiteral("effective_to"), to},
                        {QStringLiteral("status"), current ? QStringLiteral("active") : QStringLiteral("archived")},
                        {QStringLiteral("created_at"), p.value(QStringLiteral("created_at"))}};
-}
-
-std::optional<int> positiveInteger(const QString &text, int fallback)
-{
-    if (text.isEmpty())
-        return fallback;
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < 1)
-        return std::nullopt;
-    return v;
 }
 
 Reply validation(const QString &detail)

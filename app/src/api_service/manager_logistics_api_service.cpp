@@ -1,9 +1,6 @@
 #include "api_service/manager_logistics_api_service.h"
 
-#include <QtDebug>
-
-#include "utils/api_response_handler.h"
-#include "utils/app_error.h"
+#include "api_service/api_calls.h"
 
 namespace zembora {
 
@@ -22,84 +19,49 @@ QString itemPath(const QString &path, qint64 id)
     return path + QLatin1Char('/') + QString::number(id);
 }
 
-[[noreturn]] void logAndRethrow(const char *operation, std::exception_ptr error)
-{
-    qDebug().noquote() << QStringLiteral("❌ ManagerLogisticsApiService.") + QLatin1String(operation)
-                              + QStringLiteral(" error: ") + AppError::textOf(error);
-    std::rethrow_exception(error);
-}
-
-enum class Write { Post, Put, Delete };
-
-QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *operation)
-{
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<HttpResponse> request = http.get(path);
-        const HttpResponse response = co_await std::move(request);
-        co_return PageReply::read(ApiResponseHandler::handleApiResponse(response));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logAndRethrow(operation, failure);
-}
-
-QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray body, const char *operation)
-{
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<HttpResponse> request = kind == Write::Post  ? http.postJsonText(path, std::move(body))
-                                            : kind == Write::Put ? http.putJsonText(path, std::move(body))
-                                                                 : http.deleteRequest(path);
-        const HttpResponse response = co_await std::move(request);
-        ApiResponseHandler::handleApiResponse(response);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    logAndRethrow(operation, failure);
-}
+const char *const kService = "ManagerLogisticsApiService";
+using apicalls::Write;
 
 } // namespace
 
 QCoro::Task<PageReply> ManagerLogisticsApiService::getRoutes(int limit, int page) const
 {
-    return getPage(m_http, pagePath(kRoutes, limit, page), "getRoutes");
+    return apicalls::getPage(m_http, pagePath(kRoutes, limit, page), kService, "getRoutes");
 }
 
 QCoro::Task<PageReply> ManagerLogisticsApiService::getCollectionCenters(int limit, int page) const
 {
-    return getPage(m_http, pagePath(kCenters, limit, page), "getCollectionCenters");
+    return apicalls::getPage(m_http, pagePath(kCenters, limit, page), kService, "getCollectionCenters");
 }
 
 QCoro::Task<void> ManagerLogisticsApiService::createRoute(QByteArray body) const
 {
-    return write(m_http, Write::Post, kRoutes, std::move(body), "createRoute");
+    return apicalls::write(m_http, Write::Post, kRoutes, std::move(body), kService, "createRoute");
 }
 
 QCoro::Task<void> ManagerLogisticsApiService::updateRoute(qint64 id, QByteArray body) const
 {
-    return write(m_http, Write::Put, itemPath(kRoutes, id), std::move(body), "updateRoute");
+    return apicalls::write(m_http, Write::Put, itemPath(kRoutes, id), std::move(body), kService, "updateRoute");
 }
 
 QCoro::Task<void> ManagerLogisticsApiService::deleteRoute(qint64 id) const
 {
-    return write(m_http, Write::Delete, itemPath(kRoutes, id), {}, "deleteRoute");
+    return apicalls::write(m_http, Write::Delete, itemPath(kRoutes, id), {}, kService, "deleteRoute");
 }
 
 QCoro::Task<void> ManagerLogisticsApiService::createCollectionCenter(QByteArray body) const
 {
-    return write(m_http, Write::Post, kCenters, std::move(body), "createCollectionCenter");
+    return apicalls::write(m_http, Write::Post, kCenters, std::move(body), kService, "createCollectionCenter");
 }
 
 QCoro::Task<void> ManagerLogisticsApiService::updateCollectionCenter(qint64 id, QByteArray body) const
 {
-    return write(m_http, Write::Put, itemPath(kCenters, id), std::move(body), "updateCollectionCenter");
+    return apicalls::write(m_http, Write::Put, itemPath(kCenters, id), std::move(body), kService, "updateCollectionCenter");
 }
 
 QCoro::Task<void> ManagerLogisticsApiService::deleteCollectionCenter(qint64 id) const
 {
-    return write(m_http, Write::Delete, itemPath(kCenters, id), {}, "deleteCollectionCenter");
+    return apicalls::write(m_http, Write::Delete, itemPath(kCenters, id), {}, kService, "deleteCollectionCenter");
 }
 
 } // namespace zembora

@@ -8,6 +8,8 @@
 #include "controllers/manager/manager_logistics_controller.h"
 #include "controllers/manager/manager_operations_controller.h"
 #include "controllers/manager/manager_pricing_controller.h"
+#include "controllers/manager/manager_riders_controller.h"
+#include "controllers/manager/manager_staff_controller.h"
 #include "controllers/navigation_controller.h"
 #include "platform/registry.h"
 #include "services/session_manager.h"
@@ -36,8 +38,12 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
     // Row 10.
     r.lazyPut<ManagerPricingController>([] { return std::make_unique<ManagerPricingController>(); });
+    // Row 12.
+    r.lazyPut<ManagerRidersController>([] { return std::make_unique<ManagerRidersController>(); });
     // Row 14.
     r.lazyPut<ManagerLogisticsController>([] { return std::make_unique<ManagerLogisticsController>(); });
+    // Row 16.
+    r.lazyPut<ManagerStaffController>([] { return std::make_unique<ManagerStaffController>(); });
     // Row 17.
     r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
 }

@@ -8,6 +8,7 @@
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
 #include "screens/manager/pricing/manager_pricing_screen.h"
+#include "screens/manager/staff/manager_staff_screen.h"
 #include "widgets/coming_soon_card.h"
 
 namespace zembora {
@@ -36,7 +37,7 @@ QWidget *adminDashboard(const RouteMatch &) { return placeholder("ADMIN DASHBOAR
 QWidget *adminDairies(const RouteMatch &) { return placeholder("ADMIN DAIRIES"); }
 QWidget *adminSystemLogs(const RouteMatch &) { return placeholder("ADMIN SYSTEM LOGS"); }
 QWidget *managerDashboard(const RouteMatch &) { return new ManagerDashboardScreen(); }
-QWidget *managerStaff(const RouteMatch &) { return placeholder("MANAGER STAFF"); }
+QWidget *managerStaff(const RouteMatch &) { return new ManagerStaffScreen(); }
 QWidget *managerFarmers(const RouteMatch &) { return placeholder("MANAGER FARMERS"); }
 QWidget *managerFarmerDetails(const RouteMatch &) { return placeholder("MANAGER FARMER DETAILS"); }
 QWidget *managerPricing(const RouteMatch &) { return new ManagerPricingScreen(); }

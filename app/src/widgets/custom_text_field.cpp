@@ -72,6 +72,13 @@ void CustomTextField::setText(const QString &text)
     update();
 }
 
+void CustomTextField::setMasked(bool masked)
+{
+    m_edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    m_edit->setInputMethodHints(masked ? m_edit->inputMethodHints() | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
+                                       : m_edit->inputMethodHints() & ~(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText));
+}
+
 bool CustomTextField::validate()
 {
     const std::optional<QString> error = m_validator ? m_validator(m_edit->text()) : std::nullopt;

@@ -15,7 +15,7 @@ class FrameAnimation;
 // The outlined, labelled text field of the forms: a one-pixel outline with corner radius 4 (two pixels in
 // the primary colour while focused), the label resting inside the field and floating onto the outline when
 // the field is focused or holds text, an optional prefix icon, and the validator's message under the
-// field after validate(). No hint, no counter, never obscured.
+// field after validate(). No hint, no counter; obscured only in masked mode (passwords).
 class CustomTextField : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +31,9 @@ public:
     void setText(const QString &text);
     QString label() const { return m_label; }
     KeyboardType keyboardType() const { return m_keyboardType; }
+    // Masked: every character typed is hidden, and the text can be neither copied nor dragged out.
+    void setMasked(bool masked);
+    bool isMasked() const { return m_edit->echoMode() != QLineEdit::Normal; }
 
     // Runs the validator and shows its message (or clears it); true when valid.
     bool validate();

@@ -2,108 +2,23 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
 #include "platform/registry.h"
 #include "platform/router.h"
-#include "platform/value_tween.h"
 #include "responsive/responsive.h"
 #include "services/session_manager.h"
 #include "theme/app_theme.h"
 #include "widgets/app_bar_custom.h"
 #include "widgets/app_icon.h"
 #include "widgets/side_bar.h"
+#include "widgets/side_drawer.h"
 #include "widgets/text_label.h"
 
 namespace zembora {
-
-// The drawer of narrow layouts: a dimming scrim over the shell and a panel sliding in from the leading
-// edge; a tap on the scrim or Escape closes it.
-class ShellDrawer : public QWidget {
-public:
-    static constexpr int kSlideMs = 250;
-
-    explicit ShellDrawer(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("shellDrawer"));
-        m_panel = new QWidget(this);
-        m_panel->setObjectName(QStringLiteral("drawerPanel"));
-        auto *column = new QVBoxLayout(m_panel);
-        column->setContentsMargins(0, 0, 0, 0);
-        m_panel->setFixedWidth(SideBar::kExpandedWidth);
-        m_tween = new ValueTween(this, kSlideMs, QEasingCurve(QEasingCurve::OutCubic), [this](double v) { apply(v); });
-        hide();
-    }
-
-    void setContent(QWidget *content)
-    {
-        if (content->parentWidget() != m_panel)
-            m_panel->layout()->addWidget(content);
-        content->show();
-    }
-    bool isOpen() const { return m_open; }
-    void open()
-    {
-        m_open = true;
-        show();
-        raise();
-        setFocus(Qt::OtherFocusReason);
-        m_tween->animateTo(1.0);
-    }
-    void close()
-    {
-        m_open = false;
-        m_tween->animateTo(0.0);
-    }
-    void closeNow()
-    {
-        m_open = false;
-        m_tween->jumpTo(0.0);
-    }
-    void fit()
-    {
-        setGeometry(parentWidget()->rect());
-        apply(m_tween->value());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, int(138 * m_tween->value())));
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (!m_panel->geometry().contains(event->position().toPoint()))
-            close();
-        event->accept();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape) {
-            close();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    void apply(double progress)
-    {
-        m_panel->setGeometry(int(-m_panel->width() * (1.0 - progress)), 0, m_panel->width(), height());
-        setVisible(progress > 0.0 || m_open);
-        update();
-    }
-
-    QWidget *m_panel;
-    ValueTween *m_tween;
-    bool m_open = false;
-};
 
 namespace {
 
@@ -175,7 +90,8 @@ ShellView::ShellView(QWidget *parent) : QWidget(parent)
     row->addWidget(m_outlet, 1);
     column->addWidget(m_body, 1);
 
-    m_drawer = new ShellDrawer(this);
+    m_drawer = new SideDrawer(this, SideDrawer::Side::Leading, SideBar::kExpandedWidth);
+    m_drawer->setObjectName(QStringLiteral("shellDrawer"));
     connect(m_appBar, &AppBarCustom::menuButtonPressed, this, &ShellView::openDrawer);
     connect(m_sideBar, &SideBar::closeDrawerRequested, this, &ShellView::closeDrawer);
 

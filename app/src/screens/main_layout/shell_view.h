@@ -10,7 +10,7 @@ class AppBarCustom;
 class NavigationController;
 class RouterOutlet;
 class SessionManager;
-class ShellDrawer;
+class SideDrawer;
 class SideBar;
 
 // The signed-in shell: the app bar, the side bar (at the left, or in a drawer below 600 wide) and the
@@ -49,7 +49,7 @@ private:
     QWidget *m_body = nullptr;
     SideBar *m_sideBar = nullptr;
     RouterOutlet *m_outlet = nullptr;
-    ShellDrawer *m_drawer = nullptr;
+    SideDrawer *m_drawer = nullptr;
     QPointer<NavigationController> m_navigation;
     QPointer<SessionManager> m_session;
     QString m_target;

@@ -6,7 +6,8 @@
 
 namespace zembora {
 
-QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage)
+QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
+                                 SaveErrorText errorText)
 {
     std::exception_ptr failure;
     try {
@@ -17,7 +18,10 @@ QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> rou
     if (!route || !route->isOpen())
         co_return !failure; // closed meanwhile: nothing to show
     if (failure) {
-        DialogUtils::openErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
+        QString text = AppError::textOf(failure);
+        if (errorText == SaveErrorText::WithoutExceptionPrefix)
+            text.remove(QStringLiteral("Exception: "));
+        DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
         co_return false;
     }
     route->close();

@@ -9,11 +9,16 @@ namespace zembora {
 
 class DialogRoute;
 
+// How a form's save error reads: the error's full text form, or that text with every "Exception: " taken
+// out.
+enum class SaveErrorText { FullText, WithoutExceptionPrefix };
+
 // The end of a register form's save. Awaits `saving`; then, when the form's own dialog route `route` is
 // still open: on success closes that route (never "the topmost dialog") and opens "Success" with
-// `successMessage`, on failure opens the error dialog "Error" with the error's full text form. A form
+// `successMessage`, on failure opens the error dialog "Error" with the error's text (`errorText`). A form
 // closed meanwhile shows nothing. True when the save succeeded.
-QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage);
+QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
+                                 SaveErrorText errorText = SaveErrorText::FullText);
 
 // A save that fails at once with a general error of this message (the form's page has gone).
 QCoro::Task<> failedSave(QString message);

@@ -7,8 +7,9 @@
 #include "platform/router.h"
 #include "responsive/responsive.h"
 #include "screens/manager/logistics/manager_centers_screen.h"
+#include "screens/manager/logistics/manager_rider_details_screen.h"
+#include "screens/manager/logistics/manager_riders_screen.h"
 #include "screens/manager/logistics/manager_routes_screen.h"
-#include "widgets/coming_soon_card.h"
 
 namespace zembora {
 
@@ -85,11 +86,10 @@ ManagerLogisticsScreen::ManagerLogisticsScreen(const QString &location, QWidget 
         m_content = new ManagerCentersScreen(this);
         break;
     case Content::Riders:
+        m_content = new ManagerRidersScreen(this);
+        break;
     case Content::RiderDetails:
-        // The riders pages come with the staff and riders registers.
-        m_content = new ComingSoonCard(QStringLiteral("MANAGER RIDERS"), this);
-        if (contentForLocation(m_location) == Content::RiderDetails)
-            m_content->setProperty("riderId", riderIdOf(m_location));
+        m_content = new ManagerRiderDetailsScreen(riderIdOf(m_location), this);
         break;
     case Content::Routes:
         m_content = new ManagerRoutesScreen(this);

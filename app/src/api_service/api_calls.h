@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+
+#include "utils/http_helper.h"
+#include "utils/page_reply.h"
+
+namespace zembora::apicalls {
+
+// The request shapes the register services share. A failure is written to the console as
+// "❌ " + service + "." + operation + " error: " + its text form and passed on unchanged. `service` and
+// `operation` are string literals.
+enum class Write { Post, Put, Delete };
+
+void logFailure(const char *service, const char *operation, std::exception_ptr error);
+[[noreturn]] void logAndRethrow(const char *service, const char *operation, std::exception_ptr error);
+
+// GET of one page of a list, read with PageReply::read.
+QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *service, const char *operation);
+// POST or PUT of a JSON object text as written, or a DELETE (no body); the decoded reply is checked and
+// dropped.
+QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray body, const char *service,
+                        const char *operation);
+
+} // namespace zembora::apicalls

@@ -1,0 +1,122 @@
+#include "controllers/manager/manager_riders_controller.h"
+
+#include <QPointer>
+
+#include "models/json_fields.h"
+#include "platform/raw_json.h"
+#include "utils/app_error.h"
+#include "utils/dialog_utils.h"
+
+namespace zembora {
+
+ManagerRidersController::ManagerRidersController(QObject *parent)
+    : QObject(parent),
+      m_api(registeredStaffApi()),
+      m_riders(QStringLiteral("Failed to fetch riders: "),
+               [api = m_api](int limit, int page) { return api.getStaff(page, limit, QStringLiteral("rider")); }, this),
+      m_roles(m_api, this)
+{
+}
+
+void ManagerRidersController::onStart()
+{
+    fetchRiders(true);
+    loadRoles();
+}
+
+QString ManagerRidersController::riderRoleMissingMessage()
+{
+    return QStringLiteral("Could not find the rider role. Please try again.");
+}
+
+QString ManagerRidersController::riderLocation(qint64 id)
+{
+    return QStringLiteral("/manager/logistics/riders/") + QString::number(id);
+}
+
+QCoro::Task<void> ManagerRidersController::sendWithRiderRole(QPointer<ManagerRidersController> self,
+                                                             ManagerStaffApiService api, std::optional<qint64> id,
+                                                             QByteArray body)
+{
+    QList<rawjson::Member> members = fields::toMembers(body);
+    qsizetype roleAt = -1;
+    for (qsizetype i = 0; i < members.size(); ++i)
+        if (members[i].name == QLatin1String("role_id"))
+            roleAt = i;
+    if (roleAt < 0 || members[roleAt].value.trimmed() == "null") {
+        if (!self)
+            co_return;
+        QCoro::Task<std::optional<qint64>> lookup = self->m_roles.riderRoleId();
+        const std::optional<qint64> roleId = co_await std::move(lookup);
+        if (!roleId)
+            throw AppError::general(riderRoleMissingMessage());
+        const QByteArray value = QByteArray::number(*roleId);
+        if (roleAt < 0)
+            members.append({QStringLiteral("role_id"), value});
+        else
+            members[roleAt].value = value;
+        body = rawjson::writeObject(members);
+    }
+    QCoro::Task<void> request = id ? api.updateStaff(*id, std::move(body)) : api.createStaff(std::move(body));
+    co_await std::move(request);
+}
+
+QCoro::Task<> ManagerRidersController::createRider(QByteArray body)
+{
+    return m_riders.write(sendWithRiderRole(this, m_api, std::nullopt, std::move(body)));
+}
+
+QCoro::Task<> ManagerRidersController::updateRider(qint64 id, QByteArray body)
+{
+    return m_riders.write(sendWithRiderRole(this, m_api, id, std::move(body)));
+}
+
+QCoro::Task<> ManagerRidersController::deleteRider(qint64 id)
+{
+    return m_riders.write(m_api.deleteStaff(id));
+}
+
+void ManagerRidersController::setDetails(std::optional<QJsonObject> details, bool loading)
+{
+    if (details != m_details) {
+        m_details = std::move(details);
+        emit riderDetailsChanged();
+    }
+    if (loading != m_loadingDetails) {
+        m_loadingDetails = loading;
+        emit isLoadingDetailsChanged();
+    }
+}
+
+void ManagerRidersController::clearRiderDetails()
+{
+    ++m_detailsGeneration;
+    setDetails(std::nullopt, false);
+}
+
+QCoro::Task<> ManagerRidersController::fetchRiderDetails(qint64 id)
+{
+    QPointer<ManagerRidersController> self(this);
+    const quint64 generation = ++m_detailsGeneration;
+    setDetails(std::nullopt, true);
+    const ManagerStaffApiService api = m_api;
+    std::exception_ptr failure;
+    QJsonObject details;
+    try {
+        QCoro::Task<QJsonObject> request = api.getStaffById(id);
+        details = co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || generation != self->m_detailsGeneration)
+        co_return; // a newer load (or none at all) owns the page
+    if (failure) {
+        self->setDetails(std::nullopt, false);
+        DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to fetch rider details: ") + AppError::textOf(failure)),
+                                     TitleText(QStringLiteral("Error")));
+        co_return;
+    }
+    self->setDetails(std::move(details), false);
+}
+
+} // namespace zembora

@@ -1,0 +1,37 @@
+#include "controllers/manager/manager_staff_controller.h"
+
+#include "models/json_fields.h"
+
+namespace zembora {
+
+ManagerStaffController::ManagerStaffController(QObject *parent)
+    : QObject(parent),
+      m_api(registeredStaffApi()),
+      m_staff(QStringLiteral("Failed to fetch staff: "),
+              [api = m_api](int limit, int page) { return api.getStaff(page, limit); }, this),
+      m_roles(m_api, this)
+{
+}
+
+void ManagerStaffController::onStart()
+{
+    fetchStaff(true);
+    loadRoles();
+}
+
+QByteArray ManagerStaffController::staffBody(const QString &firstName, const QString &lastName, const QString &email,
+                                             const QString &phone, const std::optional<QString> &initialPassword,
+                                             std::optional<qint64> roleId)
+{
+    fields::Writer w;
+    w.add("first_name", std::optional<QString>(firstName.trimmed()));
+    w.add("last_name", std::optional<QString>(lastName.trimmed()));
+    w.add("email", std::optional<QString>(email.trimmed()));
+    w.add("phone", std::optional<QString>(phone.trimmed()));
+    if (initialPassword)
+        w.add("initial_password", std::optional<QString>(initialPassword->trimmed()));
+    w.add("role_id", roleId);
+    return w.text();
+}
+
+} // namespace zembora

@@ -1,0 +1,485 @@
+#include "screens/manager/logistics/manager_rider_details_screen.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "controllers/manager/manager_riders_controller.h"
+#include "models/manager/staff_model.h"
+#include "platform/dialog_host.h"
+#include "platform/router.h"
+#include "platform/spinner.h"
+#include "responsive/responsive.h"
+#include "screens/manager/logistics/add_rider_dialog.h"
+#include "screens/manager/logistics/riders_page.h"
+#include "theme/app_theme.h"
+#include "utils/app_error.h"
+#include "utils/dialog_utils.h"
+#include "utils/json_readers.h"
+#include "widgets/app_button.h"
+#include "widgets/app_icon.h"
+#include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/side_drawer.h"
+#include "widgets/surface_card.h"
+#include "widgets/text_label.h"
+
+namespace zembora {
+
+namespace {
+
+const QColor kBlue(0x21, 0x96, 0xF3);
+const QColor kRed(0xE5, 0x39, 0x35);
+const QColor kGrey(0x9E, 0x9E, 0x9E);
+const QString kRidersLocation = QStringLiteral("/manager/logistics/riders");
+
+TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted = false)
+{
+    auto *label = new TextLabel(value);
+    label->setTextStyle(size, weight);
+    if (muted)
+        label->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    return label;
+}
+
+QToolButton *iconButton(const QString &icon, const QString &name, const QString &tooltip, bool framed)
+{
+    auto *button = new QToolButton();
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setIcon(AppIcon::icon(icon, AppTheme::current().text));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(framed ? QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; }")
+                                       .arg(AppTheme::current().divider.name())
+                                 : QStringLiteral("QToolButton { border: none; border-radius: 20px; }"));
+    return button;
+}
+
+// A one-pixel line in the theme's divider colour.
+QFrame *divider()
+{
+    auto *line = new QFrame();
+    line->setObjectName(QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(AppTheme::current().divider.name()));
+    return line;
+}
+
+// The frame both cards share: a full-width bordered card with a blue icon and a bold title in its head.
+QVBoxLayout *detailsCard(QWidget *card, const QString &icon, const QString &title, const QString &titleName)
+{
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    auto *head = new QHBoxLayout();
+    head->setSpacing(10);
+    head->addWidget(new IconView(icon, 22, kBlue));
+    TextLabel *heading = text(title, 18, QFont::Bold);
+    heading->setObjectName(titleName);
+    head->addWidget(heading, 1);
+    column->addLayout(head);
+    column->addWidget(divider());
+    return column;
+}
+
+SurfaceCard *cardFrame(const QString &name)
+{
+    auto *card = new SurfaceCard();
+    card->setObjectName(name);
+    card->setRadius(12);
+    card->setBorderRole([](const AppTheme &t) { return t.divider; });
+    return card;
+}
+
+} // namespace
+
+ManagerRiderDetailsScreen::ManagerRiderDetailsScreen(QString idText, QWidget *parent)
+    : QWidget(parent), m_idText(std::move(idText)), m_controller(ridersController())
+{
+    setObjectName(QStringLiteral("ManagerRiderDetailsScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_appBar = new QWidget();
+    m_appBar->setObjectName(QStringLiteral("detailsAppBar"));
+    auto *bar = new QHBoxLayout(m_appBar);
+    bar->setContentsMargins(8, 8, 12, 8);
+    QToolButton *back = iconButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
+    connect(back, &QToolButton::clicked, this, [] { Router::instance().push(kRidersLocation); });
+    bar->addWidget(back);
+    m_title = text(QStringLiteral("Rider Details"), 20, QFont::DemiBold);
+    m_title->setObjectName(QStringLiteral("detailsTitle"));
+    bar->addWidget(m_title, 1);
+    QToolButton *more = iconButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
+                                   QStringLiteral("More Actions"), true);
+    connect(more, &QToolButton::clicked, this, [this] { openActions(); });
+    bar->addWidget(more);
+    outer->addWidget(m_appBar);
+
+    m_stack = new QStackedWidget();
+    m_stack->setObjectName(QStringLiteral("detailsStack"));
+    auto *loading = new QWidget();
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *spinner = new Spinner(loading);
+    spinner->setObjectName(QStringLiteral("detailsSpinner"));
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(loading);
+
+    auto *notFound = new QWidget();
+    notFound->setObjectName(QStringLiteral("riderNotFound"));
+    auto *nfColumn = new QVBoxLayout(notFound);
+    nfColumn->addStretch(1);
+    nfColumn->addWidget(new IconView(QStringLiteral("person-lines-fill"), 64, kGrey), 0, Qt::AlignHCenter);
+    TextLabel *nfText = text(QStringLiteral("Rider not found"), 18, QFont::Medium, true);
+    nfText->setObjectName(QStringLiteral("notFoundText"));
+    nfText->setCentered(true);
+    nfColumn->addWidget(nfText);
+    auto *retry = new AppButton(QStringLiteral("Retry"), AppButton::Variant::Filled);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { loadDetails(); });
+    nfColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    nfColumn->addStretch(1);
+    m_stack->addWidget(notFound);
+
+    m_scroll = new QScrollArea();
+    m_scroll->setObjectName(QStringLiteral("detailsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_stack->addWidget(m_scroll);
+    outer->addWidget(m_stack, 1);
+
+    m_drawer = new SideDrawer(this, SideDrawer::Side::Trailing, 300);
+    m_drawer->setObjectName(QStringLiteral("actionsDrawer"));
+    m_drawer->setContent(buildActions());
+
+    m_watcher = new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
+    if (m_controller) {
+        connect(m_controller, &ManagerRidersController::riderDetailsChanged, this, [this] { refresh(); });
+        connect(m_controller, &ManagerRidersController::isLoadingDetailsChanged, this, [this] { refresh(); });
+    }
+    loadDetails();
+    applyWidth();
+    refresh();
+}
+
+std::optional<qint64> ManagerRiderDetailsScreen::parseId(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return text.toLongLong();
+}
+
+QString ManagerRiderDetailsScreen::valueText(const QJsonObject &details, const char *key)
+{
+    const QJsonValue v = details.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return QStringLiteral("N/A");
+    return json::valueText(v);
+}
+
+QString ManagerRiderDetailsScreen::datePart(const QString &text)
+{
+    const qsizetype t = text.indexOf(QLatin1Char('T'));
+    return t < 0 ? text : text.left(t);
+}
+
+void ManagerRiderDetailsScreen::loadDetails()
+{
+    if (!m_controller)
+        return;
+    if (const std::optional<qint64> id = parseId(m_idText))
+        m_controller->fetchRiderDetails(*id);
+    else
+        m_controller->clearRiderDetails(); // never the rider shown before
+}
+
+QString ManagerRiderDetailsScreen::state() const
+{
+    switch (m_stack->currentIndex()) {
+    case 0:
+        return QStringLiteral("loading");
+    case 1:
+        return QStringLiteral("notFound");
+    default:
+        return QStringLiteral("details");
+    }
+}
+
+void ManagerRiderDetailsScreen::refresh()
+{
+    if (!m_controller || m_controller->isLoadingDetails()) {
+        m_stack->setCurrentIndex(m_controller ? 0 : 1);
+        return;
+    }
+    const std::optional<QJsonObject> &details = m_controller->riderDetails();
+    if (!details) {
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    QWidget *old = m_scroll->takeWidget();
+    if (old)
+        old->deleteLater();
+    m_detailsPage = buildDetails(*details);
+    m_scroll->setWidget(m_detailsPage);
+    m_stack->setCurrentIndex(2);
+    applyWidth();
+}
+
+void ManagerRiderDetailsScreen::applyWidth()
+{
+    const WidthClass c = Responsive::classify(this);
+    const bool wide = c == WidthClass::Desktop || c == WidthClass::LargeDesktop;
+    m_title->setCentered(!wide);
+    if (!wide)
+        m_title->setAlignment(Qt::AlignCenter);
+    else
+        m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (m_detailsPage) {
+        const int margin = wide ? 24 : 16;
+        m_detailsPage->layout()->setContentsMargins(margin, margin, margin, margin);
+    }
+}
+
+void ManagerRiderDetailsScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_drawer->fit();
+}
+
+QWidget *ManagerRiderDetailsScreen::buildDetails(const QJsonObject &details)
+{
+    auto *page = new QWidget();
+    page->setObjectName(QStringLiteral("detailsContent"));
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(24);
+
+    SurfaceCard *basic = cardFrame(QStringLiteral("basicInfoCard"));
+    QVBoxLayout *basicColumn = detailsCard(basic, QStringLiteral("person-lines-fill"), QStringLiteral("Basic Information"),
+                                           QStringLiteral("basicInfoTitle"));
+    const struct {
+        const char *label;
+        const char *key;
+    } rows[] = {{"First Name", "first_name"}, {"Last Name", "last_name"}, {"Email", "email"},   {"Phone", "phone"},
+                {"Role", "role_name"},        {"Status", "status"},       {"Joined Date", "created_at"}};
+    for (const auto &row : rows) {
+        auto *line = new QWidget();
+        line->setObjectName(QStringLiteral("row") + QString::fromLatin1(row.label).remove(QLatin1Char(' ')));
+        auto *h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 0, 0, 0);
+        TextLabel *label = text(QString::fromLatin1(row.label), 14, QFont::Medium, true);
+        label->setFixedWidth(120);
+        h->addWidget(label);
+        QString value = valueText(details, row.key);
+        if (qstrcmp(row.key, "created_at") == 0 && value != QLatin1String("N/A"))
+            value = datePart(value);
+        TextLabel *v = text(value, 14, QFont::Normal);
+        v->setObjectName(QStringLiteral("value"));
+        v->setElideMode(Qt::ElideRight);
+        h->addWidget(v, 1);
+        basicColumn->addWidget(line);
+    }
+    column->addWidget(basic);
+
+    // A list, or nothing (absent, null or of another type, counted as empty).
+    const QJsonValue routesValue = details.value(QLatin1String("assigned_routes"));
+    const QJsonArray routes = routesValue.isArray() ? routesValue.toArray() : QJsonArray();
+    SurfaceCard *routesCard = cardFrame(QStringLiteral("routesCard"));
+    QVBoxLayout *routesColumn =
+        detailsCard(routesCard, QStringLiteral("signpost-2"),
+                    QStringLiteral("Assigned Routes (") + QString::number(routes.size()) + QStringLiteral(")"),
+                    QStringLiteral("routesTitle"));
+    if (routes.isEmpty()) {
+        TextLabel *none = text(QStringLiteral("No routes assigned"), 14, QFont::Normal, true);
+        none->setObjectName(QStringLiteral("noRoutes"));
+        none->setCentered(true);
+        routesColumn->addWidget(none);
+    }
+    for (const QJsonValue &entry : routes) {
+        const QJsonObject route = entry.toObject(); // an entry that is not an object reads as empty
+        auto *line = new QWidget();
+        line->setObjectName(QStringLiteral("routeRow"));
+        auto *h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 4, 0, 4);
+        h->addWidget(new IconView(QStringLiteral("signpost-split"), 16, kBlue));
+        const QJsonValue name = route.value(QLatin1String("name"));
+        TextLabel *nameLabel = text(name.isUndefined() || name.isNull() ? QStringLiteral("Unnamed Route") : json::valueText(name),
+                                    14, QFont::Medium);
+        nameLabel->setObjectName(QStringLiteral("routeName"));
+        nameLabel->setElideMode(Qt::ElideRight);
+        h->addWidget(nameLabel, 1);
+        const QJsonValue status = route.value(QLatin1String("status"));
+        const bool green = status.isString() && status.toString() == QLatin1String("active");
+        auto *chip = new QLabel(status.isUndefined() || status.isNull() ? QStringLiteral("N/A")
+                                                                        : json::valueText(status).toUpper());
+        chip->setObjectName(green ? QStringLiteral("routeChipGreen") : QStringLiteral("routeChipRed"));
+        chip->setStyleSheet(green ? QStringLiteral("QLabel { color: #388E3C; background: #E8F5E9; border-radius: 10px;"
+                                                   " padding: 2px 8px; font-size: 11px; font-weight: 600; }")
+                                  : QStringLiteral("QLabel { color: #D32F2F; background: #FFEBEE; border-radius: 10px;"
+                                                   " padding: 2px 8px; font-size: 11px; font-weight: 600; }"));
+        h->addWidget(chip);
+        routesColumn->addWidget(line);
+    }
+    column->addWidget(routesCard);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *ManagerRiderDetailsScreen::buildActions()
+{
+    auto *panel = new QWidget();
+    panel->setObjectName(QStringLiteral("riderActions"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#riderActions { background: %1; }").arg(AppTheme::current().surface.name()));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *head = new QHBoxLayout();
+    head->setContentsMargins(16, 16, 8, 12);
+    head->addWidget(new IconView(QStringLiteral("three-dots-vertical"), 20, kBlue));
+    TextLabel *title = text(QStringLiteral("Rider Actions"), 18, QFont::Bold);
+    title->setObjectName(QStringLiteral("actionsTitle"));
+    head->addWidget(title, 1);
+    QToolButton *close = iconButton(QStringLiteral("x-lg"), QStringLiteral("closeActionsButton"), QString(), false);
+    connect(close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
+    head->addWidget(close);
+    column->addLayout(head);
+    column->addWidget(divider());
+
+    const auto entry = [this, column](const QString &name, const QString &icon, const QColor &color, const QString &title,
+                                      const QString &subtitle, bool redTitle) {
+        auto *button = new QPushButton();
+        button->setObjectName(name);
+        button->setCursor(Qt::PointingHandCursor);
+        QColor hover = color;
+        hover.setAlpha(20);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent;"
+                                             " min-height: 64px; padding: 0; }"
+                                             "QPushButton:hover { background: rgba(%1, %2, %3, %4); }")
+                                  .arg(hover.red())
+                                  .arg(hover.green())
+                                  .arg(hover.blue())
+                                  .arg(hover.alpha()));
+        auto *h = new QHBoxLayout(button);
+        h->setContentsMargins(16, 8, 16, 8);
+        h->setSpacing(14);
+        auto *iconView = new IconView(icon, 22, color);
+        iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        h->addWidget(iconView);
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        TextLabel *t = text(title, 15, QFont::DemiBold);
+        if (redTitle)
+            t->setColorRole([](const AppTheme &) { return kRed; });
+        TextLabel *s = text(subtitle, 12, QFont::Normal, true);
+        for (QWidget *w : {static_cast<QWidget *>(t), static_cast<QWidget *>(s)})
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(t);
+        texts->addWidget(s);
+        h->addLayout(texts, 1);
+        column->addWidget(button);
+        return button;
+    };
+    QPushButton *edit = entry(QStringLiteral("editRiderAction"), QStringLiteral("pencil-square"), kBlue,
+                              QStringLiteral("Edit Rider"), QStringLiteral("Update rider information"), false);
+    QPushButton *remove = entry(QStringLiteral("deleteRiderAction"), QStringLiteral("trash3"), kRed,
+                                QStringLiteral("Delete Rider"), QStringLiteral("Remove this rider permanently"), true);
+    connect(edit, &QPushButton::clicked, this, [this] { editRider(); });
+    connect(remove, &QPushButton::clicked, this, [this] { deleteRider(); });
+    column->addStretch(1);
+    return panel;
+}
+
+void ManagerRiderDetailsScreen::openActions()
+{
+    m_drawer->fit();
+    m_drawer->open();
+}
+
+std::optional<qint64> ManagerRiderDetailsScreen::detailsId() const
+{
+    const std::optional<qint64> id = json::strictInteger(m_controller->riderDetails()->value(QLatin1String("id")));
+    if (id && *id >= 1)
+        return id;
+    DialogUtils::openErrorDialog(MessageText(QStringLiteral("This record has no id.")), TitleText(QStringLiteral("Error")));
+    return std::nullopt;
+}
+
+void ManagerRiderDetailsScreen::editRider()
+{
+    m_drawer->close();
+    if (!m_controller || !m_controller->riderDetails())
+        return;
+    if (!detailsId())
+        return;
+    std::optional<StaffModel> rider;
+    try {
+        rider = StaffModel::fromJson(*m_controller->riderDetails());
+    } catch (...) {
+        DialogUtils::openErrorDialog(MessageText(AppError::textOf(std::current_exception())), TitleText(QStringLiteral("Error")));
+        return;
+    }
+    DialogRoute *route = AddRiderDialog::open(*rider);
+    if (!route)
+        return;
+    // Whatever the outcome: the details and the list again.
+    QPointer<ManagerRiderDetailsScreen> self(this);
+    connect(route, &DialogRoute::finished, this, [self] {
+        if (!self)
+            return;
+        self->loadDetails();
+        if (self->m_controller)
+            self->m_controller->fetchRiders(true);
+    });
+}
+
+QCoro::Task<> ManagerRiderDetailsScreen::deleteRider()
+{
+    m_drawer->close();
+    if (!m_controller || !m_controller->riderDetails())
+        co_return;
+    const std::optional<qint64> id = detailsId();
+    if (!id)
+        co_return;
+    const QJsonObject details = *m_controller->riderDetails();
+    const auto part = [&details](const char *key) {
+        const QJsonValue v = details.value(QLatin1String(key));
+        return v.isUndefined() || v.isNull() ? QString() : json::valueText(v);
+    };
+    const QString name = part("first_name") + QLatin1Char(' ') + part("last_name");
+    QPointer<ManagerRiderDetailsScreen> self(this);
+    QPointer<ManagerRidersController> controller = m_controller;
+    QCoro::Task<bool> asking =
+        DeleteConfirmationDialog::ask(QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"));
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        if (!controller)
+            throw AppError::general(QStringLiteral("The riders page is no longer open."));
+        QCoro::Task<> removing = controller->deleteRider(*id);
+        co_await std::move(removing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to delete rider: ") + AppError::textOf(failure)),
+                                     TitleText(QStringLiteral("Error")));
+        co_return;
+    }
+    DialogUtils::openSuccessDialog(MessageText(QStringLiteral("Rider deleted successfully.")),
+                                   TitleText(QStringLiteral("Success")));
+    Router::instance().push(kRidersLocation);
+}
+
+} // namespace zembora

@@ -1,0 +1,125 @@
+#include "staff_shots.h"
+
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <functional>
+
+#include "controllers/auth_controller.h"
+#include "controllers/manager/manager_riders_controller.h"
+#include "controllers/manager/manager_staff_controller.h"
+#include "dev_server.h"
+#include "platform/connectivity_checker.h"
+#include "platform/dialog_host.h"
+#include "platform/registry.h"
+#include "screens/manager/logistics/add_rider_dialog.h"
+#include "screens/manager/logistics/manager_rider_details_screen.h"
+#include "screens/manager/logistics/manager_riders_screen.h"
+#include "screens/manager/staff/add_staff_dialog.h"
+#include "screens/manager/staff/manager_staff_screen.h"
+#include "shot_support.h"
+#include "theme/app_theme.h"
+#include "widgets/custom_text_field.h"
+
+using namespace std::chrono_literals;
+using namespace zembora;
+
+namespace {
+
+// A window of the given size showing `page`, with a dialog host over it.
+QWidget *pageWindow(int width, int height, QWidget *page)
+{
+    auto *window = new QWidget();
+    window->setAttribute(Qt::WA_StyledBackground);
+    window->setAutoFillBackground(true);
+    window->resize(width, height);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    new DialogHost(window);
+    window->show();
+    return window;
+}
+
+} // namespace
+
+QCoro::Task<> shootStaff(QString out)
+{
+    AppTheme::apply(AppTheme::makeLight());
+    Registry &registry = Registry::instance();
+    registry.clear();
+    devserver::DevServer server;
+    server.start(0);
+    const QByteArray previousBase = qgetenv("ZEMBORA_API_BASE_URL");
+    qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
+    ManualConnectivityChecker checker(true);
+    ConnectivityChecker::setInstance(&checker);
+    shots::signInManager(registry.put(std::make_unique<AuthController>()), server);
+
+    for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
+        {
+            auto scope = std::make_unique<RouteScope>();
+            QWidget *window = pageWindow(width, height, new ManagerStaffScreen());
+            co_await shots::settle(1500ms);
+            shots::save(window, out, QStringLiteral("staff-list-%1").arg(width));
+            auto *controller = registry.find<ManagerStaffController>();
+            AddStaffDialog::open(std::nullopt);
+            co_await shots::settle(1200ms);
+            if (auto *form = window->findChild<AddStaffDialog *>())
+                CustomTextField::validateAll(form); // the messages of an empty save
+            co_await shots::settle(300ms);
+            shots::save(window, out, QStringLiteral("staff-form-add-%1").arg(width));
+            DialogHost::current()->topmost()->close();
+            AddStaffDialog::open(controller->staffList().first());
+            co_await shots::settle(1200ms);
+            shots::save(window, out, QStringLiteral("staff-form-edit-%1").arg(width));
+            DialogHost::current()->topmost()->close();
+            ManagerStaffScreen::confirmDelete(controller->staffList().first(), controller);
+            co_await shots::settle(700ms);
+            shots::save(window, out, QStringLiteral("staff-delete-%1").arg(width));
+            DialogHost::current()->topmost()->close();
+            co_await shots::settle(200ms);
+            delete window;
+        }
+        {
+            auto scope = std::make_unique<RouteScope>();
+            QWidget *window = pageWindow(width, height, new ManagerRidersScreen());
+            co_await shots::settle(1500ms);
+            shots::save(window, out, QStringLiteral("staff-riders-%1").arg(width));
+            auto *controller = registry.find<ManagerRidersController>();
+            AddRiderDialog::open(std::nullopt);
+            co_await shots::settle(1200ms);
+            shots::save(window, out, QStringLiteral("staff-rider-form-add-%1").arg(width));
+            DialogHost::current()->topmost()->close();
+            AddRiderDialog::open(controller->riders().first());
+            co_await shots::settle(1200ms);
+            shots::save(window, out, QStringLiteral("staff-rider-form-edit-%1").arg(width));
+            DialogHost::current()->topmost()->close();
+            co_await shots::settle(200ms);
+            delete window;
+        }
+        {
+            // Rider 1 has routes assigned (one active, one not).
+            auto scope = std::make_unique<RouteScope>();
+            auto *page = new ManagerRiderDetailsScreen(QStringLiteral("1"));
+            QWidget *window = pageWindow(width, height, page);
+            co_await shots::settle(1500ms);
+            shots::save(window, out, QStringLiteral("staff-rider-details-%1").arg(width));
+            page->openActions();
+            co_await shots::settle(700ms);
+            shots::save(window, out, QStringLiteral("staff-rider-actions-%1").arg(width));
+            delete window;
+            auto *missing = new ManagerRiderDetailsScreen(QStringLiteral("abc"));
+            window = pageWindow(width, height, missing);
+            co_await shots::settle(500ms);
+            shots::save(window, out, QStringLiteral("staff-rider-not-found-%1").arg(width));
+            delete window;
+        }
+    }
+    registry.clear();
+    ConnectivityChecker::setInstance(nullptr);
+    if (previousBase.isEmpty())
+        qunsetenv("ZEMBORA_API_BASE_URL");
+    else
+        qputenv("ZEMBORA_API_BASE_URL", previousBase);
+}
