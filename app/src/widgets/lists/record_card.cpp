@@ -82,27 +82,27 @@ private:
 
 } // namespace
 
-QWidget *recordCard(const RecordCardSpec &spec)
+QWidget *recordCard(const RecordCardParts &parts)
 {
-    auto *card = new AccentCard(spec.accentTop, spec.accentBottom);
+    auto *card = new AccentCard(parts.accentTop, parts.accentBottom);
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(kShadowRoom + QMargins(kBar + 12, 12, 10, 12));
     v->setSpacing(10);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    top->addWidget(new AccentTile(spec.icon, spec.accentTop, spec.accentBottom, card), 0, Qt::AlignTop);
+    top->addWidget(new AccentTile(parts.icon, parts.accentTop, parts.accentBottom, card), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    TextLabel *title = listparts::label(spec.title, QStringLiteral("cardTitle"), 16, QFont::Bold);
+    TextLabel *title = listparts::label(parts.title, QStringLiteral("cardTitle"), 16, QFont::Bold);
     title->setWordWrap(true);
     texts->addWidget(title);
-    texts->addWidget(listparts::label(spec.subtitle, QStringLiteral("cardSubtitle"), 12, QFont::Normal, true));
+    texts->addWidget(listparts::label(parts.subtitle, QStringLiteral("cardSubtitle"), 12, QFont::Normal, true));
     top->addLayout(texts, 1);
-    for (QWidget *b : spec.buttons)
+    for (QWidget *b : parts.buttons)
         top->addWidget(b, 0, Qt::AlignTop);
     v->addLayout(top);
     QList<QWidget *> lines;
-    for (QWidget *line : spec.lines)
+    for (QWidget *line : parts.lines)
         if (line)
             lines.append(line);
     if (!lines.isEmpty()) {

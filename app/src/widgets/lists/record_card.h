@@ -12,7 +12,7 @@ namespace zembora {
 // bottom gradient) down its left edge; a top row with a small rounded tile in the accent holding the
 // white icon, the title (bold) over the subtitle (small, muted), and the given buttons; then, below a
 // thin divider, the given lines (null entries are skipped; no divider when none is left).
-struct RecordCardSpec {
+struct RecordCardParts {
     QColor accentTop;
     QColor accentBottom;
     QString icon;
@@ -22,6 +22,6 @@ struct RecordCardSpec {
     QList<QWidget *> lines;
 };
 
-QWidget *recordCard(const RecordCardSpec &spec);
+QWidget *recordCard(const RecordCardParts &parts);
 
 } // namespace zembora
