@@ -28,16 +28,9 @@ using namespace zembora;
 
 QCoro::Task<> shootLogistics(QString out)
 {
-    AppTheme::apply(AppTheme::makeLight());
+    shots::ManagerBackend backend;
+    devserver::DevServer &server = backend.server;
     Registry &registry = Registry::instance();
-    registry.clear();
-    devserver::DevServer server;
-    server.start(0);
-    const QByteArray previousBase = qgetenv("ZEMBORA_API_BASE_URL");
-    qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
-    ManualConnectivityChecker checker(true);
-    ConnectivityChecker::setInstance(&checker);
-    shots::signInManager(registry.put(std::make_unique<AuthController>()), server);
 
     for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
         for (const bool centers : {false, true}) {
@@ -115,10 +108,4 @@ QCoro::Task<> shootLogistics(QString out)
         shots::save(view, out, QStringLiteral("logistics-shell-400"));
         delete view;
     }
-    registry.clear();
-    ConnectivityChecker::setInstance(nullptr);
-    if (previousBase.isEmpty())
-        qunsetenv("ZEMBORA_API_BASE_URL");
-    else
-        qputenv("ZEMBORA_API_BASE_URL", previousBase);
 }

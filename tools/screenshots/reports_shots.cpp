@@ -47,19 +47,11 @@ int fullHeight(QWidget *window)
 
 QCoro::Task<> shootReports(QString out)
 {
-    AppTheme::apply(AppTheme::makeLight());
+    shots::ManagerBackend backend;
+    devserver::DevServer &server = backend.server;
     Registry &registry = Registry::instance();
-    registry.clear();
-    devserver::DevServer server;
-    server.start(0);
-    const QByteArray previousBase = qgetenv("ZEMBORA_API_BASE_URL");
-    qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
-    ManualConnectivityChecker checker(true);
-    ConnectivityChecker::setInstance(&checker);
-
-    shots::signInManager(registry.put(std::make_unique<AuthController>()), server);
     registry.put(std::make_unique<SyncService>());
-    checker.setOnline(true);
+    backend.checker.setOnline(true);
 
     for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
         for (const QString &period : {QStringLiteral("This Month"), QStringLiteral("Past 1 Year")}) {
@@ -112,10 +104,4 @@ QCoro::Task<> shootReports(QString out)
         save(view, out, QStringLiteral("reports-shell-400"));
         delete view;
     }
-    registry.clear();
-    ConnectivityChecker::setInstance(nullptr);
-    if (previousBase.isEmpty())
-        qunsetenv("ZEMBORA_API_BASE_URL");
-    else
-        qputenv("ZEMBORA_API_BASE_URL", previousBase);
 }

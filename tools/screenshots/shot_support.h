@@ -17,8 +17,10 @@
 #include "controllers/auth_controller.h"
 #include "dev_server.h"
 #include "models/user.h"
+#include "platform/connectivity_checker.h"
 #include "platform/registry.h"
 #include "platform/router.h"
+#include "theme/app_theme.h"
 #include "zembora_app.h"
 
 namespace shots {
@@ -131,5 +133,38 @@ inline void signInManager(zembora::AuthController *auth, devserver::DevServer &s
                                                           {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}});
     auth->setSession(manager, QString::fromLatin1(token));
 }
+
+// A shot group's world: the light theme, an empty registry, the development backend in-process as the base
+// address, a connectivity checker that reports online and a signed-in manager. All of it is undone at the end.
+class ManagerBackend {
+public:
+    ManagerBackend() : m_previousBase(qgetenv("ZEMBORA_API_BASE_URL"))
+    {
+        zembora::AppTheme::apply(zembora::AppTheme::makeLight());
+        zembora::Registry &registry = zembora::Registry::instance();
+        registry.clear();
+        server.start(0);
+        qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
+        zembora::ConnectivityChecker::setInstance(&checker);
+        signInManager(registry.put(std::make_unique<zembora::AuthController>()), server);
+    }
+    ~ManagerBackend()
+    {
+        zembora::Registry::instance().clear();
+        zembora::ConnectivityChecker::setInstance(nullptr);
+        if (m_previousBase.isEmpty())
+            qunsetenv("ZEMBORA_API_BASE_URL");
+        else
+            qputenv("ZEMBORA_API_BASE_URL", m_previousBase);
+    }
+    ManagerBackend(const ManagerBackend &) = delete;
+    ManagerBackend &operator=(const ManagerBackend &) = delete;
+
+    devserver::DevServer server;
+    zembora::ManualConnectivityChecker checker{true};
+
+private:
+    QByteArray m_previousBase;
+};
 
 } // namespace shots

@@ -45,16 +45,8 @@ QWidget *pageWindow(int width, int height, QWidget *page)
 
 QCoro::Task<> shootStaff(QString out)
 {
-    AppTheme::apply(AppTheme::makeLight());
+    shots::ManagerBackend backend;
     Registry &registry = Registry::instance();
-    registry.clear();
-    devserver::DevServer server;
-    server.start(0);
-    const QByteArray previousBase = qgetenv("ZEMBORA_API_BASE_URL");
-    qputenv("ZEMBORA_API_BASE_URL", server.baseUrl().toUtf8());
-    ManualConnectivityChecker checker(true);
-    ConnectivityChecker::setInstance(&checker);
-    shots::signInManager(registry.put(std::make_unique<AuthController>()), server);
 
     for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
         {
@@ -116,10 +108,4 @@ QCoro::Task<> shootStaff(QString out)
             delete window;
         }
     }
-    registry.clear();
-    ConnectivityChecker::setInstance(nullptr);
-    if (previousBase.isEmpty())
-        qunsetenv("ZEMBORA_API_BASE_URL");
-    else
-        qputenv("ZEMBORA_API_BASE_URL", previousBase);
 }
