@@ -24,7 +24,7 @@
 #include "widgets/custom_text_field.h"
 #include "widgets/form_dropdown.h"
 #include "widgets/lists/card_list.h"
-#include "widgets/lists/people_status_chip.h"
+#include "widgets/lists/status_chip.h"
 #include "widgets/side_drawer.h"
 #include "widgets/responsive_dialog_wrapper.h"
 #include "widgets/text_label.h"

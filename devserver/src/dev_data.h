@@ -22,6 +22,9 @@ struct Account {
     QString role;
     bool needsCode = false; // asks for the e-mailed six-digit code
     QString idNumber;       // national ID, for the forgotten-password check
+    // The record this account signs in as: the rider's employee id, the farmer's farmer id, the supplier's
+    // supplier id (0 for the other types).
+    qint64 recordId = 0;
 };
 
 // A six-digit code that was "e-mailed" (printed on the backend's console).

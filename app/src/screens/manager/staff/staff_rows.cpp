@@ -9,7 +9,7 @@
 #include "models/manager/staff_model.h"
 #include "theme/app_theme.h"
 #include "widgets/lists/info_row.h"
-#include "widgets/lists/people_status_chip.h"
+#include "widgets/lists/status_chip.h"
 #include "widgets/lists/record_card.h"
 #include "widgets/lists/table_panel.h"
 
