@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "inventory_store.h"
+
 namespace devserver {
 
 struct Account {
@@ -49,6 +51,7 @@ struct DevData {
     QJsonArray collections; // newest first; the manager list's row layout
     QJsonArray prices;      // price per litre history, newest first: {"id", "price", "effective_date", "created_at", "is_current"}
     QSet<QString> receivedUuids; // collection "uuid"s already booked (idempotency)
+    InventoryStore inventory;    // the agro-vet store: products, suppliers, orders, stock ledger, invoices
 
     // Sign-in.
     QHash<QString, PendingCode> pendingSignIns; // by temporary token: the sign-ins waiting for their code

@@ -22,6 +22,8 @@ void installLogisticsEndpoints(DevServer &server);
 void installStaffEndpoints(DevServer &server);
 // The manager's collection analytics, computed from the stored collections.
 void installAnalyticsEndpoint(DevServer &server);
+// The manager's agro-vet store: products, suppliers, purchase orders, stock ledger, invoices.
+void installInventoryEndpoints(DevServer &server);
 
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").
