@@ -4,6 +4,7 @@
 
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/inventory/manager_inventory_screen.h"
 #include "screens/manager/logistics/manager_logistics_screen.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
@@ -51,13 +52,9 @@ QWidget *managerFinance(const RouteMatch &m)
 QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
 QWidget *managerInventory(const RouteMatch &m)
 {
-    return sectionPlaceholder(m, "MANAGER INVENTORY",
-                              {{"/manager/inventory/products", "MANAGER PRODUCTS"},
-                               {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
-                               {"/manager/inventory/stock-transactions", "MANAGER STOCK TRANSACTIONS"},
-                               {"/manager/inventory/invoices", "MANAGER INVOICES"},
-                               {"/manager/inventory/requests", "MANAGER FARMER REQUESTS"},
-                               {"/manager/inventory/suppliers", "MANAGER SUPPLIERS"}});
+    if (m.path.startsWith(QLatin1String("/manager/inventory/requests")))
+        return placeholder("MANAGER FARMER REQUESTS");
+    return new ManagerInventoryScreen(m.location);
 }
 QWidget *managerOperations(const RouteMatch &) { return new ManagerOperationsScreen(); }
 QWidget *staffDashboard(const RouteMatch &) { return placeholder("STAFF DASHBOARD"); }
