@@ -20,6 +20,8 @@ void installOperationsEndpoints(DevServer &server);
 void installLogisticsEndpoints(DevServer &server);
 // The dairy's employees (riders among them) and the roles.
 void installStaffEndpoints(DevServer &server);
+// The manager's view of the farmers' payments, deductions and loans, with deductions and loans recorded.
+void installFinanceEndpoints(DevServer &server);
 // The manager's collection analytics, computed from the stored collections.
 void installAnalyticsEndpoint(DevServer &server);
 
