@@ -18,6 +18,7 @@ void installEndpoints(DevServer &server)
     installLogisticsEndpoints(server);
     installStaffEndpoints(server);
     installFinanceEndpoints(server);
+    installFarmerPortalEndpoints(server);
 }
 
 } // namespace devserver

@@ -24,6 +24,8 @@ void installStaffEndpoints(DevServer &server);
 void installFinanceEndpoints(DevServer &server);
 // The manager's collection analytics, computed from the stored collections.
 void installAnalyticsEndpoint(DevServer &server);
+// The signed-in farmer's dashboard, deliveries, payments, deductions and loans.
+void installFarmerPortalEndpoints(DevServer &server);
 
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").
