@@ -189,6 +189,7 @@ DevData::DevData(QDate today)
                                    {QStringLiteral("created_at"), QDateTime(effective, QTime(9, 0)).toString(Qt::ISODate)},
                                    {QStringLiteral("is_current"), i == 0}});
     }
+    seedFinance(today);
 }
 
 const Account *DevData::accountByEmail(const QString &email) const

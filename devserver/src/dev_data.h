@@ -49,6 +49,19 @@ struct DevData {
     QJsonArray collections; // newest first; the manager list's row layout
     QJsonArray prices;      // price per litre history, newest first: {"id", "price", "effective_date", "created_at", "is_current"}
     QSet<QString> receivedUuids; // collection "uuid"s already booked (idempotency)
+    // The farmers' finance, newest first (finance_data.cpp). Every row names its farmer with "farmer_id",
+    // "farmer_name" and "farmer_number", and carries "created_at".
+    // payments: one per farmer and month, from the collections and prices less that month's deductions:
+    //   "month_year" ("yyyy-MM", absent on one row), "total_litres", "gross_amount", "total_deductions",
+    //   "net_payment", "payment_status" ("paid", "processed" or "pending").
+    // deductions: "deduction_type" ("input", "ai_service", "vet", "transport", "loan", "other"), "amount",
+    //   "balance", "recovery_period" (absent on some), "status" ("active", "recovered", "cancelled").
+    // loans: "principal_amount", "interest_rate" (absent on some), "total_amount", "outstanding_balance",
+    //   "installments", "status" ("active", "cleared", "defaulted").
+    // Some amounts are numeric texts ("1500.00"), as a backend may send them.
+    QJsonArray payments;
+    QJsonArray deductions;
+    QJsonArray loans;
 
     // Sign-in.
     QHash<QString, PendingCode> pendingSignIns; // by temporary token: the sign-ins waiting for their code
@@ -81,10 +94,22 @@ struct DevData {
 
     // Books a collection once per "uuid"; false when the uuid was booked before.
     bool bookCollection(QJsonObject collection);
+    // Records a deduction or a loan on top of its list, status "active", with its balance; the values are
+    // stored as given (the endpoints check them). An empty object when the farmer is unknown.
+    QJsonObject addDeduction(qint64 farmerId, const QString &type, const QJsonValue &amount,
+                             const QJsonValue &recoveryPeriod);
+    QJsonObject addLoan(qint64 farmerId, const QJsonValue &principal, const QJsonValue &interestRate,
+                        const QJsonValue &total, qint64 installments);
+    // The rows of `records` (payments, deductions or loans) that belong to one farmer, in their order.
+    static QJsonArray ofFarmer(const QJsonArray &records, qint64 farmerId);
+
     // Called with each collection as booked (the program keeps a journal of them).
     std::function<void(const QJsonObject &)> onBooked;
 
     qint64 nextCollectionId = 1;
+
+private:
+    void seedFinance(QDate today);
 };
 
 } // namespace devserver

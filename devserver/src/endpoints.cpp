@@ -17,6 +17,8 @@ void installEndpoints(DevServer &server)
     installAnalyticsEndpoint(server);
     installLogisticsEndpoints(server);
     installStaffEndpoints(server);
+    installFinanceEndpoints(server);
+    installFarmerPortalEndpoints(server);
 }
 
 } // namespace devserver

@@ -20,8 +20,12 @@ void installOperationsEndpoints(DevServer &server);
 void installLogisticsEndpoints(DevServer &server);
 // The dairy's employees (riders among them) and the roles.
 void installStaffEndpoints(DevServer &server);
+// The manager's view of the farmers' payments, deductions and loans, with deductions and loans recorded.
+void installFinanceEndpoints(DevServer &server);
 // The manager's collection analytics, computed from the stored collections.
 void installAnalyticsEndpoint(DevServer &server);
+// The signed-in farmer's dashboard, deliveries, payments, deductions and loans.
+void installFarmerPortalEndpoints(DevServer &server);
 
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").

@@ -134,19 +134,7 @@ Reply book(DevData &data, const QJsonObject &row)
 
 QJsonObject page(const QJsonArray &items, const Request &request, int defaultLimit)
 {
-    const int askedLimit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
-    const int limit = qBound(1, askedLimit > 0 ? askedLimit : defaultLimit, 1000);
-    const int total = int(items.size());
-    const int totalPages = qMax(1, (total + limit - 1) / limit);
-    const int pageNo = qMax(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
-    QJsonArray rows;
-    for (int i = (pageNo - 1) * limit; i < qMin(total, pageNo * limit); ++i)
-        rows.append(items[i]);
-    return QJsonObject{{QStringLiteral("data"), rows},
-                       {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("page"), pageNo},
-                                                                  {QStringLiteral("limit"), limit},
-                                                                  {QStringLiteral("total"), total},
-                                                                  {QStringLiteral("totalPages"), totalPages}}}};
+    return pageOf(items, request.query, defaultLimit);
 }
 
 QJsonArray withKey(const QJsonArray &items, const QString &key, qint64 id)

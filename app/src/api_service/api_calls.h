@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -26,5 +27,9 @@ QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *servic
 // dropped.
 QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray body, const char *service,
                         const char *operation);
+
+// GET with a query; the decoded reply's "data" member, which must be an object ("Server returned an
+// unexpected response format." otherwise). Failures are passed on unchanged, without a console line.
+QCoro::Task<QJsonObject> getDataObject(HttpHelper http, QString path, QueryParams query);
 
 } // namespace zembora::apicalls

@@ -3,6 +3,8 @@
 #include "api_service/auth_api_service.h"
 #include "controllers/app_version_controller.h"
 #include "controllers/auth_controller.h"
+#include "controllers/farmer/farmer_dashboard_controller.h"
+#include "controllers/farmer/farmer_list_controllers.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
 #include "controllers/manager/manager_logistics_controller.h"
@@ -46,6 +48,16 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerStaffController>([] { return std::make_unique<ManagerStaffController>(); });
     // Row 17.
     r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
+    // Row 18.
+    r.lazyPut<FarmerDashboardController>([] { return std::make_unique<FarmerDashboardController>(); });
+    // Row 19.
+    r.lazyPut<FarmerDeductionsController>([] { return std::make_unique<FarmerDeductionsController>(); });
+    // Row 20.
+    r.lazyPut<FarmerDeliveriesController>([] { return std::make_unique<FarmerDeliveriesController>(); });
+    // Row 22.
+    r.lazyPut<FarmerLoansController>([] { return std::make_unique<FarmerLoansController>(); });
+    // Row 23.
+    r.lazyPut<FarmerPaymentsController>([] { return std::make_unique<FarmerPaymentsController>(); });
 }
 
 } // namespace zembora

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "screens/farmer/farmer_dashboard_screen.h"
+#include "screens/farmer/farmer_finance_screen.h"
+#include "screens/farmer/farmer_lists.h"
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
 #include "screens/manager/logistics/manager_logistics_screen.h"
@@ -69,15 +72,9 @@ QWidget *staffReports(const RouteMatch &) { return placeholder("STAFF REPORTS");
 QWidget *riderDashboard(const RouteMatch &) { return placeholder("RIDER DASHBOARD"); }
 QWidget *riderCollections(const RouteMatch &) { return placeholder("RIDER COLLECTIONS"); }
 QWidget *riderRoute(const RouteMatch &) { return placeholder("RIDER ROUTE"); }
-QWidget *farmerDashboard(const RouteMatch &) { return placeholder("FARMER DASHBOARD"); }
-QWidget *farmerDeliveries(const RouteMatch &) { return placeholder("FARMER DELIVERIES"); }
-QWidget *farmerFinance(const RouteMatch &m)
-{
-    return sectionPlaceholder(m, "FARMER FINANCE",
-                              {{"/farmer/financials/payments", "FARMER PAYMENTS"},
-                               {"/farmer/financials/deductions", "FARMER DEDUCTIONS"},
-                               {"/farmer/financials/loans", "FARMER LOANS"}});
-}
+QWidget *farmerDashboard(const RouteMatch &) { return new FarmerDashboardScreen(); }
+QWidget *farmerDeliveries(const RouteMatch &) { return new FarmerDeliveriesScreen(); }
+QWidget *farmerFinance(const RouteMatch &m) { return new FarmerFinanceScreen(m.location); }
 QWidget *farmerAgrovetProducts(const RouteMatch &) { return placeholder("FARMER AGROVET PRODUCTS"); }
 QWidget *supplierDashboard(const RouteMatch &) { return placeholder("SUPPLIER DASHBOARD"); }
 QWidget *supplierOrders(const RouteMatch &) { return placeholder("SUPPLIER ORDERS"); }
