@@ -1,5 +1,7 @@
 #pragma once
 
+class QJsonArray;
+class QJsonObject;
 class QString;
 
 namespace devserver {
@@ -20,6 +22,11 @@ void installOperationsEndpoints(DevServer &server);
 void installLogisticsEndpoints(DevServer &server);
 // The dairy's employees (riders among them) and the roles.
 void installStaffEndpoints(DevServer &server);
+// The manager's side of the farmers' agro-vet requests (list, status change).
+void installFarmerRequestEndpoints(DevServer &server);
+// One page of requests in the shape {"items", "totalItems", "totalPages", "currentPage"}, rows without their
+// history; `page` and `limit` from 1.
+QJsonObject requestsPage(const QJsonArray &requests, int page, int limit);
 // The manager's collection analytics, computed from the stored collections.
 void installAnalyticsEndpoint(DevServer &server);
 
