@@ -95,15 +95,31 @@ DevData::DevData(QDate today)
     for (qsizetype i = 0; i < 4; ++i)
         sampleRiders.append(riders().at(i));
 
+    // Middle names: some null, some "", some given; one farmer without a phone; statuses varied, one absent.
+    const char *const middleNames[] = {"Njambi", "Atieno", "Wangari", "Chepkoech", "Nyokabi"};
+    const char *const farmerStatuses[] = {"active", "active", "inactive", "active", "suspended", "active", "pending"};
     for (int i = 0; i < 24; ++i) {
         const qint64 center = i % (centerId - 1) + 1;
-        farmers.append(QJsonObject{{QStringLiteral("id"), i + 1},
-                                   {QStringLiteral("first_name"), QString::fromLatin1(kFirstNames[i % 20])},
-                                   {QStringLiteral("last_name"), QString::fromLatin1(kLastNames[(i * 7) % 12])},
-                                   {QStringLiteral("farmer_number"), QStringLiteral("FRM-%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
-                                   {QStringLiteral("phone"), QStringLiteral("07%1").arg(22000000 + i * 137)},
-                                   {QStringLiteral("collection_center_id"), center},
-                                   {QStringLiteral("route_id"), findById(centers, center).value(QStringLiteral("route_id"))}});
+        const QJsonObject c = findById(centers, center);
+        QJsonObject farmer{{QStringLiteral("id"), i + 1},
+                           {QStringLiteral("first_name"), QString::fromLatin1(kFirstNames[i % 20])},
+                           {QStringLiteral("middle_name"), i % 3 == 0 ? QJsonValue(QJsonValue::Null)
+                                                           : i % 3 == 1 ? QJsonValue(QString())
+                                                                        : QJsonValue(QString::fromLatin1(middleNames[i % 5]))},
+                           {QStringLiteral("last_name"), QString::fromLatin1(kLastNames[(i * 7) % 12])},
+                           {QStringLiteral("farmer_number"), QStringLiteral("FRM-%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
+                           {QStringLiteral("national_id"), QStringLiteral("%1").arg(30120000 + i * 731)},
+                           {QStringLiteral("collection_center_id"), center},
+                           {QStringLiteral("collection_center_name"), c.value(QStringLiteral("name"))},
+                           {QStringLiteral("route_id"), c.value(QStringLiteral("route_id"))},
+                           {QStringLiteral("route_name"), c.value(QStringLiteral("route_name"))},
+                           {QStringLiteral("created_at"),
+                            QDateTime(today.addDays(-700 + i * 23), QTime(7, 45), Qt::UTC).toString(Qt::ISODate)}};
+        if (i != 6)
+            farmer.insert(QStringLiteral("phone"), QStringLiteral("07%1").arg(22000000 + i * 137));
+        if (i != 9)
+            farmer.insert(QStringLiteral("status"), QString::fromLatin1(farmerStatuses[i % 7]));
+        farmers.append(farmer);
     }
 
     // Further routes and centres, added after the farmers so that their sample stays as it was: twelve

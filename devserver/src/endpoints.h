@@ -16,12 +16,14 @@ void installVersionEndpoints(DevServer &server);
 void installTestEndpoints(DevServer &server);
 void installDashboardEndpoints(DevServer &server);
 void installPricingEndpoints(DevServer &server);
-// The manager's collections and lookups, all farmers, the rider's collection endpoint.
+// The manager's collections and lookups, the rider's collection endpoint.
 void installOperationsEndpoints(DevServer &server);
 // The manager's routes and collection centres (list, create, change, delete).
 void installLogisticsEndpoints(DevServer &server);
 // The dairy's employees (riders among them) and the roles.
 void installStaffEndpoints(DevServer &server);
+// The manager's farmer register (list, one with its collection history, create, change, delete).
+void installFarmerEndpoints(DevServer &server);
 // The manager's side of the farmers' agro-vet requests (list, status change).
 void installFarmerRequestEndpoints(DevServer &server);
 // One page of requests in the shape {"items", "totalItems", "totalPages", "currentPage"}, rows without their

@@ -91,7 +91,7 @@ void installFarmerRequestEndpoints(DevServer &server)
         const QString from = stored.value(QStringLiteral("status")).toString();
         const QString to = status.toString();
         if (!allowedChange(from, to))
-            return Reply::error(409, QStringLiteral("A %1 request cannot become %2").arg(from, to));
+            return Reply::error(409, QStringLiteral("Cannot change a request from %1 to %2").arg(from, to));
 
         QJsonObject changed = stored;
         if (to == QLatin1String("approved")) {
