@@ -1,7 +1,6 @@
 // The farmer pages on the development backend: the list at 599/600 wide, the farmer form, the details page
 // at 1024/1025 wide with its chart, and the request review with its three dialogs.
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QJsonDocument>
 #include <QLayout>
 #include <QStackedWidget>
@@ -193,7 +192,7 @@ private slots:
         QCOMPARE(form->firstName()->errorText(), QStringLiteral("Required"));
         QCOMPARE(form->middleName()->errorText(), QString());
         QCOMPARE(form->routeField()->errorText(), QStringLiteral("Required"));
-        QCOMPARE(form->centerField()->comboBox()->placeholderText(), QStringLiteral("Select Route first"));
+        QCOMPARE(form->centerField()->toolTip(), QStringLiteral("Select Route first"));
         QVERIFY(!form->centerField()->isChoiceEnabled());
 
         // Route 1 (centres 1 and 2): a centre; choosing route 1 again keeps it, route 2 clears it.
@@ -204,7 +203,7 @@ private slots:
         QCOMPARE(form->chosenCenter(), std::optional<qint64>(2));
         form->chooseRoute(2);
         QVERIFY(!form->chosenCenter());
-        QCOMPARE(form->centerField()->comboBox()->placeholderText(), QStringLiteral("Please select Collection Center"));
+        QCOMPARE(form->centerField()->toolTip(), QStringLiteral("Please select Collection Center"));
         QCOMPARE(form->centerField()->items().size(), 2); // centres 3 and 4, those of route 2
         form->chooseRoute(1);
         form->centerField()->choose(1);

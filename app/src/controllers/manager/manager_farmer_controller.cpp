@@ -48,8 +48,11 @@ ManagerFarmerController::ManagerFarmerController(QObject *parent)
       m_farmers(QStringLiteral("Failed to fetch farmers: "),
                 [api = m_api](int limit, int page) { return api.getFarmers(page, limit); }, this),
       m_requests(QStringLiteral("Failed to fetch farmer requests: "),
-                 [api = m_api](int limit, int page) { return api.getFarmerRequests(page, limit); }, this)
+                 [api = m_api](int limit, int page) { return api.getFarmerRequests(page, limit); }, this),
+      m_details(QStringLiteral("Failed to fetch farmer details: "), this)
 {
+    connect(&m_details, &DetailsLoad::detailsChanged, this, &ManagerFarmerController::farmerDetailsChanged);
+    connect(&m_details, &DetailsLoad::isLoadingChanged, this, &ManagerFarmerController::isLoadingDetailsChanged);
     // One page size serves both lists, whichever control changed it.
     connect(&m_farmers, &PagedListBase::pagingChanged, this, [this] { m_requests.storePageSize(m_farmers.pageSize()); });
     connect(&m_requests, &PagedListBase::pagingChanged, this, [this] { m_farmers.storePageSize(m_requests.pageSize()); });
@@ -119,49 +122,6 @@ QByteArray ManagerFarmerController::farmerBody(const QString &farmerNumber, cons
 }
 
 // --- One farmer ---
-
-void ManagerFarmerController::setDetails(std::optional<QJsonObject> details, bool loading)
-{
-    if (details != m_details) {
-        m_details = std::move(details);
-        emit farmerDetailsChanged();
-    }
-    if (loading != m_loadingDetails) {
-        m_loadingDetails = loading;
-        emit isLoadingDetailsChanged();
-    }
-}
-
-void ManagerFarmerController::clearFarmerDetails()
-{
-    ++m_detailsGeneration;
-    setDetails(std::nullopt, false);
-}
-
-QCoro::Task<> ManagerFarmerController::fetchFarmerDetails(qint64 id)
-{
-    QPointer<ManagerFarmerController> self(this);
-    const quint64 generation = ++m_detailsGeneration;
-    setDetails(std::nullopt, true);
-    const ManagerFarmerApiService api = m_api;
-    std::exception_ptr failure;
-    QJsonObject details;
-    try {
-        QCoro::Task<QJsonObject> request = api.getFarmerById(id);
-        details = co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || generation != self->m_detailsGeneration)
-        co_return; // a newer load (or none at all) owns the page
-    if (failure) {
-        self->setDetails(std::nullopt, false);
-        DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to fetch farmer details: ") + AppError::textOf(failure)),
-                                     TitleText(QStringLiteral("Error")));
-        co_return;
-    }
-    self->setDetails(std::move(details), false);
-}
 
 // --- Agro-vet requests ---
 

@@ -12,6 +12,7 @@
 
 #include "api_service/manager_farmer_api_service.h"
 #include "api_service/manager_logistics_api_service.h"
+#include "controllers/details_load.h"
 #include "controllers/paged_list.h"
 #include "models/manager/collection_center_model.h"
 #include "models/manager/farmer_model.h"
@@ -75,13 +76,13 @@ public:
     static QString farmerLocation(qint64 id);
 
     // --- One farmer ---
-    const std::optional<QJsonObject> &farmerDetails() const { return m_details; }
-    bool isLoadingDetails() const { return m_loadingDetails; }
+    const std::optional<QJsonObject> &farmerDetails() const { return m_details.details(); }
+    bool isLoadingDetails() const { return m_details.isLoading(); }
     // Supersedes any earlier details load. A failure shows "Failed to fetch farmer details: " and the
     // error's text form.
-    QCoro::Task<> fetchFarmerDetails(qint64 id);
+    QCoro::Task<> fetchFarmerDetails(qint64 id) { return m_details.load(m_api.getFarmerById(id)); }
     // No farmer shown and no details load running (an id that is not a number).
-    void clearFarmerDetails();
+    void clearFarmerDetails() { m_details.clear(); }
 
     // --- Agro-vet requests ---
     PagedList<FarmerRequestRow> *requestsList() { return &m_requests; }
@@ -112,7 +113,6 @@ signals:
     void lookupsChanged();
 
 private:
-    void setDetails(std::optional<QJsonObject> details, bool loading);
     void setLookups(std::optional<QList<RouteModel>> routes, std::optional<QList<CollectionCenterModel>> centers,
                     bool loading);
 
@@ -120,9 +120,7 @@ private:
     ManagerLogisticsApiService m_logisticsApi;
     PagedList<FarmerModel> m_farmers;
     PagedList<FarmerRequestRow> m_requests;
-    std::optional<QJsonObject> m_details;
-    bool m_loadingDetails = false;
-    quint64 m_detailsGeneration = 0;
+    DetailsLoad m_details;
     QList<RouteModel> m_routes;
     QList<CollectionCenterModel> m_centers;
     bool m_loadingLookups = false;

@@ -1,6 +1,5 @@
 #include "screens/manager/farmers/add_farmer_dialog.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -151,18 +150,19 @@ void AddFarmerDialog::arrange(bool stacked)
     // Six equal columns: halves for two fields, thirds for three.
     for (int c = 0; c < 6; ++c)
         m_grid->setColumnStretch(c, 1);
-    m_grid->addWidget(m_number, 0, 0, 1, 3);
-    m_grid->addWidget(m_nationalId, 0, 3, 1, 3);
-    m_grid->addWidget(m_first, 1, 0, 1, 2);
-    m_grid->addWidget(m_middle, 1, 2, 1, 2);
-    m_grid->addWidget(m_last, 1, 4, 1, 2);
+    // Top-aligned: a field showing its message grows downwards only.
+    m_grid->addWidget(m_number, 0, 0, 1, 3, Qt::AlignTop);
+    m_grid->addWidget(m_nationalId, 0, 3, 1, 3, Qt::AlignTop);
+    m_grid->addWidget(m_first, 1, 0, 1, 2, Qt::AlignTop);
+    m_grid->addWidget(m_middle, 1, 2, 1, 2, Qt::AlignTop);
+    m_grid->addWidget(m_last, 1, 4, 1, 2, Qt::AlignTop);
     m_grid->addWidget(m_phone, 2, 0, 1, 6);
     m_grid->addWidget(m_heading, 3, 0, 1, 6);
     m_grid->addWidget(m_assignment, 4, 0, 1, 6);
     m_assignmentGrid->setColumnStretch(0, 1);
     m_assignmentGrid->setColumnStretch(1, 1);
-    m_assignmentGrid->addWidget(m_route, 0, 0);
-    m_assignmentGrid->addWidget(m_center, 0, 1);
+    m_assignmentGrid->addWidget(m_route, 0, 0, Qt::AlignTop);
+    m_assignmentGrid->addWidget(m_center, 0, 1, Qt::AlignTop);
 }
 
 void AddFarmerDialog::chooseRoute(qint64 routeId)
@@ -197,7 +197,7 @@ void AddFarmerDialog::syncLookups()
     if (m_routeId && !routeListed && m_farmer && m_farmer->routeId == m_routeId)
         routeItems.append({m_farmer->routeName.value_or(QStringLiteral("Route #") + QString::number(*m_routeId)),
                            QString::number(*m_routeId)});
-    m_route->comboBox()->setPlaceholderText(QStringLiteral("Please select Route"));
+    m_route->setToolTip(m_routeId ? QString() : QStringLiteral("Please select Route"));
     m_route->setItems(routeItems);
     m_route->setValue(m_routeId ? std::optional<QString>(QString::number(*m_routeId)) : std::nullopt);
 
@@ -212,8 +212,8 @@ void AddFarmerDialog::syncLookups()
     if (m_centerId && !centerListed && m_farmer && m_farmer->collectionCenterId == m_centerId)
         centerItems.append({m_farmer->collectionCenterName.value_or(QStringLiteral("Center #") + QString::number(*m_centerId)),
                             QString::number(*m_centerId)});
-    m_center->comboBox()->setPlaceholderText(m_routeId ? QStringLiteral("Please select Collection Center")
-                                                       : QStringLiteral("Select Route first"));
+    m_center->setToolTip(m_routeId ? (m_centerId ? QString() : QStringLiteral("Please select Collection Center"))
+                                   : QStringLiteral("Select Route first"));
     m_center->setItems(centerItems);
     m_center->setValue(m_centerId ? std::optional<QString>(QString::number(*m_centerId)) : std::nullopt);
     m_center->setChoiceEnabled(m_routeId.has_value());

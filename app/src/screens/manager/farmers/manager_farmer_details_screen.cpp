@@ -279,6 +279,7 @@ QWidget *ManagerFarmerDetailsScreen::buildActions()
     column->setSpacing(0);
     auto *head = new QHBoxLayout();
     head->setContentsMargins(16, 16, 8, 12);
+    head->setSpacing(10);
     head->addWidget(new IconView(QStringLiteral("person-gear"), 20, kBlue));
     TextLabel *title = text(QStringLiteral("Farmer Actions"), 18, QFont::Bold);
     title->setObjectName(QStringLiteral("actionsTitle"));
