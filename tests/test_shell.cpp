@@ -174,7 +174,7 @@ private slots:
         QTRY_VERIFY(shell());
         Router::instance().push(QStringLiteral("/manager/farmers"));
         QPointer<QWidget> page = shell()->outlet()->page();
-        QCOMPARE(shownTitle(), QStringLiteral("MANAGER FARMERS"));
+        QCOMPARE(shownTitle(), QStringLiteral("ManagerFarmersScreen"));
         auto *menuButton = findNamed<QAbstractButton>(shell(), QStringLiteral("drawerButton"));
         QVERIFY(!menuButton->isVisible());
         QVERIFY(shell()->sideBar()->isVisible());
@@ -229,7 +229,7 @@ private slots:
     {
         signIn(QStringLiteral("manager"));
         QTRY_VERIFY(shell());
-        Router::instance().push(QStringLiteral("/manager/farmers"));
+        Router::instance().push(QStringLiteral("/manager/inventory/purchase-orders"));
         auto *session = Registry::instance().find<SessionManager>();
         QSignalSpy activity(session, &SessionManager::activityRecorded);
         QWidget *page = shell()->outlet()->page();

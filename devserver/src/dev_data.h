@@ -62,6 +62,12 @@ struct DevData {
     QJsonArray payments;
     QJsonArray deductions;
     QJsonArray loans;
+    // The farmers' agro-vet requests, newest first: {"id", "farmer_id", "farmer_first_name", "farmer_last_name",
+    // "farmer_number", "product_id", "product_name", "product_unit_price" (absent for some), "quantity" (a number
+    // or numeric text), "approved_price" (null until approved), "status", "created_at", "updated_at",
+    // "history"}. The history lists the status changes oldest first: {"new_status", "created_at",
+    // "staff_first_name", "staff_last_name"}, the names null when nobody is named (the farmer's own request).
+    QJsonArray farmerRequests;
 
     // Sign-in.
     QHash<QString, PendingCode> pendingSignIns; // by temporary token: the sign-ins waiting for their code
@@ -91,6 +97,20 @@ struct DevData {
     QJsonArray riders() const;
     QJsonObject rider(qint64 id) const;
     QJsonObject role(qint64 id) const;
+
+    // The agro-vet request with this id, its "history" included (empty when none).
+    QJsonObject farmerRequest(qint64 id) const;
+    // A new pending request of the farmer for the product, at the top of the store, with its first history
+    // entry; `unitPrice` undefined leaves "product_unit_price" out. Returns the stored record (empty when the
+    // farmer is unknown).
+    QJsonObject addFarmerRequest(qint64 farmerId, qint64 productId, const QString &productName,
+                                 const QJsonValue &unitPrice, const QJsonValue &quantity, const QDateTime &at);
+    // Sets the request's "status" and "updated_at" and appends the change to its history; empty staff names
+    // are stored as null. False for an unknown id.
+    bool addRequestHistory(qint64 id, const QString &newStatus, const QDateTime &at, const QString &staffFirstName = {},
+                           const QString &staffLastName = {});
+    // The index of the request with this id in `farmerRequests`; -1 when none.
+    qsizetype indexOfRequest(qint64 id) const;
 
     // Books a collection once per "uuid"; false when the uuid was booked before.
     bool bookCollection(QJsonObject collection);

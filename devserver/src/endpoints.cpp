@@ -19,6 +19,8 @@ void installEndpoints(DevServer &server)
     installStaffEndpoints(server);
     installFinanceEndpoints(server);
     installFarmerPortalEndpoints(server);
+    installFarmerEndpoints(server);
+    installFarmerRequestEndpoints(server);
 }
 
 } // namespace devserver

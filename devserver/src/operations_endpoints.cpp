@@ -148,7 +148,7 @@ QJsonArray withKey(const QJsonArray &items, const QString &key, qint64 id)
 
 } // namespace
 
-// The manager's collections and lookups, the list of all farmers and the rider's recording endpoint.
+// The manager's collections and lookups and the rider's recording endpoint.
 // Both recording endpoints treat "uuid" as an idempotency key: a repeated one is answered with success
 // and booked once.
 void installOperationsEndpoints(DevServer &server)
@@ -224,13 +224,6 @@ void installOperationsEndpoints(DevServer &server)
             return unauthorized();
         return Reply::json(ok(withKey(s->data().farmers, QStringLiteral("collection_center_id"),
                                       request.params.value(QStringLiteral("id")).toLongLong())));
-    });
-    server.route(QStringLiteral("GET"), base + QStringLiteral("/farmers"), [s](Request &request) {
-        if (!caller(*s, request))
-            return unauthorized();
-        QJsonObject answer = page(s->data().farmers, request, 10);
-        answer.insert(QStringLiteral("success"), true);
-        return Reply::json(answer);
     });
 }
 

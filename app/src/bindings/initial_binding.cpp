@@ -7,6 +7,7 @@
 #include "controllers/farmer/farmer_list_controllers.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/manager/manager_farmer_controller.h"
 #include "controllers/manager/manager_logistics_controller.h"
 #include "controllers/manager/manager_operations_controller.h"
 #include "controllers/manager/manager_pricing_controller.h"
@@ -42,6 +43,8 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerPricingController>([] { return std::make_unique<ManagerPricingController>(); });
     // Row 12.
     r.lazyPut<ManagerRidersController>([] { return std::make_unique<ManagerRidersController>(); });
+    // Row 13.
+    r.lazyPut<ManagerFarmerController>([] { return std::make_unique<ManagerFarmerController>(); });
     // Row 14.
     r.lazyPut<ManagerLogisticsController>([] { return std::make_unique<ManagerLogisticsController>(); });
     // Row 16.

@@ -76,8 +76,7 @@ QCoro::Task<> PagedListBase::fetchNextPage()
 
 QCoro::Task<> PagedListBase::setPageSize(int size)
 {
-    if (size >= 1)
-        setPaging(m_page, m_totalPages, m_totalItems, size);
+    storePageSize(size);
     return fetch(true);
 }
 
@@ -87,6 +86,20 @@ QCoro::Task<> PagedListBase::restart()
         return doneTask();
     setPaging(m_page, m_totalPages, m_totalItems, kDefaultPageSize);
     return fetch(true);
+}
+
+void PagedListBase::storePageSize(int size)
+{
+    if (size >= 1)
+        setPaging(m_page, m_totalPages, m_totalItems, size);
+}
+
+QCoro::Task<> PagedListBase::reloadFirstPage()
+{
+    setPaging(1, m_totalPages, m_totalItems, m_pageSize);
+    if (clearRows())
+        emit rowsChanged();
+    return load(1, Mode::Replace);
 }
 
 QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
@@ -106,10 +119,7 @@ QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
     if (!self)
         co_return;
     // The reload always runs: it supersedes a load that is running.
-    self->setPaging(1, self->m_totalPages, self->m_totalItems, self->m_pageSize);
-    if (self->clearRows())
-        emit self->rowsChanged();
-    QCoro::Task<> reload = self->load(1, Mode::Replace);
+    QCoro::Task<> reload = self->reloadFirstPage();
     co_await std::move(reload);
 }
 
@@ -139,7 +149,8 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
             const std::function<bool()> commit = self->prepareRows(reply.items, mode);
             if (commit())
                 emit self->rowsChanged();
-            self->setPaging(shownPage, totalPages, totalItems, limit);
+            // A size stored while this page loaded stays for the next load.
+            self->setPaging(shownPage, totalPages, totalItems, self->m_pageSize);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -64,6 +64,10 @@ public:
     QCoro::Task<> setPageSize(int size);
     // Page 1 at the default page size, as a new page of the list starts; ignored while busy.
     QCoro::Task<> restart();
+    // Stores the page size for the next load without loading (a size below 1 is ignored).
+    void storePageSize(int size);
+    // Page 1, rows emptied, then replaced: always runs, superseding a running load.
+    QCoro::Task<> reloadFirstPage();
     // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
     // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
     QCoro::Task<> write(QCoro::Task<void> request);

@@ -7,6 +7,9 @@
 #include "screens/farmer/farmer_lists.h"
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/farmers/manager_farmer_details_screen.h"
+#include "screens/manager/farmers/manager_farmer_requests_screen.h"
+#include "screens/manager/farmers/manager_farmers_screen.h"
 #include "screens/manager/logistics/manager_logistics_screen.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
@@ -41,8 +44,8 @@ QWidget *adminDairies(const RouteMatch &) { return placeholder("ADMIN DAIRIES");
 QWidget *adminSystemLogs(const RouteMatch &) { return placeholder("ADMIN SYSTEM LOGS"); }
 QWidget *managerDashboard(const RouteMatch &) { return new ManagerDashboardScreen(); }
 QWidget *managerStaff(const RouteMatch &) { return new ManagerStaffScreen(); }
-QWidget *managerFarmers(const RouteMatch &) { return placeholder("MANAGER FARMERS"); }
-QWidget *managerFarmerDetails(const RouteMatch &) { return placeholder("MANAGER FARMER DETAILS"); }
+QWidget *managerFarmers(const RouteMatch &) { return new ManagerFarmersScreen(); }
+QWidget *managerFarmerDetails(const RouteMatch &m) { return new ManagerFarmerDetailsScreen(m.params.value(QStringLiteral("id"))); }
 QWidget *managerPricing(const RouteMatch &) { return new ManagerPricingScreen(); }
 QWidget *managerFinance(const RouteMatch &m)
 {
@@ -54,6 +57,9 @@ QWidget *managerFinance(const RouteMatch &m)
 QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
 QWidget *managerInventory(const RouteMatch &m)
 {
+    // The farmers' agro-vet requests are shown for every location that begins with their path.
+    if (m.path.startsWith(QLatin1String("/manager/inventory/requests")))
+        return new ManagerFarmerRequestsScreen();
     return sectionPlaceholder(m, "MANAGER INVENTORY",
                               {{"/manager/inventory/products", "MANAGER PRODUCTS"},
                                {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},

@@ -17,6 +17,10 @@ struct PageReply {
 
     // Throws AppError when "data" is neither a list nor absent/null, or "pagination" is not an object.
     static PageReply read(const QJsonObject &reply);
+    // The other page shape: the envelope (the reply's "data" when it is an object, one level only) holds
+    // "items", "totalItems", "totalPages" and "currentPage" itself. Throws AppError when "items" is neither
+    // a list nor absent/null.
+    static PageReply readItems(const QJsonObject &reply);
 };
 
 } // namespace zembora
