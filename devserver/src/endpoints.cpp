@@ -18,6 +18,7 @@ void installEndpoints(DevServer &server)
     installLogisticsEndpoints(server);
     installStaffEndpoints(server);
     installFarmerRequestEndpoints(server);
+    installInventoryEndpoints(server);
 }
 
 } // namespace devserver

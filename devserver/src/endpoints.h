@@ -29,6 +29,8 @@ void installFarmerRequestEndpoints(DevServer &server);
 QJsonObject requestsPage(const QJsonArray &requests, int page, int limit);
 // The manager's collection analytics, computed from the stored collections.
 void installAnalyticsEndpoint(DevServer &server);
+// The manager's agro-vet store: products, suppliers, purchase orders, stock ledger, invoices.
+void installInventoryEndpoints(DevServer &server);
 
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").
