@@ -125,7 +125,6 @@ private slots:
             {"/farmer/dashboard", "FARMER DASHBOARD"},
             {"/farmer/deliveries", "FARMER DELIVERIES"},
             {"/farmer/financials/loans", "FARMER LOANS"},
-            {"/farmer/inventory", "FARMER AGROVET PRODUCTS"},
             {"/supplier/dashboard", "SUPPLIER DASHBOARD"},
             {"/supplier/orders", "SUPPLIER ORDERS"},
             {"/supplier/invoices", "SUPPLIER INVOICES"},

@@ -19,6 +19,7 @@ void installEndpoints(DevServer &server)
     installStaffEndpoints(server);
     installFarmerRequestEndpoints(server);
     installInventoryEndpoints(server);
+    installFarmerInventoryEndpoints(server);
 }
 
 } // namespace devserver

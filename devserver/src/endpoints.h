@@ -24,6 +24,8 @@ void installLogisticsEndpoints(DevServer &server);
 void installStaffEndpoints(DevServer &server);
 // The manager's side of the farmers' agro-vet requests (list, status change).
 void installFarmerRequestEndpoints(DevServer &server);
+// The farmer's own requests (list, create, details with history) and the catalogue they request from.
+void installFarmerInventoryEndpoints(DevServer &server);
 // One page of requests in the shape {"items", "totalItems", "totalPages", "currentPage"}, rows without their
 // history; `page` and `limit` from 1.
 QJsonObject requestsPage(const QJsonArray &requests, int page, int limit);

@@ -3,6 +3,7 @@
 #include "api_service/auth_api_service.h"
 #include "controllers/app_version_controller.h"
 #include "controllers/auth_controller.h"
+#include "controllers/farmer/farmer_inventory_controller.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
 #include "controllers/manager/manager_logistics_controller.h"
@@ -46,6 +47,8 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerStaffController>([] { return std::make_unique<ManagerStaffController>(); });
     // Row 17.
     r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
+    // Row 21.
+    r.lazyPut<FarmerInventoryController>([] { return std::make_unique<FarmerInventoryController>(); });
 }
 
 } // namespace zembora

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "screens/farmer/agrovet/farmer_agrovet_products_screen.h"
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
 #include "screens/manager/logistics/manager_logistics_screen.h"
@@ -78,7 +79,7 @@ QWidget *farmerFinance(const RouteMatch &m)
                                {"/farmer/financials/deductions", "FARMER DEDUCTIONS"},
                                {"/farmer/financials/loans", "FARMER LOANS"}});
 }
-QWidget *farmerAgrovetProducts(const RouteMatch &) { return placeholder("FARMER AGROVET PRODUCTS"); }
+QWidget *farmerAgrovetProducts(const RouteMatch &) { return new FarmerAgrovetProductsScreen(); }
 QWidget *supplierDashboard(const RouteMatch &) { return placeholder("SUPPLIER DASHBOARD"); }
 QWidget *supplierOrders(const RouteMatch &) { return placeholder("SUPPLIER ORDERS"); }
 QWidget *supplierInvoices(const RouteMatch &) { return placeholder("SUPPLIER INVOICES"); }
