@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -32,8 +31,6 @@ class FarmerInventoryController : public QObject {
     Q_PROPERTY(bool isCreatingRequest READ isCreatingRequest NOTIFY isCreatingRequestChanged)
     Q_PROPERTY(bool isLoadingHistory READ isLoadingHistory NOTIFY requestHistoryChanged)
 public:
-    static constexpr int kRequestsPageSize = 5;
-
     explicit FarmerInventoryController(QObject *parent = nullptr);
 
     void onStart();
