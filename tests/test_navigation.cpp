@@ -120,7 +120,6 @@ private slots:
             {"/rider/dashboard", "RIDER DASHBOARD"},
             {"/rider/collections", "RIDER COLLECTIONS"},
             {"/rider/route", "RIDER ROUTE"},
-            {"/farmer/inventory", "FARMER AGROVET PRODUCTS"},
             {"/supplier/dashboard", "SUPPLIER DASHBOARD"},
             {"/supplier/orders", "SUPPLIER ORDERS"},
             {"/supplier/invoices", "SUPPLIER INVOICES"},

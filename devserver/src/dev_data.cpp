@@ -29,6 +29,7 @@ QJsonObject findById(const QJsonArray &items, qint64 id)
 } // namespace
 
 DevData::DevData(QDate today)
+    : inventory(InventoryStore::sample(today))
 {
     accounts = {
         {1, QStringLiteral("Grace Manager"), QStringLiteral("manager@zembora.dev"), QStringLiteral("manager123"),

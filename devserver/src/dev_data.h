@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "inventory_store.h"
+
 namespace devserver {
 
 struct Account {
@@ -68,6 +70,7 @@ struct DevData {
     // "history"}. The history lists the status changes oldest first: {"new_status", "created_at",
     // "staff_first_name", "staff_last_name"}, the names null when nobody is named (the farmer's own request).
     QJsonArray farmerRequests;
+    InventoryStore inventory;    // the agro-vet store: products, suppliers, orders, stock ledger, invoices
 
     // Sign-in.
     QHash<QString, PendingCode> pendingSignIns; // by temporary token: the sign-ins waiting for their code

@@ -21,6 +21,8 @@ void installEndpoints(DevServer &server)
     installFarmerPortalEndpoints(server);
     installFarmerEndpoints(server);
     installFarmerRequestEndpoints(server);
+    installInventoryEndpoints(server);
+    installFarmerInventoryEndpoints(server);
 }
 
 } // namespace devserver

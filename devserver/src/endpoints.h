@@ -28,6 +28,8 @@ void installFinanceEndpoints(DevServer &server);
 void installFarmerEndpoints(DevServer &server);
 // The manager's side of the farmers' agro-vet requests (list, status change).
 void installFarmerRequestEndpoints(DevServer &server);
+// The farmer's own requests (list, create, details with history) and the catalogue they request from.
+void installFarmerInventoryEndpoints(DevServer &server);
 // One page of requests in the shape {"items", "totalItems", "totalPages", "currentPage"}, rows without their
 // history; `page` and `limit` from 1.
 QJsonObject requestsPage(const QJsonArray &requests, int page, int limit);
@@ -35,6 +37,8 @@ QJsonObject requestsPage(const QJsonArray &requests, int page, int limit);
 void installAnalyticsEndpoint(DevServer &server);
 // The signed-in farmer's dashboard, deliveries, payments, deductions and loans.
 void installFarmerPortalEndpoints(DevServer &server);
+// The manager's agro-vet store: products, suppliers, purchase orders, stock ledger, invoices.
+void installInventoryEndpoints(DevServer &server);
 
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").

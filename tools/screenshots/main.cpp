@@ -26,6 +26,7 @@
 #include "staff_shots.h"
 #include "farmer_portal_shots.h"
 #include "farmer_shots.h"
+#include "farmer_requests_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -70,6 +71,7 @@ const ShotGroup kGroups[] = {
     {"staff", shootStaff},
     {"farmerportal", shootFarmerPortal},
     {"farmers", shootFarmers},
+    {"farmerrequests", shootFarmerRequests},
 };
 
 void save(QWidget *view, const QString &name)

@@ -19,13 +19,14 @@ void logAndRethrow(const char *service, const char *operation, std::exception_pt
     std::rethrow_exception(error);
 }
 
-QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *service, const char *operation)
+QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *service, const char *operation,
+                               PageReply (*read)(const QJsonObject &))
 {
     std::exception_ptr failure;
     try {
         QCoro::Task<HttpResponse> request = http.get(path);
         const HttpResponse response = co_await std::move(request);
-        co_return PageReply::read(ApiResponseHandler::handleApiResponse(response));
+        co_return read(ApiResponseHandler::handleApiResponse(response));
     } catch (...) {
         failure = std::current_exception();
     }

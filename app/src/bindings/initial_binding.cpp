@@ -5,6 +5,7 @@
 #include "controllers/auth_controller.h"
 #include "controllers/farmer/farmer_dashboard_controller.h"
 #include "controllers/farmer/farmer_list_controllers.h"
+#include "controllers/farmer/farmer_inventory_controller.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
 #include "controllers/manager/manager_farmer_controller.h"
@@ -57,6 +58,8 @@ void InitialBinding::dependencies()
     r.lazyPut<FarmerDeductionsController>([] { return std::make_unique<FarmerDeductionsController>(); });
     // Row 20.
     r.lazyPut<FarmerDeliveriesController>([] { return std::make_unique<FarmerDeliveriesController>(); });
+    // Row 21.
+    r.lazyPut<FarmerInventoryController>([] { return std::make_unique<FarmerInventoryController>(); });
     // Row 22.
     r.lazyPut<FarmerLoansController>([] { return std::make_unique<FarmerLoansController>(); });
     // Row 23.

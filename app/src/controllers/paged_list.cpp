@@ -67,6 +67,11 @@ QCoro::Task<> PagedListBase::fetchPage(int page)
     return load(page, Mode::Replace);
 }
 
+QCoro::Task<> PagedListBase::refreshKeepingRows()
+{
+    return load(1, Mode::Replace);
+}
+
 QCoro::Task<> PagedListBase::fetchNextPage()
 {
     if (m_page >= m_totalPages || isLoading())
@@ -143,9 +148,9 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         co_return; // superseded: a newer load owns the rows and the flag
     if (!failure) {
         try {
-            const int totalItems = counter(reply.totalItems, "total");
-            const int totalPages = counter(reply.totalPages, "totalPages");
-            const int shownPage = reply.currentPage.isNull() ? page : counter(reply.currentPage, "page");
+            const int totalItems = counter(reply.totalItems, reply.totalItemsKey);
+            const int totalPages = counter(reply.totalPages, reply.totalPagesKey);
+            const int shownPage = reply.currentPage.isNull() ? page : counter(reply.currentPage, reply.currentPageKey);
             const std::function<bool()> commit = self->prepareRows(reply.items, mode);
             if (commit())
                 emit self->rowsChanged();
@@ -156,8 +161,11 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         }
     }
     if (failure) {
-        DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
-                                     TitleText(QStringLiteral("Error")));
+        if (self->m_errorReport)
+            self->m_errorReport(failure);
+        else
+            DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
+                                         TitleText(QStringLiteral("Error")));
         emit self->loadFailed();
     }
     self->setBusy(false, self->m_writesRunning);

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <utility>
 #include <memory>
@@ -39,9 +40,12 @@ class PagedListBase : public QObject {
 public:
     // Requests one page: (page size, page).
     using Fetch = std::function<QCoro::Task<PageReply>(int, int)>;
+    // Shows a failed load; by default the error dialog "Error" with the prefix and the error's text form.
+    using ErrorReport = std::function<void(std::exception_ptr)>;
     static constexpr int kDefaultPageSize = 5;
 
     PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr);
+    void setErrorReport(ErrorReport report) { m_errorReport = std::move(report); }
 
     bool isLoading() const { return m_loadRunning || m_writesRunning > 0; }
     int page() const { return m_page; }
@@ -60,6 +64,9 @@ public:
     QCoro::Task<> fetchPage(int page);
     // Appends the next page unless this is the last page or the list is busy.
     QCoro::Task<> fetchNextPage();
+    // Page 1, always: supersedes a running load, whose reply is then dropped without a dialog. The rows,
+    // page and totals shown stay until page 1 has arrived, and stay as they were when it fails.
+    QCoro::Task<> refreshKeepingRows();
     // Stores the size and refreshes (the refresh is skipped while busy).
     QCoro::Task<> setPageSize(int size);
     // Page 1 at the default page size, as a new page of the list starts; ignored while busy.
@@ -93,6 +100,7 @@ private:
 
     QString m_errorPrefix;
     Fetch m_fetch;
+    ErrorReport m_errorReport;
     int m_page = 1;
     int m_totalPages = 1;
     int m_totalItems = 0;

@@ -5,6 +5,7 @@
 #include "screens/farmer/farmer_dashboard_screen.h"
 #include "screens/farmer/farmer_finance_screen.h"
 #include "screens/farmer/farmer_lists.h"
+#include "screens/farmer/agrovet/farmer_agrovet_products_screen.h"
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
 #include "screens/manager/farmers/manager_farmer_details_screen.h"
@@ -81,7 +82,7 @@ QWidget *riderRoute(const RouteMatch &) { return placeholder("RIDER ROUTE"); }
 QWidget *farmerDashboard(const RouteMatch &) { return new FarmerDashboardScreen(); }
 QWidget *farmerDeliveries(const RouteMatch &) { return new FarmerDeliveriesScreen(); }
 QWidget *farmerFinance(const RouteMatch &m) { return new FarmerFinanceScreen(m.location); }
-QWidget *farmerAgrovetProducts(const RouteMatch &) { return placeholder("FARMER AGROVET PRODUCTS"); }
+QWidget *farmerAgrovetProducts(const RouteMatch &) { return new FarmerAgrovetProductsScreen(); }
 QWidget *supplierDashboard(const RouteMatch &) { return placeholder("SUPPLIER DASHBOARD"); }
 QWidget *supplierOrders(const RouteMatch &) { return placeholder("SUPPLIER ORDERS"); }
 QWidget *supplierInvoices(const RouteMatch &) { return placeholder("SUPPLIER INVOICES"); }

@@ -64,6 +64,8 @@ PageReply PageReply::readItems(const QJsonObject &reply)
     page.totalItems = orDefault(envelope.value(QLatin1String("totalItems")), 0);
     page.totalPages = orDefault(envelope.value(QLatin1String("totalPages")), 1);
     page.currentPage = orDefault(envelope.value(QLatin1String("currentPage")), QJsonValue::Null);
+    page.totalItemsKey = "totalItems";
+    page.currentPageKey = "currentPage";
     return page;
 }
 
