@@ -26,7 +26,7 @@ QJsonValue money(qint64 cents, bool asText = false)
 }
 
 // Cents of a JSON amount, a number or a numeric text; 0 for anything else.
-qint64 centsOf(const QJsonValue &v)
+qint64 amountCents(const QJsonValue &v)
 {
     const double d = v.isString() ? v.toString().toDouble() : v.toDouble();
     return std::isfinite(d) ? qint64(std::llround(d * 100.0)) : 0;
@@ -51,9 +51,9 @@ qint64 priceOn(const QJsonArray &pricesNewestFirst, QDate day)
     for (const QJsonValue &v : pricesNewestFirst) {
         const QJsonObject p = v.toObject();
         if (QDate::fromString(p.value(QStringLiteral("effective_date")).toString(), Qt::ISODate) <= day)
-            return centsOf(p.value(QStringLiteral("price")));
+            return amountCents(p.value(QStringLiteral("price")));
     }
-    return pricesNewestFirst.isEmpty() ? 0 : centsOf(pricesNewestFirst.last().toObject().value(QStringLiteral("price")));
+    return pricesNewestFirst.isEmpty() ? 0 : amountCents(pricesNewestFirst.last().toObject().value(QStringLiteral("price")));
 }
 
 QString now() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
@@ -142,7 +142,7 @@ void DevData::seedFinance(QDate today)
             continue;
         const QDate day = QDateTime::fromString(d.value(QStringLiteral("created_at")).toString(), Qt::ISODate).date();
         deducted[{d.value(QStringLiteral("farmer_id")).toInteger(), QDate(day.year(), day.month(), 1)}] +=
-            centsOf(d.value(QStringLiteral("amount")));
+            amountCents(d.value(QStringLiteral("amount")));
     }
     qint64 paymentId = 1;
     for (int m = 6; m >= 0; --m) {

@@ -137,21 +137,6 @@ inline zembora::ZemboraApp *freshApp()
     return new zembora::ZemboraApp();
 }
 
-// A window of the given size showing `page`, with a dialog host over it.
-inline QWidget *pageWindow(int width, int height, QWidget *page)
-{
-    auto *window = new QWidget();
-    window->setAttribute(Qt::WA_StyledBackground);
-    window->setAutoFillBackground(true);
-    window->resize(width, height);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    new zembora::DialogHost(window);
-    window->show();
-    return window;
-}
-
 // Signs a manager (account 1) in with a token of the backend, valid for an hour.
 inline void signInManager(zembora::AuthController *auth, devserver::DevServer &server,
                           const QString &name = QStringLiteral("Grace Manager"))
