@@ -111,8 +111,6 @@ private slots:
             {"/admin/system-logs", "ADMIN SYSTEM LOGS"},
             {"/manager/farmers", "MANAGER FARMERS"},
             {"/manager/farmers/7", "MANAGER FARMER DETAILS"},
-            {"/manager/finance", "MANAGER FINANCE"},
-            {"/manager/finance/payments", "MANAGER PAYMENTS"},
             {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
             {"/staff/dashboard", "STAFF DASHBOARD"},
             {"/staff/farmers", "STAFF FARMERS"},

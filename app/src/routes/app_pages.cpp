@@ -4,6 +4,7 @@
 
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/finance/manager_finance_screen.h"
 #include "screens/manager/logistics/manager_logistics_screen.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
@@ -41,13 +42,7 @@ QWidget *managerStaff(const RouteMatch &) { return new ManagerStaffScreen(); }
 QWidget *managerFarmers(const RouteMatch &) { return placeholder("MANAGER FARMERS"); }
 QWidget *managerFarmerDetails(const RouteMatch &) { return placeholder("MANAGER FARMER DETAILS"); }
 QWidget *managerPricing(const RouteMatch &) { return new ManagerPricingScreen(); }
-QWidget *managerFinance(const RouteMatch &m)
-{
-    return sectionPlaceholder(m, "MANAGER FINANCE",
-                              {{"/manager/finance/payments", "MANAGER PAYMENTS"},
-                               {"/manager/finance/deductions", "MANAGER DEDUCTIONS"},
-                               {"/manager/finance/loans", "MANAGER LOANS"}});
-}
+QWidget *managerFinance(const RouteMatch &m) { return new ManagerFinanceScreen(m.location); }
 QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
 QWidget *managerInventory(const RouteMatch &m)
 {

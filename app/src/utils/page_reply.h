@@ -14,6 +14,7 @@ struct PageReply {
     QJsonValue totalItems;  // "total"; 0 when absent or null
     QJsonValue totalPages;  // "totalPages"; 1 when absent or null
     QJsonValue currentPage; // "page"; null when absent or null (the caller keeps the page it asked for)
+    QJsonObject pagination; // "pagination" as sent; empty when absent or null
 
     // Throws AppError when "data" is neither a list nor absent/null, or "pagination" is not an object.
     static PageReply read(const QJsonObject &reply);
