@@ -109,8 +109,6 @@ private slots:
             {"/admin/dashboard", "ADMIN DASHBOARD"},
             {"/admin/dairies", "ADMIN DAIRIES"},
             {"/admin/system-logs", "ADMIN SYSTEM LOGS"},
-            {"/manager/finance", "MANAGER FINANCE"},
-            {"/manager/finance/payments", "MANAGER PAYMENTS"},
             {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
             {"/staff/dashboard", "STAFF DASHBOARD"},
             {"/staff/farmers", "STAFF FARMERS"},

@@ -1,5 +1,6 @@
 // The farmers' payments, deductions and loans of the development backend's sample data.
 #include "dev_data.h"
+#include "endpoint_support.h"
 
 #include <QMap>
 
@@ -182,10 +183,7 @@ QJsonObject DevData::addDeduction(qint64 farmerId, const QString &type, const QJ
     if (f.isEmpty())
         return {};
     QJsonObject row = farmerFields(f);
-    qint64 id = 1;
-    for (const QJsonValue &v : std::as_const(deductions))
-        id = std::max(id, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
-    row.insert(QStringLiteral("id"), id);
+    row.insert(QStringLiteral("id"), nextId(deductions));
     row.insert(QStringLiteral("deduction_type"), type);
     row.insert(QStringLiteral("amount"), amount);
     row.insert(QStringLiteral("balance"), amount);
@@ -204,10 +202,7 @@ QJsonObject DevData::addLoan(qint64 farmerId, const QJsonValue &principal, const
     if (f.isEmpty())
         return {};
     QJsonObject row = farmerFields(f);
-    qint64 id = 1;
-    for (const QJsonValue &v : std::as_const(loans))
-        id = std::max(id, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
-    row.insert(QStringLiteral("id"), id);
+    row.insert(QStringLiteral("id"), nextId(loans));
     row.insert(QStringLiteral("principal_amount"), principal);
     row.insert(QStringLiteral("interest_rate"), interestRate);
     row.insert(QStringLiteral("total_amount"), total);

@@ -27,6 +27,7 @@
 #include "farmer_portal_shots.h"
 #include "farmer_shots.h"
 #include "farmer_requests_shots.h"
+#include "finance_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -72,6 +73,7 @@ const ShotGroup kGroups[] = {
     {"farmerportal", shootFarmerPortal},
     {"farmers", shootFarmers},
     {"farmerrequests", shootFarmerRequests},
+    {"finance", shootFinance},
 };
 
 void save(QWidget *view, const QString &name)

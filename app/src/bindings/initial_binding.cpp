@@ -9,6 +9,7 @@
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
 #include "controllers/manager/manager_farmer_controller.h"
+#include "controllers/manager/manager_finance_controller.h"
 #include "controllers/manager/manager_logistics_controller.h"
 #include "controllers/manager/manager_operations_controller.h"
 #include "controllers/manager/manager_pricing_controller.h"
@@ -42,6 +43,8 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
     // Row 10.
     r.lazyPut<ManagerPricingController>([] { return std::make_unique<ManagerPricingController>(); });
+    // Row 11.
+    r.lazyPut<ManagerFinanceController>([] { return std::make_unique<ManagerFinanceController>(); });
     // Row 12.
     r.lazyPut<ManagerRidersController>([] { return std::make_unique<ManagerRidersController>(); });
     // Row 13.

@@ -50,7 +50,7 @@ void PagedListBase::setBusy(bool loadRunning, int writesRunning)
 
 QCoro::Task<> PagedListBase::fetch(bool isRefresh)
 {
-    if (isLoading())
+    if (isLoading() && !(isRefresh && m_policy.refreshSupersedes))
         return doneTask();
     if (!isRefresh)
         return load(m_page, Mode::Append);
@@ -148,12 +148,14 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         co_return; // superseded: a newer load owns the rows and the flag
     if (!failure) {
         try {
-            const int totalItems = counter(reply.totalItems, reply.totalItemsKey);
+            const bool countRows = reply.totalItems.isUndefined();
+            const int sentTotal = countRows ? 0 : counter(reply.totalItems, reply.totalItemsKey);
             const int totalPages = counter(reply.totalPages, reply.totalPagesKey);
             const int shownPage = reply.currentPage.isNull() ? page : counter(reply.currentPage, reply.currentPageKey);
             const std::function<bool()> commit = self->prepareRows(reply.items, mode);
             if (commit())
                 emit self->rowsChanged();
+            const int totalItems = countRows ? self->count() : sentTotal;
             // A size stored while this page loaded stays for the next load.
             self->setPaging(shownPage, totalPages, totalItems, self->m_pageSize);
         } catch (...) {
@@ -161,11 +163,13 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         }
     }
     if (failure) {
-        if (self->m_errorReport)
-            self->m_errorReport(failure);
+        if (self->m_policy.reportFailure)
+            self->m_policy.reportFailure(failure);
         else
             DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
                                          TitleText(QStringLiteral("Error")));
+        if (!self)
+            co_return;
         emit self->loadFailed();
     }
     self->setBusy(false, self->m_writesRunning);

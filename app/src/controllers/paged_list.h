@@ -30,6 +30,7 @@ namespace zembora {
 //  - A refresh (page 1, rows emptied first) or next page asked for while the list is busy does nothing.
 //  - The reload after a write always runs and supersedes a running load, whose reply is then dropped
 //    without a dialog. The busy flag is set while a write or the latest load runs.
+//  - A reply whose total items are undefined (not sent at all) counts the rows then held.
 class PagedListBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -45,7 +46,16 @@ public:
     static constexpr int kDefaultPageSize = 5;
 
     PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr);
-    void setErrorReport(ErrorReport report) { m_errorReport = std::move(report); }
+    void setErrorReport(ErrorReport report) { m_policy.reportFailure = std::move(report); }
+
+    // Lists that differ from the register lists' rules set these.
+    struct Policy {
+        // A refresh asked for while busy runs at once and supersedes the running loads.
+        bool refreshSupersedes = false;
+        // Shows a failed load instead of the error dialog of the prefix and the error's text form.
+        std::function<void(std::exception_ptr)> reportFailure;
+    };
+    void setPolicy(Policy policy) { m_policy = std::move(policy); }
 
     bool isLoading() const { return m_loadRunning || m_writesRunning > 0; }
     int page() const { return m_page; }
@@ -57,7 +67,7 @@ public:
     virtual const void *rowIdentity(int index) const = 0;
 
     // `isRefresh`: page 1, rows emptied, then replaced; otherwise the current page is appended. Does
-    // nothing while busy.
+    // nothing while busy (a refresh runs when the policy says so).
     QCoro::Task<> fetch(bool isRefresh);
     QCoro::Task<> refresh() { return fetch(true); }
     // Shows the page alone once it has arrived; only pages 1 to totalPages.
@@ -100,7 +110,7 @@ private:
 
     QString m_errorPrefix;
     Fetch m_fetch;
-    ErrorReport m_errorReport;
+    Policy m_policy;
     int m_page = 1;
     int m_totalPages = 1;
     int m_totalItems = 0;

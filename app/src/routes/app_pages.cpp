@@ -11,6 +11,7 @@
 #include "screens/manager/farmers/manager_farmer_details_screen.h"
 #include "screens/manager/farmers/manager_farmer_requests_screen.h"
 #include "screens/manager/farmers/manager_farmers_screen.h"
+#include "screens/manager/finance/manager_finance_screen.h"
 #include "screens/manager/logistics/manager_logistics_screen.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
@@ -48,13 +49,7 @@ QWidget *managerStaff(const RouteMatch &) { return new ManagerStaffScreen(); }
 QWidget *managerFarmers(const RouteMatch &) { return new ManagerFarmersScreen(); }
 QWidget *managerFarmerDetails(const RouteMatch &m) { return new ManagerFarmerDetailsScreen(m.params.value(QStringLiteral("id"))); }
 QWidget *managerPricing(const RouteMatch &) { return new ManagerPricingScreen(); }
-QWidget *managerFinance(const RouteMatch &m)
-{
-    return sectionPlaceholder(m, "MANAGER FINANCE",
-                              {{"/manager/finance/payments", "MANAGER PAYMENTS"},
-                               {"/manager/finance/deductions", "MANAGER DEDUCTIONS"},
-                               {"/manager/finance/loans", "MANAGER LOANS"}});
-}
+QWidget *managerFinance(const RouteMatch &m) { return new ManagerFinanceScreen(m.location); }
 QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
 QWidget *managerInventory(const RouteMatch &m)
 {

@@ -43,6 +43,7 @@ PageReply PageReply::read(const QJsonObject &reply)
             unexpected();
         pagination = p.toObject();
     }
+    page.pagination = pagination;
     page.totalItems = orDefault(pagination.value(QLatin1String("total")), 0);
     page.totalPages = orDefault(pagination.value(QLatin1String("totalPages")), 1);
     page.currentPage = orDefault(pagination.value(QLatin1String("page")), QJsonValue::Null);

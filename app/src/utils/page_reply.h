@@ -18,6 +18,7 @@ struct PageReply {
     const char *totalItemsKey = "total";
     const char *totalPagesKey = "totalPages";
     const char *currentPageKey = "page";
+    QJsonObject pagination; // "pagination" as sent; empty when absent or null
 
     // Throws AppError when "data" is neither a list nor absent/null, or "pagination" is not an object.
     static PageReply read(const QJsonObject &reply);
