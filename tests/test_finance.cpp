@@ -47,6 +47,19 @@ QList<qint64> storeIds(const QJsonArray &rows, int from, int count)
 
 } // namespace
 
+// Chooses the farmer with this id, wherever the lookup's order puts it.
+void chooseFarmer(FormDropdown *field, qint64 id)
+{
+    const QList<FormDropdown::Item> items = field->items();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].value == QString::number(id)) {
+            field->choose(int(i));
+            return;
+        }
+    }
+    QFAIL("no such farmer in the lookup");
+}
+
 class TestFinance : public QObject {
     Q_OBJECT
 
@@ -388,7 +401,7 @@ private slots:
             types.append(item.text);
         QCOMPARE(types, QStringList({"INPUT", "AI_SERVICE", "VET", "TRANSPORT", "LOAN", "OTHER"}));
         QCOMPARE(form->typeField()->value(), std::optional<QString>(QStringLiteral("input")));
-        form->farmerField()->choose(1);
+        chooseFarmer(form->farmerField(), 2);
         QCOMPARE(form->farmerField()->shownText(), QStringLiteral("FRM-0002 - ") + f->server().data().farmers[1].toObject()
                                                                                    .value(QStringLiteral("first_name")).toString()
                                                        + ' ' + f->server().data().farmers[1].toObject().value(QStringLiteral("last_name")).toString());
@@ -413,7 +426,7 @@ private slots:
         f = std::make_unique<test::FinanceFixture>();
         ManagerFinanceController *c = f->loadedFinance();
         auto *form = openForm<IssueLoanDialog>();
-        form->farmerField()->choose(0);
+        chooseFarmer(form->farmerField(), 1);
         form->principalField()->setText(QStringLiteral("1234.56"));
         form->rateField()->setText(QStringLiteral("3.3"));
         form->installmentsField()->setText(QStringLiteral("6"));
@@ -482,7 +495,7 @@ private slots:
         auto *form = openForm<AddDeductionDialog>();
         QVERIFY(form->farmerField()->items().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(form->farmerField()->items().size(), int(f->server().data().farmers.size()), 20000);
-        form->farmerField()->choose(3);
+        chooseFarmer(form->farmerField(), 4);
         c->restart(ManagerFinanceController::Family::Deductions);
         QTRY_VERIFY_WITH_TIMEOUT(!c->isLoadingFarmers() && !c->isLoadingDeductions(), 20000);
         QCOMPARE(form->farmerField()->value(), std::optional<QString>(QStringLiteral("4")));
