@@ -119,8 +119,6 @@ private slots:
             {"/staff/finance", "STAFF FINANCE"},
             {"/staff/inventory", "STAFF INVENTORY"},
             {"/staff/reports", "STAFF REPORTS"},
-            {"/rider/dashboard", "RIDER DASHBOARD"},
-            {"/rider/collections", "RIDER COLLECTIONS"},
             {"/rider/route", "RIDER ROUTE"},
             {"/farmer/dashboard", "FARMER DASHBOARD"},
             {"/farmer/deliveries", "FARMER DELIVERIES"},

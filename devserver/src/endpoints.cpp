@@ -17,6 +17,7 @@ void installEndpoints(DevServer &server)
     installAnalyticsEndpoint(server);
     installLogisticsEndpoints(server);
     installStaffEndpoints(server);
+    installRiderEndpoints(server);
 }
 
 } // namespace devserver

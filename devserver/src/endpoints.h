@@ -23,6 +23,9 @@ void installStaffEndpoints(DevServer &server);
 // The manager's collection analytics, computed from the stored collections.
 void installAnalyticsEndpoint(DevServer &server);
 
+// The rider's collections, lookups, dashboard and assigned routes.
+void installRiderEndpoints(DevServer &server);
+
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").
 bool isVersionStatus(const QString &status);

@@ -11,6 +11,9 @@
 #include "controllers/manager/manager_riders_controller.h"
 #include "controllers/manager/manager_staff_controller.h"
 #include "controllers/navigation_controller.h"
+#include "controllers/rider/rider_collections_controller.h"
+#include "controllers/rider/rider_dashboard_controller.h"
+#include "controllers/rider/rider_routes_controller.h"
 #include "platform/registry.h"
 #include "services/session_manager.h"
 #include "services/sync_service.h"
@@ -46,6 +49,10 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerStaffController>([] { return std::make_unique<ManagerStaffController>(); });
     // Row 17.
     r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
+    // Rows 27 to 29.
+    r.lazyPut<RiderCollectionsController>([] { return std::make_unique<RiderCollectionsController>(); });
+    r.lazyPut<RiderDashboardController>([] { return std::make_unique<RiderDashboardController>(); });
+    r.lazyPut<RiderRoutesController>([] { return std::make_unique<RiderRoutesController>(); });
 }
 
 } // namespace zembora

@@ -23,8 +23,9 @@ int counter(const QJsonValue &value, const char *name)
 
 } // namespace
 
-PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent)
-    : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch))
+PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent, int pageSize)
+    : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch)), m_pageSize(pageSize),
+      m_defaultPageSize(pageSize)
 {
 }
 
@@ -85,8 +86,18 @@ QCoro::Task<> PagedListBase::restart()
 {
     if (isLoading())
         return doneTask();
-    setPaging(m_page, m_totalPages, m_totalItems, kDefaultPageSize);
+    setPaging(m_page, m_totalPages, m_totalItems, m_defaultPageSize);
     return fetch(true);
+}
+
+QCoro::Task<> PagedListBase::reload()
+{
+    return load(1, Mode::Replace);
+}
+
+void PagedListBase::reportLoadFailure(std::exception_ptr error, int)
+{
+    DialogUtils::openErrorDialog(MessageText(m_errorPrefix + AppError::textOf(error)), TitleText(QStringLiteral("Error")));
 }
 
 QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
@@ -145,8 +156,7 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         }
     }
     if (failure) {
-        DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
-                                     TitleText(QStringLiteral("Error")));
+        self->reportLoadFailure(failure, page);
         emit self->loadFailed();
     }
     self->setBusy(false, self->m_writesRunning);

@@ -9,6 +9,9 @@
 #include "screens/manager/operations/manager_operations_screen.h"
 #include "screens/manager/pricing/manager_pricing_screen.h"
 #include "screens/manager/staff/manager_staff_screen.h"
+#include "screens/rider/rider_collections_screen.h"
+#include "screens/rider/rider_dashboard_screen.h"
+#include "screens/rider/rider_route_screen.h"
 #include "widgets/coming_soon_card.h"
 
 namespace zembora {
@@ -66,9 +69,9 @@ QWidget *staffCollections(const RouteMatch &) { return new ManagerCollectionsScr
 QWidget *staffFinance(const RouteMatch &) { return placeholder("STAFF FINANCE"); }
 QWidget *staffInventory(const RouteMatch &) { return placeholder("STAFF INVENTORY"); }
 QWidget *staffReports(const RouteMatch &) { return placeholder("STAFF REPORTS"); }
-QWidget *riderDashboard(const RouteMatch &) { return placeholder("RIDER DASHBOARD"); }
-QWidget *riderCollections(const RouteMatch &) { return placeholder("RIDER COLLECTIONS"); }
-QWidget *riderRoute(const RouteMatch &) { return placeholder("RIDER ROUTE"); }
+QWidget *riderDashboard(const RouteMatch &) { return new RiderDashboardScreen(); }
+QWidget *riderCollections(const RouteMatch &) { return new RiderCollectionsScreen(); }
+QWidget *riderRoute(const RouteMatch &) { return new RiderRouteScreen(); }
 QWidget *farmerDashboard(const RouteMatch &) { return placeholder("FARMER DASHBOARD"); }
 QWidget *farmerDeliveries(const RouteMatch &) { return placeholder("FARMER DELIVERIES"); }
 QWidget *farmerFinance(const RouteMatch &m)

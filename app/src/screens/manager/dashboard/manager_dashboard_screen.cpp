@@ -18,6 +18,7 @@
 #include "widgets/animated_counter.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/chart_helpers.h"
+#include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/dashboard/grouped_bar_chart.h"
 #include "widgets/dashboard/range_pill.h"
@@ -39,50 +40,6 @@ const QColor kTrendColor = QColor::fromRgba(0xFF2563EB);
 const QString kCollectionsIcon = QStringLiteral("droplet-half");
 constexpr int kChartHeight = 300;
 constexpr int kStatWidth = 250;
-const QMargins kStatRoom(12, 6, 12, 22);
-
-QColor tinted(QColor c, qreal alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
-}
-
-// The greeting banner; the figure cards sit over its lower edge.
-// Its banner is inset like the panels' cards, so their edges line up.
-class HeroSection : public QWidget {
-public:
-    static constexpr int kInset = 12; // DashboardPanel::shadowRoom() left and right
-    explicit HeroSection(QWidget *parent = nullptr) : QWidget(parent) {}
-    void setOverlap(QWidget *cards) { m_cards = cards; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const int bottom = m_cards ? m_cards->y() + m_cards->height() / 2 : height();
-        const QRectF banner(kInset, 0, width() - 2 * kInset, bottom);
-        QLinearGradient g(banner.topLeft(), banner.bottomRight());
-        g.setColorAt(0, QColor(0x1E, 0x3A, 0x8A));
-        g.setColorAt(0.55, QColor(0x25, 0x63, 0xEB));
-        g.setColorAt(1, QColor(0x4F, 0x46, 0xE5));
-        QPainterPath path;
-        path.addRoundedRect(banner, 22, 22);
-        p.fillPath(path, g);
-        // Soft rings for depth.
-        p.setClipPath(path);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 18));
-        p.drawEllipse(QPointF(banner.right() - 70, banner.top() + 10), 150, 150);
-        p.setBrush(QColor(255, 255, 255, 12));
-        p.drawEllipse(QPointF(banner.right() - 250, banner.bottom() + 40), 120, 120);
-        p.setBrush(QColor(255, 255, 255, 10));
-        p.drawEllipse(QPointF(banner.left() + 40, banner.bottom() - 10), 60, 60);
-    }
-
-private:
-    QWidget *m_cards = nullptr;
-};
 
 QCoro::Task<> refreshDashboardOf(QPointer<ManagerDashboardController> controller)
 {
@@ -90,50 +47,6 @@ QCoro::Task<> refreshDashboardOf(QPointer<ManagerDashboardController> controller
         co_return;
     QCoro::Task<> refresh = controller->refreshDashboard();
     co_await std::move(refresh);
-}
-
-void clearList(QWidget *list)
-{
-    QLayout *layout = list->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
-QWidget *roundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon, const QColor &iconColor,
-                    const QString &text = {})
-{
-    struct Badge : QWidget {
-        QColor fill;
-        QString text;
-        QColor ink;
-        using QWidget::QWidget;
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawEllipse(QRectF(rect()));
-            if (!text.isEmpty()) {
-                p.setPen(ink);
-                p.setFont(theme().font(13, QFont::Bold));
-                p.drawText(rect(), Qt::AlignCenter, text);
-            }
-        }
-    };
-    auto *badge = new Badge(parent);
-    badge->fill = fill;
-    badge->text = text;
-    badge->ink = iconColor;
-    badge->setFixedSize(size, size);
-    if (!icon.isEmpty()) {
-        auto *glyph = new IconView(icon, size / 2, iconColor, badge);
-        glyph->move((size - glyph->width()) / 2, (size - glyph->height()) / 2);
-    }
-    return badge;
 }
 
 } // namespace
@@ -237,7 +150,7 @@ void ManagerDashboardScreen::buildPage()
 
 QWidget *ManagerDashboardScreen::buildHero()
 {
-    auto *hero = new HeroSection();
+    auto *hero = new DashboardHero();
     hero->setObjectName(QStringLiteral("dashboardHero"));
     auto *column = new QVBoxLayout(hero);
     column->setContentsMargins(0, 0, 0, 0);
@@ -245,7 +158,7 @@ QWidget *ManagerDashboardScreen::buildHero()
 
     auto *text = new QWidget(hero);
     auto *textColumn = new QVBoxLayout(text);
-    textColumn->setContentsMargins(HeroSection::kInset + 28, 28, HeroSection::kInset + 28, 0);
+    textColumn->setContentsMargins(DashboardHero::kInset + 28, 28, DashboardHero::kInset + 28, 0);
     textColumn->setSpacing(6);
     m_greeting = new TextLabel(QString(), text);
     m_greeting->setObjectName(QStringLiteral("greetingLabel"));
@@ -284,54 +197,10 @@ ManagerDashboardScreen::StatCard ManagerDashboardScreen::buildStatCard(const QSt
                                                                        const QString &caption, const QString &prefix,
                                                                        const QString &suffix)
 {
-    auto *card = new SurfaceCard();
-    card->setObjectName(name);
-    card->setRadius(18);
-    card->setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white); });
-    card->setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4); });
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(4);
-    card->setShadow(SoftShadow{QColor(15, 23, 42, 24), QPointF(0, 6), 14, 0}, kStatRoom);
-
-    auto *top = new QHBoxLayout();
-    top->setSpacing(10);
-    auto *titleLabel = new TextLabel(title, card);
-    titleLabel->setObjectName(QStringLiteral("statTitle"));
-    titleLabel->setTextStyle(13, QFont::Medium)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-    top->addWidget(titleLabel, 1, Qt::AlignVCenter);
-    top->addWidget(roundBadge(card, 40, tinted(accent, 0.12), icon, accent), 0, Qt::AlignVCenter);
-    column->addLayout(top);
-
-    auto *counter = new AnimatedCounter(QStringLiteral("0"), 2000, prefix, suffix, card);
+    auto *counter = new AnimatedCounter(QStringLiteral("0"), 2000, prefix, suffix);
     counter->setObjectName(name + QStringLiteral("Value"));
     counter->setTextStyle(26, QFont::Bold);
-    column->addWidget(counter);
-
-    auto *captionRow = new QHBoxLayout();
-    captionRow->setSpacing(6);
-    struct Bar : QWidget {
-        QColor color;
-        using QWidget::QWidget;
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(color);
-            p.drawRoundedRect(QRectF(rect()), 2, 2);
-        }
-    };
-    auto *bar = new Bar(card);
-    bar->color = accent;
-    bar->setFixedSize(14, 4);
-    captionRow->addWidget(bar, 0, Qt::AlignVCenter);
-    auto *captionLabel = new TextLabel(caption, card);
-    captionLabel->setObjectName(QStringLiteral("statCaption"));
-    captionLabel->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-    captionRow->addWidget(captionLabel, 1, Qt::AlignVCenter);
-    column->addLayout(captionRow);
-    return {card, counter};
+    return {dashboardStatCard(name, title, icon, accent, caption, counter), counter};
 }
 
 DashboardPanel *ManagerDashboardScreen::buildTrendPanel()
@@ -454,7 +323,7 @@ void ManagerDashboardScreen::arrange(WidthClass widthClass)
     auto *row = new QHBoxLayout(m_statsRow);
     row->setSpacing(0);
     // Cards 18 inside the banner's edges (less their shadow room).
-    const int cardInset = HeroSection::kInset + 18 - kStatRoom.left();
+    const int cardInset = DashboardHero::kInset + 18 - dashboardStatRoom().left();
     if (m_twoColumn) {
         row->setContentsMargins(cardInset, 0, cardInset, 0);
         for (const StatCard &s : m_stats) {
@@ -467,7 +336,7 @@ void ManagerDashboardScreen::arrange(WidthClass widthClass)
     } else {
         row->setContentsMargins(cardInset, 0, cardInset, 0);
         for (const StatCard &s : m_stats) {
-            s.card->setFixedWidth(kStatWidth + kStatRoom.left() + kStatRoom.right());
+            s.card->setFixedWidth(kStatWidth + dashboardStatRoom().left() + dashboardStatRoom().right());
             row->addWidget(s.card);
         }
         row->addStretch(1);
@@ -574,7 +443,7 @@ void ManagerDashboardScreen::updateFinance()
 
 void ManagerDashboardScreen::updateTopFarmers()
 {
-    clearList(m_topFarmersList);
+    clearDashboardList(m_topFarmersList);
     auto *list = static_cast<QVBoxLayout *>(m_topFarmersList->layout());
     const QList<TopFarmer> farmers = m_controller->topFarmers();
     if (farmers.isEmpty()) {
@@ -601,7 +470,7 @@ void ManagerDashboardScreen::updateTopFarmers()
         h->setContentsMargins(0, 12, 0, 12);
         h->setSpacing(14);
         const QColor accent = i < 3 ? medal[i] : kFarmersAccent;
-        h->addWidget(roundBadge(row, 36, tinted(accent, 0.16), {}, accent.darker(i < 3 ? 125 : 110), QString::number(i + 1)),
+        h->addWidget(dashboardRoundBadge(row, 36, dashboardTint(accent, 0.16), {}, accent.darker(i < 3 ? 125 : 110), QString::number(i + 1)),
                      0, Qt::AlignVCenter);
         auto *names = new QVBoxLayout();
         names->setSpacing(2);
@@ -628,7 +497,7 @@ void ManagerDashboardScreen::updateTopFarmers()
 
 void ManagerDashboardScreen::updateActivities()
 {
-    clearList(m_activitiesList);
+    clearDashboardList(m_activitiesList);
     auto *list = static_cast<QVBoxLayout *>(m_activitiesList->layout());
     const QList<RecentActivity> activities = m_controller->recentActivities();
     if (activities.isEmpty()) {
@@ -642,28 +511,11 @@ void ManagerDashboardScreen::updateActivities()
         const RecentActivity &a = activities[i];
         if (i > 0)
             list->addWidget(dashboardListSeparator(i));
-        auto *row = new QWidget(m_activitiesList);
-        row->setObjectName(QStringLiteral("activityRow"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(14);
         const bool farmerAdded = a.type == QLatin1String("farmer_added");
         const QColor accent = farmerAdded ? kTrendColor : kCollectionsAccent;
-        h->addWidget(roundBadge(row, 40, tinted(accent, 0.12), farmerAdded ? QStringLiteral("person-plus-fill") : kCollectionsIcon,
-                                accent),
-                     0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        auto *description = new TextLabel(a.description, row);
-        description->setObjectName(QStringLiteral("activityDescription"));
-        description->setTextStyle(13, QFont::Medium);
-        description->setWordWrap(true);
-        texts->addWidget(description);
-        auto *when = new TextLabel(activityTimestampText(a.timestamp), row);
-        when->setObjectName(QStringLiteral("activityTime"));
-        when->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-        texts->addWidget(when);
-        h->addLayout(texts, 1);
+        QWidget *row = dashboardActivityRow(a.description, activityTimestampText(a.timestamp),
+                                            farmerAdded ? QStringLiteral("person-plus-fill") : kCollectionsIcon, accent,
+                                            m_activitiesList);
         list->addWidget(row);
     }
 }
