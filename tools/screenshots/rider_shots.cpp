@@ -67,6 +67,7 @@ QCoro::Task<> shootRider(QString out)
     auto *auth = registry.find<AuthController>();
     LocalStorageService::init();
     SyncService *sync = registry.put(std::make_unique<SyncService>());
+    backend.checker.setOnline(true); // the first report: the offline road goes online
     registry.lazyPut<RiderCollectionsController>([] { return std::make_unique<RiderCollectionsController>(); });
     registry.lazyPut<RiderDashboardController>([] { return std::make_unique<RiderDashboardController>(); });
     // A record kept offline under another rider's session: it waits for that rider, so the page shows it
@@ -93,9 +94,12 @@ QCoro::Task<> shootRider(QString out)
             co_await shots::settle(1200ms);
             if (auto *form = window->findChild<RiderAddCollectionDialog *>()) {
                 for (const char *name : {"routeDropdown", "centerDropdown", "farmerDropdown"}) {
-                    if (auto *choice = form->findChild<FormDropdown *>(QLatin1String(name)); choice && !choice->items().isEmpty())
+                    auto *choice = form->findChild<FormDropdown *>(QLatin1String(name));
+                    // Waits for the list (a lookup may still be loading).
+                    for (int i = 0; i < 40 && choice && (choice->items().isEmpty() || !choice->items().first().value); ++i)
+                        co_await shots::settle(250ms);
+                    if (choice && !choice->items().isEmpty())
                         choice->choose(0);
-                    co_await shots::settle(500ms);
                 }
                 if (auto *session = form->findChild<FormDropdown *>(QStringLiteral("sessionDropdown")))
                     session->choose(0);

@@ -233,7 +233,11 @@ QWidget *RiderDashboardView::buildHero()
         cardLayout->addWidget(card, 1);
     }
     column->addWidget(cards);
-    hero->setOverlap(cards);
+    // Wide, the row of cards sits over the banner's lower edge; narrow, the banner holds the whole column.
+    if (m_narrow)
+        column->addSpacing(18 - dashboardStatRoom().bottom());
+    else
+        hero->setOverlap(cards);
     return hero;
 }
 
