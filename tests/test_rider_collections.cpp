@@ -327,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRiderCollections)
+ZEMBORA_TEST_MAIN(TestRiderCollections)
 #include "test_rider_collections.moc"

@@ -214,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRiderCollectionsScreen)
+ZEMBORA_TEST_MAIN(TestRiderCollectionsScreen)
 #include "test_rider_collections_screen.moc"

@@ -255,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRiderDashboard)
+ZEMBORA_TEST_MAIN(TestRiderDashboard)
 #include "test_rider_dashboard.moc"
