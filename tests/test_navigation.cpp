@@ -115,8 +115,6 @@ private slots:
             {"/staff/finance", "STAFF FINANCE"},
             {"/staff/inventory", "STAFF INVENTORY"},
             {"/staff/reports", "STAFF REPORTS"},
-            {"/rider/dashboard", "RIDER DASHBOARD"},
-            {"/rider/collections", "RIDER COLLECTIONS"},
             {"/rider/route", "RIDER ROUTE"},
             {"/supplier/dashboard", "SUPPLIER DASHBOARD"},
             {"/supplier/orders", "SUPPLIER ORDERS"},

@@ -121,7 +121,7 @@ private slots:
         QTest::newRow("super admin") << "super_admin" << "/" << "/admin/dashboard" << "ADMIN DASHBOARD" << "PLATFORM ADMIN";
         QTest::newRow("manager") << "manager" << "/login" << "/manager/dashboard" << "managerDashboardScreen" << "DAIRY MANAGER";
         QTest::newRow("staff") << "staff" << "/" << "/staff/dashboard" << "STAFF DASHBOARD" << "OFFICE STAFF";
-        QTest::newRow("rider") << "rider" << "/login" << "/rider/dashboard" << "RIDER DASHBOARD" << "RIDER DASHBOARD";
+        QTest::newRow("rider") << "rider" << "/login" << "/rider/dashboard" << "RiderDashboardScreen" << "RIDER DASHBOARD";
         QTest::newRow("farmer") << "farmer" << "/" << "/farmer/dashboard" << "farmerDashboardScreen" << "FARMER PORTAL";
         QTest::newRow("supplier") << "supplier" << "/" << "/supplier/dashboard" << "SUPPLIER DASHBOARD" << "SUPPLIER PORTAL";
     }

@@ -36,7 +36,7 @@ DevData::DevData(QDate today)
          QStringLiteral("manager"), QStringLiteral("Dairy Manager"), false, QStringLiteral("20000001")},
         {2, QStringLiteral("Peter Staff"), QStringLiteral("staff@zembora.dev"), QStringLiteral("staff123"),
          QStringLiteral("staff"), QStringLiteral("Clerk"), false, QStringLiteral("20000002")},
-        {3, QStringLiteral("Daniel Rider"), QStringLiteral("rider@zembora.dev"), QStringLiteral("rider123"),
+        {3, QStringLiteral("Otieno Ouma"), QStringLiteral("rider@zembora.dev"), QStringLiteral("rider123"),
          QStringLiteral("rider"), QStringLiteral("Rider"), false, QStringLiteral("20000003"), 1},
         {4, QStringLiteral("Wanjiru Farmer"), QStringLiteral("farmer@zembora.dev"), QStringLiteral("farmer123"),
          QStringLiteral("farmer"), QStringLiteral("Farmer"), false, QStringLiteral("20000004"), 1},

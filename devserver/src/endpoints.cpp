@@ -23,6 +23,7 @@ void installEndpoints(DevServer &server)
     installFarmerRequestEndpoints(server);
     installInventoryEndpoints(server);
     installFarmerInventoryEndpoints(server);
+    installRiderEndpoints(server);
 }
 
 } // namespace devserver

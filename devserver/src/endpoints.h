@@ -40,6 +40,9 @@ void installFarmerPortalEndpoints(DevServer &server);
 // The manager's agro-vet store: products, suppliers, purchase orders, stock ledger, invoices.
 void installInventoryEndpoints(DevServer &server);
 
+// The rider's collections, lookups, dashboard and assigned routes.
+void installRiderEndpoints(DevServer &server);
+
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").
 bool isVersionStatus(const QString &status);

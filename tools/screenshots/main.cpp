@@ -28,6 +28,7 @@
 #include "farmer_shots.h"
 #include "farmer_requests_shots.h"
 #include "finance_shots.h"
+#include "rider_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -74,6 +75,7 @@ const ShotGroup kGroups[] = {
     {"farmers", shootFarmers},
     {"farmerrequests", shootFarmerRequests},
     {"finance", shootFinance},
+    {"rider", shootRider},
 };
 
 void save(QWidget *view, const QString &name)

@@ -16,6 +16,9 @@
 #include "controllers/manager/manager_riders_controller.h"
 #include "controllers/manager/manager_staff_controller.h"
 #include "controllers/navigation_controller.h"
+#include "controllers/rider/rider_collections_controller.h"
+#include "controllers/rider/rider_dashboard_controller.h"
+#include "controllers/rider/rider_routes_controller.h"
 #include "platform/registry.h"
 #include "services/session_manager.h"
 #include "services/sync_service.h"
@@ -67,6 +70,10 @@ void InitialBinding::dependencies()
     r.lazyPut<FarmerLoansController>([] { return std::make_unique<FarmerLoansController>(); });
     // Row 23.
     r.lazyPut<FarmerPaymentsController>([] { return std::make_unique<FarmerPaymentsController>(); });
+    // Rows 27 to 29.
+    r.lazyPut<RiderCollectionsController>([] { return std::make_unique<RiderCollectionsController>(); });
+    r.lazyPut<RiderDashboardController>([] { return std::make_unique<RiderDashboardController>(); });
+    r.lazyPut<RiderRoutesController>([] { return std::make_unique<RiderRoutesController>(); });
 }
 
 } // namespace zembora

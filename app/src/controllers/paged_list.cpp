@@ -23,8 +23,9 @@ int counter(const QJsonValue &value, const char *name)
 
 } // namespace
 
-PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent)
-    : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch))
+PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent, int pageSize)
+    : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch)), m_pageSize(pageSize),
+      m_defaultPageSize(pageSize)
 {
 }
 
@@ -89,7 +90,7 @@ QCoro::Task<> PagedListBase::restart()
 {
     if (isLoading())
         return doneTask();
-    setPaging(m_page, m_totalPages, m_totalItems, kDefaultPageSize);
+    setPaging(m_page, m_totalPages, m_totalItems, m_defaultPageSize);
     return fetch(true);
 }
 
@@ -105,6 +106,19 @@ QCoro::Task<> PagedListBase::reloadFirstPage()
     if (clearRows())
         emit rowsChanged();
     return load(1, Mode::Replace);
+}
+
+QCoro::Task<> PagedListBase::reload()
+{
+    return load(1, Mode::Replace);
+}
+
+void PagedListBase::reportLoadFailure(std::exception_ptr error, int)
+{
+    if (m_policy.reportFailure)
+        m_policy.reportFailure(error);
+    else
+        DialogUtils::openErrorDialog(MessageText(m_errorPrefix + AppError::textOf(error)), TitleText(QStringLiteral("Error")));
 }
 
 QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
@@ -163,11 +177,7 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         }
     }
     if (failure) {
-        if (self->m_policy.reportFailure)
-            self->m_policy.reportFailure(failure);
-        else
-            DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
-                                         TitleText(QStringLiteral("Error")));
+        self->reportLoadFailure(failure, page);
         if (!self)
             co_return;
         emit self->loadFailed();

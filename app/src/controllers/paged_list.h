@@ -45,7 +45,7 @@ public:
     using ErrorReport = std::function<void(std::exception_ptr)>;
     static constexpr int kDefaultPageSize = 5;
 
-    PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr);
+    PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr, int pageSize = kDefaultPageSize);
     void setErrorReport(ErrorReport report) { m_policy.reportFailure = std::move(report); }
 
     // Lists that differ from the register lists' rules set these.
@@ -69,7 +69,8 @@ public:
     // `isRefresh`: page 1, rows emptied, then replaced; otherwise the current page is appended. Does
     // nothing while busy (a refresh runs when the policy says so).
     QCoro::Task<> fetch(bool isRefresh);
-    QCoro::Task<> refresh() { return fetch(true); }
+    // What a pull or a refresh button asks for: fetch(true) unless a list says otherwise.
+    virtual QCoro::Task<> refresh() { return fetch(true); }
     // Shows the page alone once it has arrived; only pages 1 to totalPages.
     QCoro::Task<> fetchPage(int page);
     // Appends the next page unless this is the last page or the list is busy.
@@ -85,6 +86,9 @@ public:
     void storePageSize(int size);
     // Page 1, rows emptied, then replaced: always runs, superseding a running load.
     QCoro::Task<> reloadFirstPage();
+    // Page 1 at once, superseding a running load (whose reply is dropped); the rows stay until the reply
+    // replaces them.
+    QCoro::Task<> reload();
     // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
     // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
     QCoro::Task<> write(QCoro::Task<void> request);
@@ -102,6 +106,9 @@ protected:
     // before the returned action runs. Returns false from the action when nothing changed.
     virtual std::function<bool()> prepareRows(const QJsonArray &items, Mode mode) = 0;
     virtual bool clearRows() = 0;
+    // Reports a failed load of `page` (rows and paging unchanged): by default the error dialog "Error"
+    // with the error prefix and the error's text form.
+    virtual void reportLoadFailure(std::exception_ptr error, int page);
 
 private:
     QCoro::Task<> load(int page, Mode mode);
@@ -115,6 +122,7 @@ private:
     int m_totalPages = 1;
     int m_totalItems = 0;
     int m_pageSize = kDefaultPageSize;
+    int m_defaultPageSize = kDefaultPageSize;
     bool m_loadRunning = false;
     int m_writesRunning = 0;
     quint64 m_generation = 0;

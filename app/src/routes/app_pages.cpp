@@ -17,6 +17,9 @@
 #include "screens/manager/operations/manager_operations_screen.h"
 #include "screens/manager/pricing/manager_pricing_screen.h"
 #include "screens/manager/staff/manager_staff_screen.h"
+#include "screens/rider/rider_collections_screen.h"
+#include "screens/rider/rider_dashboard_screen.h"
+#include "screens/rider/rider_route_screen.h"
 #include "widgets/coming_soon_card.h"
 
 namespace zembora {
@@ -71,9 +74,9 @@ QWidget *staffCollections(const RouteMatch &) { return new ManagerCollectionsScr
 QWidget *staffFinance(const RouteMatch &) { return placeholder("STAFF FINANCE"); }
 QWidget *staffInventory(const RouteMatch &) { return placeholder("STAFF INVENTORY"); }
 QWidget *staffReports(const RouteMatch &) { return placeholder("STAFF REPORTS"); }
-QWidget *riderDashboard(const RouteMatch &) { return placeholder("RIDER DASHBOARD"); }
-QWidget *riderCollections(const RouteMatch &) { return placeholder("RIDER COLLECTIONS"); }
-QWidget *riderRoute(const RouteMatch &) { return placeholder("RIDER ROUTE"); }
+QWidget *riderDashboard(const RouteMatch &) { return new RiderDashboardScreen(); }
+QWidget *riderCollections(const RouteMatch &) { return new RiderCollectionsScreen(); }
+QWidget *riderRoute(const RouteMatch &) { return new RiderRouteScreen(); }
 QWidget *farmerDashboard(const RouteMatch &) { return new FarmerDashboardScreen(); }
 QWidget *farmerDeliveries(const RouteMatch &) { return new FarmerDeliveriesScreen(); }
 QWidget *farmerFinance(const RouteMatch &m) { return new FarmerFinanceScreen(m.location); }
