@@ -62,17 +62,17 @@ FarmerFinanceScreen::FarmerFinanceScreen(const QString &location, QWidget *paren
     switch (m_content) {
     case Content::Deductions: {
         const QPointer<FarmerDeductionsController> c = registeredController<FarmerDeductionsController>();
-        m_page = new FarmerListPage(c, [c] { return deductionsSpec(c); }, this);
+        m_page = new FarmerListPage(c, [c] { return deductionsLayout(c); }, this);
         break;
     }
     case Content::Loans: {
         const QPointer<FarmerLoansController> c = registeredController<FarmerLoansController>();
-        m_page = new FarmerListPage(c, [c] { return loansSpec(c); }, this);
+        m_page = new FarmerListPage(c, [c] { return loansLayout(c); }, this);
         break;
     }
     case Content::Payments: {
         const QPointer<FarmerPaymentsController> c = registeredController<FarmerPaymentsController>();
-        m_page = new FarmerListPage(c, [c] { return paymentsSpec(c); }, this);
+        m_page = new FarmerListPage(c, [c] { return paymentsLayout(c); }, this);
         break;
     }
     }

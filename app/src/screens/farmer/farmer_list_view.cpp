@@ -82,8 +82,8 @@ QCoro::Task<> pickDateRange(QPointer<DateRangeListBase> list, QColor accent)
     list->applyDateRange(chosen->first, chosen->second);
 }
 
-FarmerListView::FarmerListView(DateRangeListBase *list, FarmerListSpec spec, bool narrow, QWidget *parent)
-    : QWidget(parent), m_list(list), m_spec(std::move(spec)), m_narrow(narrow)
+FarmerListView::FarmerListView(DateRangeListBase *list, FarmerListLayout listLayout, bool narrow, QWidget *parent)
+    : QWidget(parent), m_list(list), m_listLayout(std::move(listLayout)), m_narrow(narrow)
 {
     setObjectName(narrow ? QStringLiteral("narrowList") : QStringLiteral("wideList"));
     if (narrow)
@@ -111,7 +111,7 @@ UnifiedTablePagination *FarmerListView::pager() const
 void FarmerListView::buildWide()
 {
     QPointer<DateRangeListBase> l = m_list;
-    const QColor accent = m_spec.accent;
+    const QColor accent = m_listLayout.accent;
     QToolButton *refresh = roundRefresh(accent);
     connect(refresh, &QToolButton::clicked, this, [l] {
         if (l)
@@ -130,7 +130,7 @@ void FarmerListView::buildWide()
             l->clearDateFilter();
     });
     m_clearButton = clear;
-    QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(m_spec.title, m_spec.subtitle, {refresh, filter, clear}));
+    QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(m_listLayout.title, m_listLayout.subtitle, {refresh, filter, clear}));
 
     TablePanel::Source source;
     if (l) {
@@ -148,8 +148,8 @@ void FarmerListView::buildWide()
             QObject::connect(l, &DateRangeListBase::pagingChanged, receiver, onChange);
         };
     }
-    const QString loadingLine = m_spec.loadingLine;
-    TablePanel::Options options{m_spec.headers,
+    const QString loadingLine = m_listLayout.loadingLine;
+    TablePanel::Options options{m_listLayout.headers,
                                 [l, loadingLine] {
                                     if (!l)
                                         return QString();
@@ -157,7 +157,7 @@ void FarmerListView::buildWide()
                                         return loadingLine;
                                     return countText(l->totalItems(), " records found");
                                 },
-                                m_spec.fillRow, m_spec.emptyIcon, m_spec.wideEmpty};
+                                m_listLayout.fillRow, m_listLayout.emptyIcon, m_listLayout.wideEmpty};
     m_panel = new TablePanel(std::move(source), std::move(options), this);
     column->addWidget(m_panel);
     column->addStretch(1);
@@ -166,7 +166,7 @@ void FarmerListView::buildWide()
 void FarmerListView::buildNarrow()
 {
     QPointer<DateRangeListBase> l = m_list;
-    const QColor accent = m_spec.accent;
+    const QColor accent = m_listLayout.accent;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new RefreshScrollArea(this);
@@ -187,8 +187,8 @@ void FarmerListView::buildNarrow()
     headerRow->setContentsMargins(0, 0, 0, 0);
     auto *titles = new QVBoxLayout();
     titles->setSpacing(2);
-    titles->addWidget(listparts::label(m_spec.title, QStringLiteral("title"), 22, QFont::Bold));
-    if (m_spec.narrowCount) {
+    titles->addWidget(listparts::label(m_listLayout.title, QStringLiteral("title"), 22, QFont::Bold));
+    if (m_listLayout.narrowCount) {
         m_count = listparts::label(QString(), QStringLiteral("countLine"), 14, QFont::Normal, true);
         titles->addWidget(m_count);
     }
@@ -200,7 +200,7 @@ void FarmerListView::buildNarrow()
     headerRow->addWidget(calendar, 0, Qt::AlignVCenter);
     column->addWidget(header);
 
-    if (m_spec.narrowChip) {
+    if (m_listLayout.narrowChip) {
         m_chip = new QWidget(content);
         m_chip->setObjectName(QStringLiteral("rangeChip"));
         QColor tint = accent;
@@ -228,7 +228,7 @@ void FarmerListView::buildNarrow()
     m_spinner = new Spinner(content, 36, accent);
     m_spinner->setObjectName(QStringLiteral("loadingSpinner"));
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    m_empty = listparts::label(m_spec.narrowEmpty, QStringLiteral("emptyText"), 16, QFont::Normal, true);
+    m_empty = listparts::label(m_listLayout.narrowEmpty, QStringLiteral("emptyText"), 16, QFont::Normal, true);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setMinimumHeight(200);
     column->addWidget(m_empty);
@@ -260,7 +260,7 @@ void FarmerListView::syncNarrowRows()
         delete item;
     }
     for (int i = 0; i < m_list->count(); ++i) {
-        QWidget *card = m_spec.buildCard(i);
+        QWidget *card = m_listLayout.buildCard(i);
         card->setParent(m_rows);
         rows->addWidget(card);
     }
@@ -273,7 +273,7 @@ void FarmerListView::sync()
     const bool ranged = m_list->startDate() && m_list->endDate();
     if (!m_narrow) {
         auto *filter = static_cast<AppButton *>(m_filterButton);
-        filter->setText(ranged ? farmerdisplay::rangeText(*m_list->startDate(), *m_list->endDate(), m_spec.wideRange)
+        filter->setText(ranged ? farmerdisplay::rangeText(*m_list->startDate(), *m_list->endDate(), m_listLayout.wideRange)
                                : QStringLiteral("Filter by Date"));
         m_clearButton->setVisible(m_list->startDate().has_value());
         return;

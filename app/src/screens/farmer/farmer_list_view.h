@@ -25,7 +25,7 @@ class TextLabel;
 class UnifiedTablePagination;
 
 // What one of the farmer's lists shows.
-struct FarmerListSpec {
+struct FarmerListLayout {
     QString title;
     QString subtitle; // wide only
     QColor accent;    // refresh, filter, spinners, chip
@@ -51,7 +51,7 @@ QCoro::Task<> pickDateRange(QPointer<DateRangeListBase> list, QColor accent);
 class FarmerListView : public QWidget {
     Q_OBJECT
 public:
-    FarmerListView(DateRangeListBase *list, FarmerListSpec spec, bool narrow, QWidget *parent = nullptr);
+    FarmerListView(DateRangeListBase *list, FarmerListLayout listLayout, bool narrow, QWidget *parent = nullptr);
 
     bool isNarrow() const { return m_narrow; }
     TablePanel *tablePanel() const { return m_panel; }
@@ -64,7 +64,7 @@ private:
     void syncNarrowRows();
 
     QPointer<DateRangeListBase> m_list;
-    FarmerListSpec m_spec;
+    FarmerListLayout m_listLayout;
     bool m_narrow;
     QWidget *m_filterButton = nullptr;
     QWidget *m_clearButton = nullptr;

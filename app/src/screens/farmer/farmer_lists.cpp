@@ -117,9 +117,9 @@ private:
 
 } // namespace
 
-FarmerListSpec deliveriesSpec(QPointer<FarmerDeliveriesController> list)
+FarmerListLayout deliveriesLayout(QPointer<FarmerDeliveriesController> list)
 {
-    FarmerListSpec s;
+    FarmerListLayout s;
     s.title = QStringLiteral("My Deliveries");
     s.subtitle = QStringLiteral("View all your milk collection history");
     s.accent = fd::green();
@@ -169,9 +169,9 @@ FarmerListSpec deliveriesSpec(QPointer<FarmerDeliveriesController> list)
     return s;
 }
 
-FarmerListSpec paymentsSpec(QPointer<FarmerPaymentsController> list)
+FarmerListLayout paymentsLayout(QPointer<FarmerPaymentsController> list)
 {
-    FarmerListSpec s;
+    FarmerListLayout s;
     s.title = QStringLiteral("My Payments");
     s.subtitle = QStringLiteral("History of your monthly payouts");
     s.accent = fd::green();
@@ -223,9 +223,9 @@ FarmerListSpec paymentsSpec(QPointer<FarmerPaymentsController> list)
     return s;
 }
 
-FarmerListSpec deductionsSpec(QPointer<FarmerDeductionsController> list)
+FarmerListLayout deductionsLayout(QPointer<FarmerDeductionsController> list)
 {
-    FarmerListSpec s;
+    FarmerListLayout s;
     s.title = QStringLiteral("My Deductions");
     s.subtitle = QStringLiteral("All charges applied to your account");
     s.accent = fd::orange();
@@ -273,9 +273,9 @@ FarmerListSpec deductionsSpec(QPointer<FarmerDeductionsController> list)
     return s;
 }
 
-FarmerListSpec loansSpec(QPointer<FarmerLoansController> list)
+FarmerListLayout loansLayout(QPointer<FarmerLoansController> list)
 {
-    FarmerListSpec s;
+    FarmerListLayout s;
     s.title = QStringLiteral("My Loans");
     s.subtitle = QStringLiteral("Loans issued to your account");
     s.accent = fd::blue();
@@ -330,8 +330,8 @@ FarmerListSpec loansSpec(QPointer<FarmerLoansController> list)
     return s;
 }
 
-FarmerListPage::FarmerListPage(DateRangeListBase *list, SpecFor spec, QWidget *parent)
-    : QWidget(parent), m_list(list), m_spec(std::move(spec))
+FarmerListPage::FarmerListPage(DateRangeListBase *list, LayoutFor listLayout, QWidget *parent)
+    : QWidget(parent), m_list(list), m_listLayout(std::move(listLayout))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -352,7 +352,7 @@ void FarmerListPage::arrange(bool narrow)
         m_view->hide();
         m_view->deleteLater();
     }
-    m_view = new FarmerListView(m_list, m_spec(), narrow, this);
+    m_view = new FarmerListView(m_list, m_listLayout(), narrow, this);
     layout()->addWidget(m_view);
 }
 
@@ -362,7 +362,7 @@ FarmerDeliveriesScreen::FarmerDeliveriesScreen(QWidget *parent)
 }
 
 FarmerDeliveriesScreen::FarmerDeliveriesScreen(QPointer<FarmerDeliveriesController> list, QWidget *parent)
-    : FarmerListPage(list, [list] { return deliveriesSpec(list); }, parent)
+    : FarmerListPage(list, [list] { return deliveriesLayout(list); }, parent)
 {
     setObjectName(QStringLiteral("FarmerDeliveriesScreen"));
 }

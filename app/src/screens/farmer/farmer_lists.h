@@ -17,10 +17,10 @@ class FarmerLoansController;
 class FarmerPaymentsController;
 
 // What each of the farmer's lists shows: columns, cells, cards and texts.
-FarmerListSpec deliveriesSpec(QPointer<FarmerDeliveriesController> list);
-FarmerListSpec paymentsSpec(QPointer<FarmerPaymentsController> list);
-FarmerListSpec deductionsSpec(QPointer<FarmerDeductionsController> list);
-FarmerListSpec loansSpec(QPointer<FarmerLoansController> list);
+FarmerListLayout deliveriesLayout(QPointer<FarmerDeliveriesController> list);
+FarmerListLayout paymentsLayout(QPointer<FarmerPaymentsController> list);
+FarmerListLayout deductionsLayout(QPointer<FarmerDeductionsController> list);
+FarmerListLayout loansLayout(QPointer<FarmerLoansController> list);
 
 // A page of one of the farmer's lists: it finds the list's controller (registering it when absent, so the
 // narrow and the wide view share it) and shows the narrow view below 600 wide, the wide one otherwise,
@@ -28,8 +28,8 @@ FarmerListSpec loansSpec(QPointer<FarmerLoansController> list);
 class FarmerListPage : public QWidget {
     Q_OBJECT
 public:
-    using SpecFor = std::function<FarmerListSpec()>;
-    FarmerListPage(DateRangeListBase *list, SpecFor spec, QWidget *parent = nullptr);
+    using LayoutFor = std::function<FarmerListLayout()>;
+    FarmerListPage(DateRangeListBase *list, LayoutFor listLayout, QWidget *parent = nullptr);
     FarmerListView *view() const { return m_view; }
     DateRangeListBase *list() const;
 
@@ -37,7 +37,7 @@ private:
     void arrange(bool narrow);
 
     QPointer<DateRangeListBase> m_list;
-    SpecFor m_spec;
+    LayoutFor m_listLayout;
     FarmerListView *m_view = nullptr;
 };
 
