@@ -294,7 +294,6 @@ private slots:
     // dialog once the success dialog has closed.
     void saveClosesOwnForm()
     {
-        QSKIP("The form save through the dialog does not end under the test yet (under investigation).");
         open(1280, QStringLiteral("/manager/inventory/products"));
         DialogRoute *route = AddProductDialog::open(std::nullopt);
         QPointer<DialogRoute> formRoute = route;
@@ -314,7 +313,6 @@ private slots:
     // An edit PUTs to its own id; its closing reloads the details.
     void editPutsOwnId()
     {
-        QSKIP("The form save through the dialog does not end under the test yet (under investigation).");
         open(1280, QStringLiteral("/manager/inventory/products/4"));
         auto *details = named<InventoryDetailsPage>("ManagerProductDetailsScreen");
         QTRY_COMPARE(details->state(), QStringLiteral("details"));
@@ -336,7 +334,6 @@ private slots:
     // A create answered 503 keeps the form with its values and reloads page 1.
     void unknownCreateKeepsForm()
     {
-        QSKIP("The form save through the dialog does not end under the test yet (under investigation).");
         open(400, QStringLiteral("/manager/inventory/suppliers"));
         const int gets = f->gets(kSuppliersPath);
         DialogRoute *route = AddSupplierDialog::open(std::nullopt);
