@@ -221,6 +221,9 @@ private slots:
             QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Dairy Meal 70kg"));
             QCOMPARE(table->item(0, 4)->text(), QStringLiteral("KES 3500"));
             QVERIFY(named("outOfStock")); // product 3 has none
+            // The table is as tall as its rows (taller than the default here): the last row shows whole.
+            const int last = table->rowCount() - 1;
+            QTRY_VERIFY(table->rowViewportPosition(last) + table->rowHeight(last) <= table->viewport()->height());
             // Previous and next move a page; no rows-per-page choice (the page size is fixed).
             QTRY_VERIFY(named("pagerNext") && named("pagerNext")->isEnabled());
             QVERIFY(!named("pagerRowsPerPage") || !named("pagerRowsPerPage")->isVisible());
