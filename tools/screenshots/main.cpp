@@ -29,6 +29,7 @@
 #include "farmer_requests_shots.h"
 #include "finance_shots.h"
 #include "rider_shots.h"
+#include "inventory_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -76,6 +77,7 @@ const ShotGroup kGroups[] = {
     {"farmerrequests", shootFarmerRequests},
     {"finance", shootFinance},
     {"rider", shootRider},
+    {"inventory", shootInventory},
 };
 
 void save(QWidget *view, const QString &name)

@@ -62,6 +62,7 @@ public:
     int totalPages() const { return m_totalPages; }
     int totalItems() const { return m_totalItems; }
     int pageSize() const { return m_pageSize; }
+    const QString &errorPrefix() const { return m_errorPrefix; }
     virtual int count() const = 0;
     // Stays the same for a row as long as the list holds it (a view keeps the row's widget meanwhile).
     virtual const void *rowIdentity(int index) const = 0;
