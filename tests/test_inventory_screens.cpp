@@ -184,6 +184,10 @@ private slots:
         QCOMPARE(f->inventory(), c);
         QTRY_COMPARE(named<TextLabel>("countLine")->plainText(), QStringLiteral("12 suppliers found"));
         QCOMPARE(f->server().requestLog().size(), gets + 1); // the details GET alone
+        // The farmers' requests are a view of the section, under its tabs below 600.
+        show(QStringLiteral("/manager/inventory/requests"));
+        QVERIFY(named("ManagerFarmerRequestsScreen"));
+        QCOMPARE(named("InventoryTabs") != nullptr, width < 600);
 
         // Leaving the section ends its controller; coming back loads the five lists again.
         delete page;

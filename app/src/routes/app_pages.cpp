@@ -9,7 +9,6 @@
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
 #include "screens/manager/farmers/manager_farmer_details_screen.h"
-#include "screens/manager/farmers/manager_farmer_requests_screen.h"
 #include "screens/manager/farmers/manager_farmers_screen.h"
 #include "screens/manager/finance/manager_finance_screen.h"
 #include "screens/manager/inventory/manager_inventory_screen.h"
@@ -45,9 +44,6 @@ QWidget *managerFinance(const RouteMatch &m) { return new ManagerFinanceScreen(m
 QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
 QWidget *managerInventory(const RouteMatch &m)
 {
-    // The farmers' agro-vet requests are shown for every location that begins with their path.
-    if (m.path.startsWith(QLatin1String("/manager/inventory/requests")))
-        return new ManagerFarmerRequestsScreen();
     return new ManagerInventoryScreen(m.location);
 }
 QWidget *managerOperations(const RouteMatch &) { return new ManagerOperationsScreen(); }

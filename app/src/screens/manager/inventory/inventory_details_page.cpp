@@ -17,7 +17,7 @@
 #include "theme/app_theme.h"
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
-#include "widgets/details/details_parts.h"
+#include "widgets/lists/details_card.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/side_drawer.h"
 #include "widgets/text_label.h"
@@ -25,9 +25,6 @@
 namespace zembora {
 
 namespace {
-
-const QColor kBlue(0x21, 0x96, 0xF3);
-const QColor kRed(0xE5, 0x39, 0x35);
 
 QString capitalised(const QString &noun)
 {
@@ -48,14 +45,14 @@ InventoryDetailsPage::InventoryDetailsPage(QString idText, Texts texts, QWidget 
     appBar->setObjectName(QStringLiteral("detailsAppBar"));
     auto *bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(8, 8, 12, 8);
-    QToolButton *back = details::iconButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
+    QToolButton *back = detailsBarButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
     connect(back, &QToolButton::clicked, this, [location = m_texts.listLocation] { Router::instance().push(location); });
     bar->addWidget(back);
     m_title = new TextLabel(m_texts.title);
     m_title->setTextStyle(20, QFont::DemiBold);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
     bar->addWidget(m_title, 1);
-    QToolButton *more = details::iconButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
+    QToolButton *more = detailsBarButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
                                             QStringLiteral("More Actions"), true);
     connect(more, &QToolButton::clicked, this, [this] { openActions(); });
     bar->addWidget(more);
@@ -95,28 +92,15 @@ InventoryDetailsPage::InventoryDetailsPage(QString idText, Texts texts, QWidget 
 
     m_drawer = new SideDrawer(this, SideDrawer::Side::Trailing, 300);
     m_drawer->setObjectName(QStringLiteral("actionsDrawer"));
-    auto *panel = new QWidget();
-    panel->setObjectName(QStringLiteral("inventoryActions"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#inventoryActions { background: %1; }").arg(AppTheme::current().surface.name()));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    QToolButton *close = nullptr;
-    column->addWidget(details::drawerHead(&close));
-    connect(close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
-    column->addWidget(details::divider());
     const QString noun = capitalised(m_texts.noun);
-    QPushButton *edit = details::drawerEntry(QStringLiteral("editAction"), QStringLiteral("pencil-square"), kBlue,
-                                             QStringLiteral("Edit ") + noun, m_texts.editSubtitle, false);
-    QPushButton *remove = details::drawerEntry(QStringLiteral("deleteAction"), QStringLiteral("trash3"), kRed,
-                                               QStringLiteral("Delete ") + noun, m_texts.deleteSubtitle, true);
-    column->addWidget(edit);
-    column->addWidget(remove);
-    column->addStretch(1);
-    connect(edit, &QPushButton::clicked, this, [this] { editRecord(); });
-    connect(remove, &QPushButton::clicked, this, [this] { deleteRecord(); });
-    m_drawer->setContent(panel);
+    const ActionsPanel actions = actionsPanel(QStringLiteral("inventoryActions"), QStringLiteral("three-dots-vertical"),
+                                              QStringLiteral("Actions"),
+                                              {QStringLiteral("editAction"), QStringLiteral("Edit ") + noun, m_texts.editSubtitle},
+                                              {QStringLiteral("deleteAction"), QStringLiteral("Delete ") + noun, m_texts.deleteSubtitle});
+    connect(actions.close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
+    connect(actions.edit, &QPushButton::clicked, this, [this] { editRecord(); });
+    connect(actions.remove, &QPushButton::clicked, this, [this] { deleteRecord(); });
+    m_drawer->setContent(actions.panel);
 
     new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
 }

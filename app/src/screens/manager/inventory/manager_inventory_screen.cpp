@@ -6,6 +6,7 @@
 #include "platform/router.h"
 #include "responsive/responsive.h"
 #include "screens/manager/inventory/inventory_page.h"
+#include "screens/manager/farmers/manager_farmer_requests_screen.h"
 #include "screens/manager/inventory/manager_product_details_screen.h"
 #include "screens/manager/inventory/manager_products_screen.h"
 #include "screens/manager/inventory/manager_supplier_details_screen.h"
@@ -120,7 +121,7 @@ ManagerInventoryScreen::ManagerInventoryScreen(const QString &location, QWidget 
         m_content = new ComingSoonCard(QStringLiteral("MANAGER INVOICES"), this);
         break;
     case Content::Requests:
-        m_content = new ComingSoonCard(QStringLiteral("MANAGER FARMER REQUESTS"), this);
+        m_content = new ManagerFarmerRequestsScreen(this);
         break;
     }
     column->addWidget(m_content, 1);

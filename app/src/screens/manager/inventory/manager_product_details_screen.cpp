@@ -6,7 +6,7 @@
 #include "platform/done_task.h"
 #include "screens/manager/inventory/add_product_dialog.h"
 #include "screens/manager/inventory/inventory_page.h"
-#include "widgets/details/details_parts.h"
+#include "widgets/lists/details_card.h"
 #include "widgets/surface_card.h"
 
 namespace zembora {
@@ -42,20 +42,20 @@ QWidget *ManagerProductDetailsScreen::buildCards(const QJsonObject &product, boo
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(24);
     QVBoxLayout *rows = nullptr;
-    SurfaceCard *basic = details::infoCard(QStringLiteral("box-seam"), QStringLiteral("Product Details"),
-                                           QStringLiteral("productCard"), rows);
+    SurfaceCard *basic = detailsCard(QStringLiteral("productCard"), QStringLiteral("box-seam"), QStringLiteral("Product Details"),
+                                     QStringLiteral("cardTitle"), false, &rows);
     const QString na = QStringLiteral("N/A");
-    rows->addWidget(details::infoRow(QStringLiteral("Name"), inventory::valueOr(product, "name", na)));
-    rows->addWidget(details::infoRow(QStringLiteral("Category"), inventory::valueOr(product, "category", na)));
-    rows->addWidget(details::infoRow(QStringLiteral("Buying Price"),
+    rows->addWidget(detailsRow(QStringLiteral("Name"), inventory::valueOr(product, "name", na)));
+    rows->addWidget(detailsRow(QStringLiteral("Category"), inventory::valueOr(product, "category", na)));
+    rows->addWidget(detailsRow(QStringLiteral("Buying Price"),
                                      QStringLiteral("KES ") + inventory::valueOr(product, "buying_price", QStringLiteral("0.00"))));
-    rows->addWidget(details::infoRow(QStringLiteral("Selling Price"),
+    rows->addWidget(detailsRow(QStringLiteral("Selling Price"),
                                      QStringLiteral("KES ") + inventory::valueOr(product, "selling_price", QStringLiteral("0.00"))));
-    rows->addWidget(details::infoRow(QStringLiteral("Stock Quantity"), inventory::valueOr(product, "stock_quantity", QStringLiteral("0"))));
-    rows->addWidget(details::infoRow(QStringLiteral("Unit of Measure"), inventory::valueOr(product, "unit_of_measure", na)));
-    SurfaceCard *supplier = details::infoCard(QStringLiteral("truck"), QStringLiteral("Supplier Info"),
-                                              QStringLiteral("supplierCard"), rows);
-    rows->addWidget(details::infoRow(QStringLiteral("Supplier Name"), inventory::valueOr(product, "supplier_name", na)));
+    rows->addWidget(detailsRow(QStringLiteral("Stock Quantity"), inventory::valueOr(product, "stock_quantity", QStringLiteral("0"))));
+    rows->addWidget(detailsRow(QStringLiteral("Unit of Measure"), inventory::valueOr(product, "unit_of_measure", na)));
+    SurfaceCard *supplier = detailsCard(QStringLiteral("supplierCard"), QStringLiteral("truck"), QStringLiteral("Supplier Info"),
+                                        QStringLiteral("cardTitle"), false, &rows);
+    rows->addWidget(detailsRow(QStringLiteral("Supplier Name"), inventory::valueOr(product, "supplier_name", na)));
     box->addWidget(basic, 1, Qt::AlignTop);
     box->addWidget(supplier, 1, Qt::AlignTop);
     return cards;

@@ -6,7 +6,7 @@
 #include "platform/done_task.h"
 #include "screens/manager/inventory/add_supplier_dialog.h"
 #include "screens/manager/inventory/inventory_page.h"
-#include "widgets/details/details_parts.h"
+#include "widgets/lists/details_card.h"
 #include "widgets/surface_card.h"
 
 namespace zembora {
@@ -38,14 +38,14 @@ void ManagerSupplierDetailsScreen::clear() { m_controller->clearSupplierDetails(
 QWidget *ManagerSupplierDetailsScreen::buildCards(const QJsonObject &supplier, bool)
 {
     QVBoxLayout *rows = nullptr;
-    SurfaceCard *card = details::infoCard(QStringLiteral("truck"), QStringLiteral("Supplier Details"),
-                                          QStringLiteral("supplierCard"), rows);
+    SurfaceCard *card = detailsCard(QStringLiteral("supplierCard"), QStringLiteral("truck"), QStringLiteral("Supplier Details"),
+                                    QStringLiteral("cardTitle"), false, &rows);
     const QString na = QStringLiteral("N/A");
-    rows->addWidget(details::infoRow(QStringLiteral("Name"), inventory::valueOr(supplier, "name", na)));
-    rows->addWidget(details::infoRow(QStringLiteral("Contact Person"), inventory::valueOr(supplier, "contact_person", na)));
-    rows->addWidget(details::infoRow(QStringLiteral("Phone"), inventory::valueOr(supplier, "phone", na)));
-    rows->addWidget(details::infoRow(QStringLiteral("Email"), inventory::valueOr(supplier, "email", na)));
-    rows->addWidget(details::infoRow(QStringLiteral("Address"), inventory::valueOr(supplier, "address", na)));
+    rows->addWidget(detailsRow(QStringLiteral("Name"), inventory::valueOr(supplier, "name", na)));
+    rows->addWidget(detailsRow(QStringLiteral("Contact Person"), inventory::valueOr(supplier, "contact_person", na)));
+    rows->addWidget(detailsRow(QStringLiteral("Phone"), inventory::valueOr(supplier, "phone", na)));
+    rows->addWidget(detailsRow(QStringLiteral("Email"), inventory::valueOr(supplier, "email", na)));
+    rows->addWidget(detailsRow(QStringLiteral("Address"), inventory::valueOr(supplier, "address", na)));
     return card;
 }
 
