@@ -1,12 +1,11 @@
 #include "screens/manager/inventory/manager_inventory_screen.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/router.h"
 #include "responsive/responsive.h"
-#include "screens/manager/inventory/inventory_page.h"
 #include "screens/manager/farmers/manager_farmer_requests_screen.h"
+#include "screens/manager/inventory/inventory_page.h"
 #include "screens/manager/inventory/manager_product_details_screen.h"
 #include "screens/manager/inventory/manager_products_screen.h"
 #include "screens/manager/inventory/manager_supplier_details_screen.h"
@@ -85,16 +84,8 @@ ManagerInventoryScreen::ManagerInventoryScreen(const QString &location, QWidget 
 {
     setObjectName(QStringLiteral("ManagerInventoryScreen"));
     inventoryController(); // this page now holds the section's controller
-    m_location = location.isEmpty() ? Router::instance().location() : location;
-    if (m_location.isEmpty() || m_location == QLatin1String("/"))
-        m_location = kProducts;
+    m_location = sectionLocation(this, location, kSection, kProducts);
     m_index = indexForLocation(m_location);
-    if (m_location == kSection) {
-        QTimer::singleShot(0, this, [] {
-            if (Router::instance().location() == kSection)
-                Router::instance().replace(kProducts);
-        });
-    }
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -137,19 +128,7 @@ void ManagerInventoryScreen::showEvent(QShowEvent *event)
 
 void ManagerInventoryScreen::updateTabs()
 {
-    const bool mobile = Responsive::isMobile(this);
-    if (mobile == (m_tabs != nullptr))
-        return;
-    if (m_tabs) {
-        // A tab's own tap may have started this change.
-        m_tabs->hide();
-        m_tabs->setObjectName(QString());
-        m_tabs->deleteLater();
-        m_tabs = nullptr;
-        return;
-    }
-    m_tabs = new InventoryTabs(m_index, this);
-    layout()->addWidget(m_tabs);
+    syncSectionTabs(this, m_tabs, [this]() -> QWidget * { return new InventoryTabs(m_index, this); });
 }
 
 } // namespace zembora
