@@ -5,12 +5,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <set>
+
 class QWidget;
 
 namespace zembora {
 
 // The frame clock of one top-level window: one timer at the screen's refresh rate (60 Hz when the
-// screen does not say) and one monotonic clock. Animations of the window subscribe to it (FrameAnimation
+// screen does not say), or slower while every client asks for no more than a frame every so many
+// milliseconds, and one monotonic clock. Animations of the window subscribe to it (FrameAnimation
 // does so while its widget is shown). The timer runs only while someone is subscribed and the window is
 // visible and not minimised; time spent paused is left out of nowMs().
 class FrameTicker : public QObject {
@@ -26,8 +29,9 @@ public:
     int intervalMs() const { return m_timer.interval(); }
     int clientCount() const { return m_clients; }
 
-    void addClient();
-    void removeClient();
+    // `spacingMs`: the client wants a frame at most that often (0: every frame of the screen).
+    void addClient(int spacingMs = 0);
+    void removeClient(int spacingMs = 0);
 
 signals:
     void tick(qint64 nowMs);
@@ -47,6 +51,8 @@ private:
     qint64 m_pausedSince = 0;
     bool m_paused = true;
     int m_clients = 0;
+    std::multiset<int> m_spacings; // of the clients, in ms
+    int intervalNow() const;
 };
 
 } // namespace zembora

@@ -20,6 +20,7 @@
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
 #include "lang/app_translations.h"
+#include "platform/banded_image.h"
 #include "platform/frame_animation.h"
 #include "platform/package_info.h"
 #include "platform/registry.h"
@@ -114,22 +115,22 @@ public:
     {
         const qreal dpr = widget->devicePixelRatioF();
         const QString full = QStringLiteral("%1x%2@%3|").arg(widget->width()).arg(widget->height()).arg(dpr) + key;
-        if (full != m_key || m_pixmap.isNull()) {
-            QPixmap pixmap(widget->size() * dpr);
-            pixmap.setDevicePixelRatio(dpr);
-            pixmap.fill(Qt::transparent);
-            QPainter c(&pixmap);
+        if (full != m_key || m_image.isNull()) {
+            QImage image(widget->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter c(&image);
             paint(c);
             c.end();
-            m_pixmap = pixmap;
+            m_image = image;
             m_key = full;
         }
-        painter.drawPixmap(0, 0, m_pixmap);
+        drawImageInBands(painter, QRectF(QPointF(0, 0), m_image.deviceIndependentSize()), m_image);
     }
 
 private:
     QString m_key;
-    QPixmap m_pixmap;
+    QImage m_image;
 };
 
 // A card painted with a translucent fill and a thin light border: the frosted look without a live blur.

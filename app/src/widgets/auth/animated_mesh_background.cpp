@@ -90,6 +90,7 @@ AnimatedMeshBackground::AnimatedMeshBackground(bool dark, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildOrbs();
     connect(m_loop, &FrameAnimation::advanced, this, &AnimatedMeshBackground::advance);
+    m_loop->setFrameSpacingMs(int(kStepMs));
     m_loop->start();
 }
 
