@@ -24,6 +24,7 @@
 #include "platform/frame_animation.h"
 #include "platform/package_info.h"
 #include "platform/registry.h"
+#include "platform/startup_trace.h"
 #include "platform/soft_shadow.h"
 #include "responsive/responsive.h"
 #include "screens/auth/auth_widgets.h"
@@ -671,6 +672,7 @@ void LoginPage::retranslate()
 
 void LoginPage::build()
 {
+    startup_trace::mark(Responsive::isWide(this) ? "login page built wide" : "login page built narrow");
     // State first: the fields of the old layout hold the latest text.
     if (m_email)
         m_emailText = m_email->text();
