@@ -1,40 +1,25 @@
 // Resident memory of the real program sitting at its login page: build/bin/zembora started offscreen at
-// 1280 × 720, read from /proc once the first frame is on screen and the page has
-// run for a while, against an empty Qt window (this program run with --empty-window) measured the same
-// way, in interleaved pairs. Prints the medians of VmRSS and PSS and their ratios.
-#include <QApplication>
+// 1280 × 720, read from /proc once its first frame is on screen and the page has run for a while, against
+// an empty Qt window (this program run with --empty-window) measured the same way, in interleaved runs.
+// Prints the medians of VmRSS and PSS and their ratios.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <vector>
+
+#include "support/program_runs.h"
+
+using namespace zembora::bench;
 
 namespace {
 
 constexpr int kPairs = 5;
 constexpr int kSettleMs = 3000; // the page's staged entry has shown its parts by then
-
-// The reference: an empty window that says when it first painted and then stays.
-class EmptyWindow : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (std::exchange(m_done, true))
-            return;
-        std::fprintf(stderr, "[startup] 0 root view painted on screen\n");
-        std::fflush(stderr);
-    }
-
-private:
-    bool m_done = false;
-};
 
 // A kB figure of a /proc file ("VmRSS:", "Pss:").
 double kilobytes(const QString &file, const QByteArray &field)
@@ -57,14 +42,7 @@ struct Memory {
 Memory runOnce(const QString &program, const QStringList &arguments, const QString &home)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ZEMBORA_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    env.insert(QStringLiteral("ZEMBORA_STARTUP_TRACE"), QStringLiteral("1"));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(programEnvironment(home, QStringLiteral("1")));
     QEventLoop loop;
     QByteArray err;
     bool painted = false;
@@ -92,23 +70,12 @@ Memory runOnce(const QString &program, const QStringList &arguments, const QStri
     return m;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--empty-window") {
-        QApplication app(argc, argv);
-        EmptyWindow w;
-        w.resize(1280, 720);
-        w.show();
-        return app.exec();
-    }
+    if (argc > 1 && QByteArray(argv[1]) == "--empty-window")
+        return runEmptyWindow(argc, argv);
     QCoreApplication app(argc, argv);
     const QString zembora = QCoreApplication::applicationDirPath() + QStringLiteral("/zembora");
     QTemporaryDir home;
