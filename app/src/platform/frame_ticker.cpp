@@ -51,15 +51,12 @@ qint64 FrameTicker::nowMs() const
 
 void FrameTicker::addClient(int spacingMs)
 {
-    ++m_clients;
     m_spacings.insert(std::max(0, spacingMs));
     updateState();
 }
 
 void FrameTicker::removeClient(int spacingMs)
 {
-    if (m_clients > 0)
-        --m_clients;
     if (auto it = m_spacings.find(std::max(0, spacingMs)); it != m_spacings.end())
         m_spacings.erase(it);
     updateState();
@@ -98,7 +95,7 @@ void FrameTicker::updateState()
             m_pausedTotal += raw - m_pausedSince;
         m_paused = paused;
     }
-    const bool run = !m_paused && m_clients > 0;
+    const bool run = !m_paused && !m_spacings.empty();
     if (run && (!m_timer.isActive() || m_timer.interval() != intervalNow())) {
         m_timer.setInterval(intervalNow());
         m_timer.start();

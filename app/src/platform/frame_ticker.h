@@ -27,7 +27,7 @@ public:
     bool isPaused() const { return m_paused; }
     bool isTicking() const { return m_timer.isActive(); }
     int intervalMs() const { return m_timer.interval(); }
-    int clientCount() const { return m_clients; }
+    int clientCount() const { return int(m_spacings.size()); }
 
     // `spacingMs`: the client wants a frame at most that often (0: every frame of the screen).
     void addClient(int spacingMs = 0);
@@ -42,6 +42,8 @@ protected:
 private:
     explicit FrameTicker(QWidget *window);
     void updateState();
+    // The timer's interval: the screen's, unless every client asks for frames further apart.
+    int intervalNow() const;
     void onTimeout();
 
     QPointer<QWidget> m_window;
@@ -50,9 +52,7 @@ private:
     qint64 m_pausedTotal = 0;
     qint64 m_pausedSince = 0;
     bool m_paused = true;
-    int m_clients = 0;
-    std::multiset<int> m_spacings; // of the clients, in ms
-    int intervalNow() const;
+    std::multiset<int> m_spacings; // one per client: how often it needs a frame, in ms (0: every frame)
 };
 
 } // namespace zembora
