@@ -65,8 +65,12 @@ Memory runOnce(const QString &program, const QStringList &arguments, const QStri
     } else {
         std::fprintf(stderr, "%s did not reach its first frame\n", qPrintable(program));
     }
-    process.kill();
-    process.waitForFinished(5000); // a killed child: no event loop of ours is waiting on it
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop ended;
+        QObject::connect(&process, &QProcess::finished, &ended, &QEventLoop::quit);
+        process.kill();
+        ended.exec();
+    }
     return m;
 }
 
