@@ -123,23 +123,7 @@ TablePanel::TablePanel(PagedListBase *list, Options options, QWidget *parent)
     if (!m_list)
         return;
 
-    QPointer<PagedListBase> l = m_list;
-    m_pager->setOnPrevious([l] {
-        if (l)
-            l->fetchPage(l->page() - 1);
-    });
-    m_pager->setOnNext([l] {
-        if (l)
-            l->fetchPage(l->page() + 1);
-    });
-    m_pager->setOnPageSelected([l](int page) {
-        if (l)
-            l->fetchPage(page);
-    });
-    m_pager->setOnItemsPerPageChanged([l](int size) {
-        if (l)
-            l->setPageSize(size);
-    });
+    bindPager(m_pager, m_list);
     connect(m_list, &PagedListBase::rowsChanged, this, &TablePanel::sync);
     connect(m_list, &PagedListBase::isLoadingChanged, this, &TablePanel::sync);
     connect(m_list, &PagedListBase::pagingChanged, this, &TablePanel::sync);
@@ -186,7 +170,34 @@ void TablePanel::sync()
     static_cast<FittedTable *>(m_table)->fit();
     m_spinner->setVisible(waiting);
     m_empty->setVisible(rows == 0 && !m_list->isLoading());
-    m_pager->setValues({m_list->page(), m_list->totalPages(), m_list->totalItems(), m_list->pageSize(), m_list->isLoading()});
+}
+
+void bindPager(UnifiedTablePagination *pager, PagedListBase *list)
+{
+    const QPointer<PagedListBase> l = list;
+    pager->setOnPrevious([l] {
+        if (l)
+            l->fetchPage(l->page() - 1);
+    });
+    pager->setOnNext([l] {
+        if (l)
+            l->fetchPage(l->page() + 1);
+    });
+    pager->setOnPageSelected([l](int page) {
+        if (l)
+            l->fetchPage(page);
+    });
+    pager->setOnItemsPerPageChanged([l](int size) {
+        if (l)
+            l->setPageSize(size);
+    });
+    const auto sync = [pager, l] {
+        if (l)
+            pager->setValues({l->page(), l->totalPages(), l->totalItems(), l->pageSize(), l->isLoading()});
+    };
+    QObject::connect(list, &PagedListBase::isLoadingChanged, pager, sync);
+    QObject::connect(list, &PagedListBase::pagingChanged, pager, sync);
+    sync();
 }
 
 } // namespace zembora
