@@ -5,6 +5,7 @@
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/manager/manager_inventory_controller.h"
 #include "controllers/manager/manager_logistics_controller.h"
 #include "controllers/manager/manager_operations_controller.h"
 #include "controllers/manager/manager_pricing_controller.h"
@@ -42,6 +43,8 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerRidersController>([] { return std::make_unique<ManagerRidersController>(); });
     // Row 14.
     r.lazyPut<ManagerLogisticsController>([] { return std::make_unique<ManagerLogisticsController>(); });
+    // Row 15.
+    r.lazyPut<ManagerInventoryController>([] { return std::make_unique<ManagerInventoryController>(); });
     // Row 16.
     r.lazyPut<ManagerStaffController>([] { return std::make_unique<ManagerStaffController>(); });
     // Row 17.

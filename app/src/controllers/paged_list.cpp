@@ -105,12 +105,17 @@ QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
         std::rethrow_exception(failure);
     if (!self)
         co_return;
-    // The reload always runs: it supersedes a load that is running.
-    self->setPaging(1, self->m_totalPages, self->m_totalItems, self->m_pageSize);
-    if (self->clearRows())
-        emit self->rowsChanged();
-    QCoro::Task<> reload = self->load(1, Mode::Replace);
-    co_await std::move(reload);
+    QCoro::Task<> reloading = self->reload();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<> PagedListBase::reload()
+{
+    // It always runs: it supersedes a load that is running.
+    setPaging(1, m_totalPages, m_totalItems, m_pageSize);
+    if (clearRows())
+        emit rowsChanged();
+    return load(1, Mode::Replace);
 }
 
 QCoro::Task<> PagedListBase::load(int page, Mode mode)
@@ -145,8 +150,11 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         }
     }
     if (failure) {
-        DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
-                                     TitleText(QStringLiteral("Error")));
+        const QString message = self->m_errorPrefix + AppError::textOf(failure);
+        if (self->m_presentError)
+            self->m_presentError(message);
+        else
+            DialogUtils::openErrorDialog(MessageText(message), TitleText(QStringLiteral("Error")));
         emit self->loadFailed();
     }
     self->setBusy(false, self->m_writesRunning);

@@ -67,6 +67,11 @@ public:
     // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
     // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
     QCoro::Task<> write(QCoro::Task<void> request);
+    // The reload that follows a write: page 1, rows emptied first; always runs and supersedes a running
+    // load.
+    QCoro::Task<> reload();
+    // Shows a failed load's message (error prefix + text form) instead of the error dialog opened directly.
+    void setErrorPresenter(std::function<void(const QString &)> present) { m_presentError = std::move(present); }
 
 signals:
     void rowsChanged();
@@ -96,6 +101,7 @@ private:
     bool m_loadRunning = false;
     int m_writesRunning = 0;
     quint64 m_generation = 0;
+    std::function<void(const QString &)> m_presentError;
 };
 
 // A paged list of records T (with `qint64 id`, `static T fromJson(const QJsonObject &)` and ==).
