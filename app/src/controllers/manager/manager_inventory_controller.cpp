@@ -191,10 +191,38 @@ QCoro::Task<bool> ManagerInventoryController::deleteSupplier(qint64 id)
 
 QCoro::Task<> ManagerInventoryController::createTransaction(QByteArray body)
 {
-    return m_purchaseOrders.write(m_api.createPurchaseOrder(std::move(body)));
+    QPointer<ManagerInventoryController> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> writing = m_purchaseOrders.write(m_api.createPurchaseOrder(std::move(body)));
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    // The order may have arrived all the same: page 1 shows whether it did.
+    if (self && SyncService::shouldQueue(failure))
+        self->m_purchaseOrders.reload();
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> ManagerInventoryController::fulfillPurchaseOrder(qint64 id)
+{
+    if (m_fulfilling.contains(id))
+        co_return;
+    QPointer<ManagerInventoryController> self(this);
+    m_fulfilling.insert(id);
+    emit fulfillingChanged();
+    QCoro::Task<> running = runFulfilment(id);
+    co_await std::move(running);
+    if (!self)
+        co_return;
+    self->m_fulfilling.remove(id);
+    emit self->fulfillingChanged();
+}
+
+QCoro::Task<> ManagerInventoryController::runFulfilment(qint64 id)
 {
     QPointer<ManagerInventoryController> self(this);
     const quint64 session = DialogUtils::sessionTicket();
