@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("stockCard");
         QTest::addColumn<QString>("orders");
         QTest::addColumn<QString>("invoiceCard");
-        for (const QByteArray zone : {QByteArray("UTC"), QByteArray("Europe/Berlin")}) {
+        for (const QByteArray &zone : {QByteArray("UTC"), QByteArray("Europe/Berlin")}) {
             const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, zone.constData()) << zone; };
             row("Z") << "2025-03-05T14:07:00Z" << "Mar 05, 2025 14:07" << "Mar 5, 2025 \u2022 14:07" << "Mar 05, 2025" << "Mar 5, 2025";
             row("offset") << "2025-03-05T14:07:00+03:00" << "Mar 05, 2025 11:07" << "Mar 5, 2025 \u2022 11:07" << "Mar 05, 2025"
