@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -18,12 +19,28 @@
 #include "dev_server.h"
 #include "models/user.h"
 #include "platform/connectivity_checker.h"
+#include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "theme/app_theme.h"
 #include "zembora_app.h"
 
 namespace shots {
+
+// A shown window of the given size holding `page`, with a dialog host over it.
+inline QWidget *pageWindow(int width, int height, QWidget *page)
+{
+    auto *window = new QWidget();
+    window->setAttribute(Qt::WA_StyledBackground);
+    window->setAutoFillBackground(true);
+    window->resize(width, height);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    new zembora::DialogHost(window);
+    window->show();
+    return window;
+}
 
 // Lets animations and loads run for `time`.
 inline QCoro::Task<> settle(std::chrono::milliseconds time)

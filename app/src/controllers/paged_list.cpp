@@ -23,8 +23,9 @@ int counter(const QJsonValue &value, const char *name)
 
 } // namespace
 
-PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent)
-    : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch))
+PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent, int pageSize)
+    : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch)), m_pageSize(pageSize),
+      m_defaultPageSize(pageSize)
 {
 }
 
@@ -50,7 +51,7 @@ void PagedListBase::setBusy(bool loadRunning, int writesRunning)
 
 QCoro::Task<> PagedListBase::fetch(bool isRefresh)
 {
-    if (isLoading())
+    if (isLoading() && !(isRefresh && m_policy.refreshSupersedes))
         return doneTask();
     if (!isRefresh)
         return load(m_page, Mode::Append);
@@ -67,6 +68,11 @@ QCoro::Task<> PagedListBase::fetchPage(int page)
     return load(page, Mode::Replace);
 }
 
+QCoro::Task<> PagedListBase::refreshKeepingRows()
+{
+    return load(1, Mode::Replace);
+}
+
 QCoro::Task<> PagedListBase::fetchNextPage()
 {
     if (m_page >= m_totalPages || isLoading())
@@ -76,8 +82,7 @@ QCoro::Task<> PagedListBase::fetchNextPage()
 
 QCoro::Task<> PagedListBase::setPageSize(int size)
 {
-    if (size >= 1)
-        setPaging(m_page, m_totalPages, m_totalItems, size);
+    storePageSize(size);
     return fetch(true);
 }
 
@@ -85,8 +90,35 @@ QCoro::Task<> PagedListBase::restart()
 {
     if (isLoading())
         return doneTask();
-    setPaging(m_page, m_totalPages, m_totalItems, kDefaultPageSize);
+    setPaging(m_page, m_totalPages, m_totalItems, m_defaultPageSize);
     return fetch(true);
+}
+
+void PagedListBase::storePageSize(int size)
+{
+    if (size >= 1)
+        setPaging(m_page, m_totalPages, m_totalItems, size);
+}
+
+QCoro::Task<> PagedListBase::reloadFirstPage()
+{
+    setPaging(1, m_totalPages, m_totalItems, m_pageSize);
+    if (clearRows())
+        emit rowsChanged();
+    return load(1, Mode::Replace);
+}
+
+QCoro::Task<> PagedListBase::reload()
+{
+    return load(1, Mode::Replace);
+}
+
+void PagedListBase::reportLoadFailure(std::exception_ptr error, int)
+{
+    if (m_policy.reportFailure)
+        m_policy.reportFailure(error);
+    else
+        DialogUtils::openErrorDialog(MessageText(m_errorPrefix + AppError::textOf(error)), TitleText(QStringLiteral("Error")));
 }
 
 QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
@@ -105,17 +137,9 @@ QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
         std::rethrow_exception(failure);
     if (!self)
         co_return;
-    QCoro::Task<> reloading = self->reload();
-    co_await std::move(reloading);
-}
-
-QCoro::Task<> PagedListBase::reload()
-{
-    // It always runs: it supersedes a load that is running.
-    setPaging(1, m_totalPages, m_totalItems, m_pageSize);
-    if (clearRows())
-        emit rowsChanged();
-    return load(1, Mode::Replace);
+    // The reload always runs: it supersedes a load that is running.
+    QCoro::Task<> reload = self->reloadFirstPage();
+    co_await std::move(reload);
 }
 
 QCoro::Task<> PagedListBase::load(int page, Mode mode)
@@ -138,23 +162,24 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         co_return; // superseded: a newer load owns the rows and the flag
     if (!failure) {
         try {
-            const int totalItems = counter(reply.totalItems, "total");
-            const int totalPages = counter(reply.totalPages, "totalPages");
-            const int shownPage = reply.currentPage.isNull() ? page : counter(reply.currentPage, "page");
+            const bool countRows = reply.totalItems.isUndefined();
+            const int sentTotal = countRows ? 0 : counter(reply.totalItems, reply.totalItemsKey);
+            const int totalPages = counter(reply.totalPages, reply.totalPagesKey);
+            const int shownPage = reply.currentPage.isNull() ? page : counter(reply.currentPage, reply.currentPageKey);
             const std::function<bool()> commit = self->prepareRows(reply.items, mode);
             if (commit())
                 emit self->rowsChanged();
-            self->setPaging(shownPage, totalPages, totalItems, limit);
+            const int totalItems = countRows ? self->count() : sentTotal;
+            // A size stored while this page loaded stays for the next load.
+            self->setPaging(shownPage, totalPages, totalItems, self->m_pageSize);
         } catch (...) {
             failure = std::current_exception();
         }
     }
     if (failure) {
-        const QString message = self->m_errorPrefix + AppError::textOf(failure);
-        if (self->m_presentError)
-            self->m_presentError(message);
-        else
-            DialogUtils::openErrorDialog(MessageText(message), TitleText(QStringLiteral("Error")));
+        self->reportLoadFailure(failure, page);
+        if (!self)
+            co_return;
         emit self->loadFailed();
     }
     self->setBusy(false, self->m_writesRunning);

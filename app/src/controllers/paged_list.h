@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <utility>
 #include <memory>
@@ -29,6 +30,7 @@ namespace zembora {
 //  - A refresh (page 1, rows emptied first) or next page asked for while the list is busy does nothing.
 //  - The reload after a write always runs and supersedes a running load, whose reply is then dropped
 //    without a dialog. The busy flag is set while a write or the latest load runs.
+//  - A reply whose total items are undefined (not sent at all) counts the rows then held.
 class PagedListBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -39,39 +41,58 @@ class PagedListBase : public QObject {
 public:
     // Requests one page: (page size, page).
     using Fetch = std::function<QCoro::Task<PageReply>(int, int)>;
+    // Shows a failed load; by default the error dialog "Error" with the prefix and the error's text form.
+    using ErrorReport = std::function<void(std::exception_ptr)>;
     static constexpr int kDefaultPageSize = 5;
 
-    PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr);
+    PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr, int pageSize = kDefaultPageSize);
+    void setErrorReport(ErrorReport report) { m_policy.reportFailure = std::move(report); }
+
+    // Lists that differ from the register lists' rules set these.
+    struct Policy {
+        // A refresh asked for while busy runs at once and supersedes the running loads.
+        bool refreshSupersedes = false;
+        // Shows a failed load instead of the error dialog of the prefix and the error's text form.
+        std::function<void(std::exception_ptr)> reportFailure;
+    };
+    void setPolicy(Policy policy) { m_policy = std::move(policy); }
 
     bool isLoading() const { return m_loadRunning || m_writesRunning > 0; }
     int page() const { return m_page; }
     int totalPages() const { return m_totalPages; }
     int totalItems() const { return m_totalItems; }
     int pageSize() const { return m_pageSize; }
+    const QString &errorPrefix() const { return m_errorPrefix; }
     virtual int count() const = 0;
     // Stays the same for a row as long as the list holds it (a view keeps the row's widget meanwhile).
     virtual const void *rowIdentity(int index) const = 0;
 
     // `isRefresh`: page 1, rows emptied, then replaced; otherwise the current page is appended. Does
-    // nothing while busy.
+    // nothing while busy (a refresh runs when the policy says so).
     QCoro::Task<> fetch(bool isRefresh);
-    QCoro::Task<> refresh() { return fetch(true); }
+    // What a pull or a refresh button asks for: fetch(true) unless a list says otherwise.
+    virtual QCoro::Task<> refresh() { return fetch(true); }
     // Shows the page alone once it has arrived; only pages 1 to totalPages.
     QCoro::Task<> fetchPage(int page);
     // Appends the next page unless this is the last page or the list is busy.
     QCoro::Task<> fetchNextPage();
+    // Page 1, always: supersedes a running load, whose reply is then dropped without a dialog. The rows,
+    // page and totals shown stay until page 1 has arrived, and stay as they were when it fails.
+    QCoro::Task<> refreshKeepingRows();
     // Stores the size and refreshes (the refresh is skipped while busy).
     QCoro::Task<> setPageSize(int size);
     // Page 1 at the default page size, as a new page of the list starts; ignored while busy.
     QCoro::Task<> restart();
+    // Stores the page size for the next load without loading (a size below 1 is ignored).
+    void storePageSize(int size);
+    // Page 1, rows emptied, then replaced: always runs, superseding a running load.
+    QCoro::Task<> reloadFirstPage();
+    // Page 1 at once, superseding a running load (whose reply is dropped); the rows stay until the reply
+    // replaces them.
+    QCoro::Task<> reload();
     // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
     // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
     QCoro::Task<> write(QCoro::Task<void> request);
-    // The reload that follows a write: page 1, rows emptied first; always runs and supersedes a running
-    // load.
-    QCoro::Task<> reload();
-    // Shows a failed load's message (error prefix + text form) instead of the error dialog opened directly.
-    void setErrorPresenter(std::function<void(const QString &)> present) { m_presentError = std::move(present); }
 
 signals:
     void rowsChanged();
@@ -86,6 +107,9 @@ protected:
     // before the returned action runs. Returns false from the action when nothing changed.
     virtual std::function<bool()> prepareRows(const QJsonArray &items, Mode mode) = 0;
     virtual bool clearRows() = 0;
+    // Reports a failed load of `page` (rows and paging unchanged): by default the error dialog "Error"
+    // with the error prefix and the error's text form.
+    virtual void reportLoadFailure(std::exception_ptr error, int page);
 
 private:
     QCoro::Task<> load(int page, Mode mode);
@@ -94,14 +118,15 @@ private:
 
     QString m_errorPrefix;
     Fetch m_fetch;
+    Policy m_policy;
     int m_page = 1;
     int m_totalPages = 1;
     int m_totalItems = 0;
     int m_pageSize = kDefaultPageSize;
+    int m_defaultPageSize = kDefaultPageSize;
     bool m_loadRunning = false;
     int m_writesRunning = 0;
     quint64 m_generation = 0;
-    std::function<void(const QString &)> m_presentError;
 };
 
 // A paged list of records T (with `qint64 id`, `static T fromJson(const QJsonObject &)` and ==).

@@ -40,7 +40,9 @@ ManagerInventoryController::ManagerInventoryController(QObject *parent)
       m_invoices(text("Failed to fetch invoices: "), [api = m_api](int, int page) { return api.getInvoices(page); }, this)
 {
     for (List *list : {&m_products, &m_suppliers, &m_purchaseOrders, &m_stockTransactions, &m_invoices})
-        list->setErrorPresenter([this](const QString &message) { presentLoadError(message); });
+        list->setErrorReport([this, list](std::exception_ptr error) {
+            presentLoadError(list->errorPrefix() + AppError::textOf(error));
+        });
 }
 
 void ManagerInventoryController::onStart()
@@ -149,7 +151,7 @@ QCoro::Task<bool> ManagerInventoryController::runWrite(List *list, QCoro::Task<v
             DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
         // The create may have arrived all the same: page 1 shows whether it did.
         if (isCreate && self && SyncService::shouldQueue(failure))
-            list->reload();
+            list->reloadFirstPage();
         co_return false;
     }
     if (!DialogUtils::isCurrentSession(session))
@@ -237,7 +239,7 @@ QCoro::Task<> ManagerInventoryController::runFulfilment(qint64 id)
     }
     if (!self)
         co_return;
-    QCoro::Task<> invoices = self->m_invoices.reload();
+    QCoro::Task<> invoices = self->m_invoices.reloadFirstPage();
     co_await std::move(invoices);
     if (!self || !DialogUtils::isCurrentSession(session))
         co_return;

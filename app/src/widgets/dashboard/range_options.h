@@ -31,4 +31,10 @@ std::optional<RangeOption> firstRangeOption(const QList<RangeOption> &options);
 // The label of the first option whose key is the selected key, else the first option's label, else empty.
 QString labelForOption(const QString &selectedKey, const QList<RangeOption> &options);
 
+// The period options the role dashboards share: the collections (or deliveries) trend, deductions
+// against loans (no "last_year" or "last_5_years") and the recent activities.
+const QList<RangeOption> &collectionRangeChoices();
+const QList<RangeOption> &financeRangeChoices();
+const QList<RangeOption> &activitiesRangeChoices();
+
 } // namespace zembora
