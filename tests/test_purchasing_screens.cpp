@@ -83,6 +83,12 @@ class TestPurchasingScreens : public QObject {
         show(location);
         f->loadedInventory();
     }
+    // The cards shown by the narrow list, -1 while the list is not built.
+    int cardCount() const
+    {
+        auto *list = f->window->findChild<CardList *>();
+        return list ? int(list->cardCount()) : -1;
+    }
     DialogRoute *topDialog() const { return DialogHost::current()->topmost(); }
     AddTransactionDialog *openForm()
     {
@@ -158,7 +164,8 @@ private slots:
         confirm->click();
         QTRY_VERIFY(!confirmButton());
         confirm = nullptr;
-        QTRY_VERIFY(!c->isLoadingPurchaseOrders() && !c->isLoadingInvoices());
+        QTRY_COMPARE(f->requests("POST", kOrdersPath + "/28/fulfill").size(), 1);
+        QTRY_VERIFY(!c->isFulfilling(28));
         QCOMPARE(f->requests("POST", kOrdersPath + "/28/fulfill").size(), 1);
 
         // A second call for the same order while its fulfilment runs returns at once.
@@ -308,8 +315,7 @@ private slots:
         QTRY_COMPARE(named<TextLabel>("countLine")->plainText(),
                      narrow ? QStringLiteral("30 purchase orders found") : QStringLiteral("30 transactions found"));
         if (narrow) {
-            auto *list = f->window->findChild<CardList *>();
-            QTRY_COMPARE(list->cardCount(), 5);
+            QTRY_COMPARE(cardCount(), 5);
             QVERIFY(!named("fulfillButton"));
             QVERIFY(named("purchaseOrdersLoadMore"));
         } else {
@@ -318,13 +324,12 @@ private slots:
         }
         show(QStringLiteral("/manager/inventory/stock-transactions"));
         if (narrow) {
-            auto *list = f->window->findChild<CardList *>();
-            QTRY_COMPARE(list->cardCount(), 5);
+            QTRY_COMPARE(cardCount(), 5);
             QVERIFY(named("pager")->isVisible());
             QVERIFY(!named("pagerRowsPerPage")->isVisible());
         } else {
             QTRY_COMPARE(named<TextLabel>("countLine")->plainText(), QStringLiteral("12 records found"));
-            QVERIFY(named("pagerRowsPerPage")->isVisible());
+            QTRY_VERIFY(named("pagerRowsPerPage")->isVisible());
         }
     }
 
@@ -342,8 +347,9 @@ private slots:
         ManagerInventoryController *c = f->inventory();
         const auto shown = [&] {
             if (width < 600)
-                return f->window->findChild<CardList *>()->cardCount();
-            return named<QTableWidget>("dataTable")->rowCount();
+                return cardCount();
+            auto *table = named<QTableWidget>("dataTable");
+            return table ? table->rowCount() : -1;
         };
         QTRY_COMPARE(shown(), 5);
         QTRY_VERIFY(named("pagerPage3"));

@@ -1,14 +1,12 @@
 #include "purchasing_shots.h"
 
-#include <QVBoxLayout>
-
 #include <chrono>
 
 #include "platform/dialog_host.h"
 #include "platform/router.h"
 #include "screens/manager/inventory/add_transaction_dialog.h"
-#include "screens/manager/inventory/manager_inventory_screen.h"
 #include "screens/manager/inventory/manager_transactions_screen.h"
+#include "inventory_section_window.h"
 #include "shot_support.h"
 #include "widgets/custom_text_field.h"
 #include "widgets/form_dropdown.h"
@@ -16,51 +14,12 @@
 using namespace std::chrono_literals;
 using namespace zembora;
 
-namespace {
-
-// A window of the given size with a dialog host, showing the section page of a location.
-struct SectionWindow {
-    QWidget *window = nullptr;
-    QWidget *page = nullptr;
-
-    SectionWindow(int width, int height)
-    {
-        window = new QWidget();
-        window->setAttribute(Qt::WA_StyledBackground);
-        window->setAutoFillBackground(true);
-        window->resize(width, height);
-        auto *layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        new DialogHost(window);
-        window->show();
-    }
-    // As the shell does: the new page's scope opens before the old page ends.
-    void show(const QString &location, std::unique_ptr<RouteScope> &scope)
-    {
-        Router::instance().push(location);
-        auto next = std::make_unique<RouteScope>();
-        QWidget *old = page;
-        page = new ManagerInventoryScreen(location);
-        window->layout()->addWidget(page);
-        delete old;
-        scope = std::move(next);
-    }
-};
-
-void closeTop()
-{
-    if (DialogRoute *route = DialogHost::current()->topmost())
-        route->close();
-}
-
-} // namespace
-
 QCoro::Task<> shootPurchasing(QString out)
 {
     shots::ManagerBackend backend;
     for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
         std::unique_ptr<RouteScope> scope;
-        SectionWindow w(width, height);
+        shots::InventorySectionWindow w(width, height);
         w.show(QStringLiteral("/manager/inventory/purchase-orders"), scope);
         co_await shots::settle(1800ms);
         shots::save(w.window, out, QStringLiteral("purchasing-orders-%1").arg(width));
@@ -75,14 +34,14 @@ QCoro::Task<> shootPurchasing(QString out)
         }
         co_await shots::settle(300ms);
         shots::save(w.window, out, QStringLiteral("purchasing-order-form-%1").arg(width));
-        closeTop();
+        shots::closeTopDialog();
         co_await shots::settle(300ms);
 
         if (width >= 600) {
             ManagerTransactionsDesktop::confirmFulfil(30);
             co_await shots::settle(700ms);
             shots::save(w.window, out, QStringLiteral("purchasing-fulfil-confirm-%1").arg(width));
-            closeTop();
+            shots::closeTopDialog();
             co_await shots::settle(300ms);
         }
 

@@ -205,7 +205,7 @@ QCoro::Task<> ManagerInventoryController::createTransaction(QByteArray body)
         co_return;
     // The order may have arrived all the same: page 1 shows whether it did.
     if (self && SyncService::shouldQueue(failure))
-        self->m_purchaseOrders.reload();
+        self->m_purchaseOrders.reloadFirstPage();
     std::rethrow_exception(failure);
 }
 

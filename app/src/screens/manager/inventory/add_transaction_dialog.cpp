@@ -65,6 +65,7 @@ AddTransactionDialog::AddTransactionDialog(QWidget *parent) : QWidget(parent), m
     column->addWidget(m_supplier);
     connect(m_supplier, &FormDropdown::chosen, this, [this](std::optional<QString> value) {
         m_supplierId = value && !value->isEmpty() ? std::optional<qint64>(value->toLongLong()) : std::nullopt;
+        m_supplier->setValue(value);
     });
 
     m_amount = new CustomTextField(QStringLiteral("Total Amount (KES) *"), K::Decimal, positiveNumberFieldValidator,
