@@ -36,10 +36,12 @@ QWidget *ManagerStockTransactionsMobile::infoChip(const QString &icon, const QSt
     h->addWidget(new IconView(icon, 14, purchasing::kGrey));
     auto *name = new TextLabel(label + QStringLiteral(": "));
     name->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    name->setWordWrap(false);
     h->addWidget(name);
     auto *text = new TextLabel(value);
     text->setObjectName(QStringLiteral("chipValue"));
     text->setTextStyle(12, QFont::Bold);
+    text->setWordWrap(false);
     if (valueColor.isValid())
         text->setColorRole([valueColor](const AppTheme &) { return valueColor; });
     h->addWidget(text);
@@ -68,6 +70,7 @@ QWidget *ManagerStockTransactionsMobile::card(const QJsonObject &transaction)
         auto *name = new TextLabel(inventory::valueOr(transaction, "creator_name", QString()));
         name->setObjectName(QStringLiteral("creatorName"));
         name->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+        name->setElideMode(Qt::ElideRight); // the chips keep their room; a long name is cut
         h->addWidget(name);
     }
 
