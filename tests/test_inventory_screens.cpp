@@ -221,6 +221,9 @@ private slots:
             QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Dairy Meal 70kg"));
             QCOMPARE(table->item(0, 4)->text(), QStringLiteral("KES 3500"));
             QVERIFY(named("outOfStock")); // product 3 has none
+            // The table is as tall as its rows (taller than the default here): the last row shows whole.
+            const int last = table->rowCount() - 1;
+            QTRY_VERIFY(table->rowViewportPosition(last) + table->rowHeight(last) <= table->viewport()->height());
             // Previous and next move a page; no rows-per-page choice (the page size is fixed).
             QTRY_VERIFY(named("pagerNext") && named("pagerNext")->isEnabled());
             QVERIFY(!named("pagerRowsPerPage") || !named("pagerRowsPerPage")->isVisible());
@@ -294,7 +297,6 @@ private slots:
     // dialog once the success dialog has closed.
     void saveClosesOwnForm()
     {
-        QSKIP("The form save through the dialog does not end under the test yet (under investigation).");
         open(1280, QStringLiteral("/manager/inventory/products"));
         DialogRoute *route = AddProductDialog::open(std::nullopt);
         QPointer<DialogRoute> formRoute = route;
@@ -314,7 +316,6 @@ private slots:
     // An edit PUTs to its own id; its closing reloads the details.
     void editPutsOwnId()
     {
-        QSKIP("The form save through the dialog does not end under the test yet (under investigation).");
         open(1280, QStringLiteral("/manager/inventory/products/4"));
         auto *details = named<InventoryDetailsPage>("ManagerProductDetailsScreen");
         QTRY_COMPARE(details->state(), QStringLiteral("details"));
@@ -336,7 +337,6 @@ private slots:
     // A create answered 503 keeps the form with its values and reloads page 1.
     void unknownCreateKeepsForm()
     {
-        QSKIP("The form save through the dialog does not end under the test yet (under investigation).");
         open(400, QStringLiteral("/manager/inventory/suppliers"));
         const int gets = f->gets(kSuppliersPath);
         DialogRoute *route = AddSupplierDialog::open(std::nullopt);

@@ -147,10 +147,12 @@ QCoro::Task<> AddProductDialog::submit()
                                : m_product                        ? m_controller->updateProduct(*id, body())
                                                                   : m_controller->createProduct(body());
     QPointer<AddProductDialog> self(this);
-    co_await inventory::finishSave(std::move(saving), DialogRoute::of(m_wrapper), this, [self] {
+    // A named task: temporaries built inside a co_await expression are destroyed twice by this compiler.
+    QCoro::Task<> finishing = inventory::finishSave(std::move(saving), DialogRoute::of(m_wrapper), this, [self] {
         if (self)
             self->setSubmitting(false);
     });
+    co_await std::move(finishing);
 }
 
 } // namespace zembora

@@ -90,10 +90,12 @@ QCoro::Task<> AddSupplierDialog::submit()
                                : m_supplier                        ? m_controller->updateSupplier(*id, body())
                                                                   : m_controller->createSupplier(body());
     QPointer<AddSupplierDialog> self(this);
-    co_await inventory::finishSave(std::move(saving), DialogRoute::of(m_wrapper), this, [self] {
+    // A named task: temporaries built inside a co_await expression are destroyed twice by this compiler.
+    QCoro::Task<> finishing = inventory::finishSave(std::move(saving), DialogRoute::of(m_wrapper), this, [self] {
         if (self)
             self->setSubmitting(false);
     });
+    co_await std::move(finishing);
 }
 
 } // namespace zembora
