@@ -9,32 +9,6 @@ using namespace zembora;
 using test::kInvoicesPath;
 using test::kOrdersPath;
 
-namespace {
-
-devserver::Fault reply(int status, const QByteArray &body)
-{
-    devserver::Fault f;
-    f.kind = devserver::Fault::Status;
-    f.status = status;
-    f.body = body;
-    f.times = 1;
-    return f;
-}
-
-// "METHOD path?query" of every request from `from` on.
-QStringList log(devserver::DevServer &server, qsizetype from)
-{
-    QStringList out;
-    const QList<devserver::Request> all = server.requestLog();
-    for (qsizetype i = from; i < all.size(); ++i) {
-        const QString query = all[i].query.query();
-        out.append(all[i].method + QLatin1Char(' ') + all[i].path + (query.isEmpty() ? QString() : QLatin1Char('?') + query));
-    }
-    return out;
-}
-
-} // namespace
-
 class TestPurchasingData : public QObject {
     Q_OBJECT
 
@@ -56,7 +30,7 @@ private slots:
         QVERIFY(second->done);
         QTRY_VERIFY(first->done);
         QVERIFY(!c->isFulfilling(30));
-        QCOMPARE(log(f->server(), from),
+        QCOMPARE(test::requestLines(f->server(), from),
                  QStringList({"POST " + kOrdersPath + "/30/fulfill", "GET " + kOrdersPath + "?page=1&limit=5",
                               "GET " + kInvoicesPath + "?page=1&limit=5"}));
         QCOMPARE(c->purchaseOrders().first().value("status").toString(), QStringLiteral("fulfilled"));
@@ -73,7 +47,7 @@ private slots:
         auto done = test::start(c->fulfillPurchaseOrder(29));
         QTRY_VERIFY(done->done);
         QTRY_COMPARE(f->dialogs(), QStringList({"Error|Failed to fulfill PO: Exception: Purchase order already fulfilled"}));
-        QCOMPARE(log(f->server(), from), QStringList({"POST " + kOrdersPath + "/29/fulfill"}));
+        QCOMPARE(test::requestLines(f->server(), from), QStringList({"POST " + kOrdersPath + "/29/fulfill"}));
         QVERIFY(!c->isFulfilling(29));
     }
 
@@ -93,7 +67,7 @@ private slots:
         QFETCH(bool, reloads);
         ManagerInventoryController *c = f->loadedInventory();
         const int gets = f->gets(kOrdersPath);
-        f->server().setFault(kOrdersPath, reply(status, test::jsonText("{'message':'Try later'}")));
+        f->server().setFault(kOrdersPath, test::statusReply(status, test::jsonText("{'message':'Try later'}")));
         auto done = test::start(c->createTransaction(R"({"supplier_id":6,"total_amount":1500,"expected_delivery_date":null})"));
         QTRY_VERIFY(done->done);
         QVERIFY(done->error);

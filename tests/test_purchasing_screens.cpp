@@ -26,60 +26,22 @@ using namespace zembora;
 using test::kInvoicesPath;
 using test::kOrdersPath;
 
-namespace {
-
-devserver::Fault reply(int status, const QByteArray &body, int after = 0)
-{
-    devserver::Fault f;
-    f.kind = devserver::Fault::Status;
-    f.status = status;
-    f.body = body;
-    f.times = 1;
-    f.after = after;
-    return f;
-}
-
-// "METHOD path?query" of every request from `from` on.
-QStringList log(devserver::DevServer &server, qsizetype from)
-{
-    QStringList out;
-    const QList<devserver::Request> all = server.requestLog();
-    for (qsizetype i = from; i < all.size(); ++i) {
-        const QString query = all[i].query.query();
-        out.append(all[i].method + QLatin1Char(' ') + all[i].path + (query.isEmpty() ? QString() : QLatin1Char('?') + query));
-    }
-    return out;
-}
-
-} // namespace
-
 class TestPurchasingScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::InventoryFixture> f;
-    QWidget *page = nullptr;
 
     template <class T = QWidget>
     T *named(const QString &name) const
     {
         return test::findNamed<T>(f->window.get(), name);
     }
-    void show(const QString &location)
-    {
-        test::openLocation(location);
-        auto next = std::make_unique<RouteScope>();
-        QWidget *old = page;
-        page = new ManagerInventoryScreen(location);
-        f->window->layout()->addWidget(page);
-        delete old;
-        f->scope = std::move(next);
-    }
+    void show(const QString &location) { f->showSection(location); }
     void open(int width, const QString &location, int invoices = -1)
     {
         f = std::make_unique<test::InventoryFixture>(width, 760);
         if (invoices >= 0)
             f->server().data().inventory.invoices.resize(invoices);
-        page = nullptr;
         show(location);
         f->loadedInventory();
     }
@@ -121,11 +83,7 @@ class TestPurchasingScreens : public QObject {
     }
 
 private slots:
-    void cleanup()
-    {
-        page = nullptr;
-        f.reset();
-    }
+    void cleanup() { f.reset(); }
 
     // A pending order confirmed: one POST, then page 1 of the orders, then page 1 of the invoices, then the
     // snack bar; the row turns FULFILLED in green without a button and its invoice is listed. Pressing
@@ -144,7 +102,7 @@ private slots:
         confirm->click();
         confirm->click();
         QTRY_COMPARE(snackMessage(), QStringLiteral("Purchase order fulfilled and invoice generated."));
-        QCOMPARE(log(f->server(), from),
+        QCOMPARE(test::requestLines(f->server(), from),
                  QStringList({"POST " + kOrdersPath + "/30/fulfill", "GET " + kOrdersPath + "?page=1&limit=5",
                               "GET " + kInvoicesPath + "?page=1&limit=5"}));
         auto *table = named<QTableWidget>("dataTable");
@@ -186,7 +144,7 @@ private slots:
         confirmButton()->click();
         QTRY_VERIFY(f->dialogs().contains("Error|Failed to fulfill PO: Exception: Purchase order already fulfilled"));
         QTest::qWait(100);
-        QCOMPARE(log(f->server(), from), QStringList({"POST " + kOrdersPath + "/29/fulfill"}));
+        QCOMPARE(test::requestLines(f->server(), from), QStringList({"POST " + kOrdersPath + "/29/fulfill"}));
         QCOMPARE(named<QTableWidget>("dataTable")->rowCount(), 5);
     }
 
@@ -258,7 +216,7 @@ private slots:
         QPointer<DialogRoute> route = DialogRoute::of(form->wrapper());
         form->supplierField()->choose(0);
         form->amountField()->setText(QStringLiteral("250"));
-        f->server().setFault(kOrdersPath, reply(500, test::jsonText("{'message':'reload broke'}"), 1)); // the POST passes
+        f->server().setFault(kOrdersPath, test::statusReply(500, test::jsonText("{'message':'reload broke'}"), 1)); // the POST passes
         form->submitButton()->click();
         form->submitButton()->click();
         QTRY_VERIFY(f->dialogs().contains("Success|Purchase order created successfully"));
@@ -287,7 +245,7 @@ private slots:
         form->amountField()->setText(QStringLiteral("1200"));
         form->dateField()->setText(QStringLiteral("2026-01-15"));
         const int gets = f->gets(kOrdersPath);
-        f->server().setFault(kOrdersPath, reply(status, test::jsonText("{'message':'Supplier is on hold'}")));
+        f->server().setFault(kOrdersPath, test::statusReply(status, test::jsonText("{'message':'Supplier is on hold'}")));
         form->submitButton()->click();
         QTRY_VERIFY(!form->isSubmitting());
         QCOMPARE(f->dialogs(), QStringList({"Error|Failed to create purchase order: Exception: Supplier is on hold"}));
@@ -371,7 +329,6 @@ private slots:
         }
 
         f.reset();
-        page = nullptr;
         open(width, QStringLiteral("/manager/inventory/invoices"), 5);
         QTRY_COMPARE(shown(), 5);
         QVERIFY(!named("pager")->isVisible());

@@ -103,7 +103,8 @@ public:
     QCoro::Task<bool> createSupplier(QByteArray body);
     QCoro::Task<bool> updateSupplier(qint64 id, QByteArray body);
     QCoro::Task<bool> deleteSupplier(qint64 id);
-    // Creates a purchase order and reloads the orders from page 1; a failure reaches the caller.
+    // Creates a purchase order and reloads the orders from page 1; a failure reaches the caller (after a
+    // reload of page 1 when the order may have arrived all the same).
     QCoro::Task<> createTransaction(QByteArray body);
     // Fulfils an order, reloads the orders, then the invoices, then shows the snack bar; a failure shows
     // "Failed to fulfill PO: " and its text form.

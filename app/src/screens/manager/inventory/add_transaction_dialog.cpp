@@ -1,13 +1,13 @@
 #include "screens/manager/inventory/add_transaction_dialog.h"
 
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
 #include "platform/dialog_host.h"
 #include "screens/manager/inventory/inventory_page.h"
+#include "screens/manager/inventory/supplier_choice.h"
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
 #include "utils/ordered_json.h"
@@ -49,24 +49,13 @@ AddTransactionDialog::AddTransactionDialog(QWidget *parent) : QWidget(parent), m
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    m_supplierProgress = new QProgressBar(this);
-    m_supplierProgress->setObjectName(QStringLiteral("supplierProgress"));
-    m_supplierProgress->setRange(0, 0);
-    m_supplierProgress->setTextVisible(false);
-    m_supplierProgress->setFixedHeight(4);
-    column->addWidget(m_supplierProgress);
-    m_supplier = new FormDropdown(QStringLiteral("Select Supplier *"), QStringLiteral("truck"), this);
-    m_supplier->setObjectName(QStringLiteral("supplierField"));
-    m_supplier->setValidator([](const std::optional<QString> &value) -> std::optional<QString> {
+    m_supplier = new SupplierChoice(QStringLiteral("Select Supplier *"), false, m_controller, std::nullopt, this);
+    m_supplier->field()->setValidator([](const std::optional<QString> &value) -> std::optional<QString> {
         if (!value || value->isEmpty())
             return QStringLiteral("Please select a supplier");
         return std::nullopt;
     });
     column->addWidget(m_supplier);
-    connect(m_supplier, &FormDropdown::chosen, this, [this](std::optional<QString> value) {
-        m_supplierId = value && !value->isEmpty() ? std::optional<qint64>(value->toLongLong()) : std::nullopt;
-        m_supplier->setValue(value);
-    });
 
     m_amount = new CustomTextField(QStringLiteral("Total Amount (KES) *"), K::Decimal, positiveNumberFieldValidator,
                                    QStringLiteral("cash"), 1, this);
@@ -90,12 +79,8 @@ AddTransactionDialog::AddTransactionDialog(QWidget *parent) : QWidget(parent), m
     m_submit->setMinimumWidth(140);
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
 
-    if (m_controller) {
-        connect(m_controller, &ManagerInventoryController::supplierOptionsChanged, this, &AddTransactionDialog::syncSuppliers);
+    if (m_controller)
         connect(m_controller->purchaseOrdersList(), &PagedListBase::isLoadingChanged, this, &AddTransactionDialog::syncSubmit);
-        m_controller->loadSupplierOptions();
-    }
-    syncSuppliers();
     syncSubmit();
 
     QPointer<AddTransactionDialog> self(this);
@@ -112,18 +97,9 @@ DialogRoute *AddTransactionDialog::open()
     return dialog->m_wrapper->open();
 }
 
-void AddTransactionDialog::syncSuppliers()
+FormDropdown *AddTransactionDialog::supplierField() const
 {
-    const bool waiting = !m_controller || (m_controller->isLoadingSupplierOptions() && m_controller->supplierOptions().isEmpty());
-    m_supplierProgress->setVisible(waiting);
-    m_supplier->setVisible(!waiting);
-    QList<FormDropdown::Item> items;
-    if (m_controller)
-        for (const QJsonObject &s : m_controller->supplierOptions())
-            if (const std::optional<qint64> id = inventory::idOf(s))
-                items.append({inventory::valueOr(s, "name", QString()), QString::number(*id)});
-    m_supplier->setItems(items);
-    m_supplier->setValue(m_supplierId ? std::optional<QString>(QString::number(*m_supplierId)) : std::nullopt);
+    return m_supplier->field();
 }
 
 void AddTransactionDialog::syncSubmit()
@@ -152,9 +128,10 @@ QCoro::Task<> AddTransactionDialog::submit()
 {
     if (m_submitting || !m_controller)
         co_return;
-    bool valid = m_supplier->validate();
+    bool valid = m_supplier->field()->validate();
     valid = CustomTextField::validateAll(this) && valid;
-    if (!valid || !m_supplierId)
+    const std::optional<qint64> supplierId = m_supplier->supplierId();
+    if (!valid || !supplierId)
         co_return;
     setSubmitting(true);
     QPointer<AddTransactionDialog> self(this);
@@ -164,7 +141,7 @@ QCoro::Task<> AddTransactionDialog::submit()
     std::exception_ptr failure;
     try {
         QCoro::Task<> creating = controller->createTransaction(
-            purchaseOrderBody(*m_supplierId, readDecimal(m_amount->text()).value_or(0), m_date->text()));
+            purchaseOrderBody(*supplierId, readDecimal(m_amount->text()).value_or(0), m_date->text()));
         co_await std::move(creating);
     } catch (...) {
         failure = std::current_exception();

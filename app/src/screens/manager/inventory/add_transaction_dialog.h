@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QProgressBar;
 class QToolButton;
 
 namespace zembora {
@@ -18,6 +17,7 @@ class DialogRoute;
 class FormDropdown;
 class ManagerInventoryController;
 class ResponsiveDialogWrapper;
+class SupplierChoice;
 
 // The purchase-order form: a supplier (every supplier is offered, read page after page at each opening),
 // an amount above 0 sent as a JSON number, and an optional delivery day typed as YYYY-MM-DD (or picked)
@@ -34,7 +34,7 @@ public:
 
     ResponsiveDialogWrapper *wrapper() const { return m_wrapper; }
     AppButton *submitButton() const { return m_submit; }
-    FormDropdown *supplierField() const { return m_supplier; }
+    FormDropdown *supplierField() const;
     CustomTextField *amountField() const { return m_amount; }
     CustomTextField *dateField() const { return m_date; }
     bool isSubmitting() const { return m_submitting; }
@@ -44,18 +44,15 @@ public:
     QCoro::Task<> submit();
 
 private:
-    void syncSuppliers();
     void syncSubmit();
     void setSubmitting(bool submitting);
 
     QPointer<ManagerInventoryController> m_controller;
     ResponsiveDialogWrapper *m_wrapper = nullptr;
-    FormDropdown *m_supplier = nullptr;
-    QProgressBar *m_supplierProgress = nullptr;
+    SupplierChoice *m_supplier = nullptr;
     CustomTextField *m_amount = nullptr;
     CustomTextField *m_date = nullptr;
     QToolButton *m_pickDate = nullptr;
-    std::optional<qint64> m_supplierId;
     AppButton *m_submit = nullptr;
     bool m_submitting = false;
 };
