@@ -30,6 +30,7 @@
 #include "finance_shots.h"
 #include "rider_shots.h"
 #include "inventory_shots.h"
+#include "purchasing_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -78,6 +79,7 @@ const ShotGroup kGroups[] = {
     {"finance", shootFinance},
     {"rider", shootRider},
     {"inventory", shootInventory},
+    {"purchasing", shootPurchasing},
 };
 
 void save(QWidget *view, const QString &name)

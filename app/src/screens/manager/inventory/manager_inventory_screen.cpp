@@ -6,10 +6,13 @@
 #include "responsive/responsive.h"
 #include "screens/manager/farmers/manager_farmer_requests_screen.h"
 #include "screens/manager/inventory/inventory_page.h"
+#include "screens/manager/inventory/manager_invoices_screen.h"
 #include "screens/manager/inventory/manager_product_details_screen.h"
 #include "screens/manager/inventory/manager_products_screen.h"
+#include "screens/manager/inventory/manager_stock_transactions_screen.h"
 #include "screens/manager/inventory/manager_supplier_details_screen.h"
 #include "screens/manager/inventory/manager_suppliers_screen.h"
+#include "screens/manager/inventory/manager_transactions_screen.h"
 #include "widgets/coming_soon_card.h"
 
 namespace zembora {
@@ -103,13 +106,13 @@ ManagerInventoryScreen::ManagerInventoryScreen(const QString &location, QWidget 
         m_content = new ManagerSupplierDetailsScreen(idOf(m_location), this);
         break;
     case Content::StockTransactions:
-        m_content = new ComingSoonCard(QStringLiteral("MANAGER STOCK TRANSACTIONS"), this);
+        m_content = new ManagerStockTransactionsScreen(this);
         break;
     case Content::PurchaseOrders:
-        m_content = new ComingSoonCard(QStringLiteral("MANAGER PURCHASE ORDERS"), this);
+        m_content = new ManagerTransactionsScreen(this);
         break;
     case Content::Invoices:
-        m_content = new ComingSoonCard(QStringLiteral("MANAGER INVOICES"), this);
+        m_content = new ManagerInvoicesScreen(this);
         break;
     case Content::Requests:
         m_content = new ManagerFarmerRequestsScreen(this);
