@@ -25,8 +25,8 @@ public:
         int height = 0;    // 0: from the contents
         int labelSize = 12;
         bool retapNavigates = false;
-        QString buttonName; // objectName of each tab: buttonName + index
-        QColor accent;      // the selected tab's colour (invalid: the primary blue), on a 10 % tint of it
+        QString buttonName{}; // objectName of each tab: buttonName + index
+        QColor accent{};    // the selected tab's colour (invalid: the primary blue), on a 10 % tint of it
         int radius = 8;     // of the selected tab's tint
     };
 

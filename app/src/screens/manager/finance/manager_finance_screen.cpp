@@ -24,7 +24,7 @@ const QList<SectionTabBar::Tab> &FinanceTabs::tabs()
 }
 
 FinanceTabs::FinanceTabs(int selectedIndex, QWidget *parent)
-    : SectionTabBar(tabs(), selectedIndex, {0, 12, false, QStringLiteral("financeTab")}, parent)
+    : SectionTabBar(tabs(), selectedIndex, {.buttonName = QStringLiteral("financeTab")}, parent)
 {
     setObjectName(QStringLiteral("FinanceTabs"));
 }

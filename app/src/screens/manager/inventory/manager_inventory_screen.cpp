@@ -39,7 +39,7 @@ const QList<SectionTabBar::Tab> &InventoryTabs::tabs()
 }
 
 InventoryTabs::InventoryTabs(int selectedIndex, QWidget *parent)
-    : SectionTabBar(tabs(), selectedIndex, {60, 10, true, QStringLiteral("inventoryTab")}, parent)
+    : SectionTabBar(tabs(), selectedIndex, {.height = 60, .labelSize = 10, .retapNavigates = true, .buttonName = QStringLiteral("inventoryTab")}, parent)
 {
     setObjectName(QStringLiteral("InventoryTabs"));
 }

@@ -25,7 +25,7 @@ const QList<SectionTabBar::Tab> &OperationsTabs::tabs()
 }
 
 OperationsTabs::OperationsTabs(int selectedIndex, QWidget *parent)
-    : SectionTabBar(tabs(), selectedIndex, {0, 12, false, QStringLiteral("operationsTab")}, parent)
+    : SectionTabBar(tabs(), selectedIndex, {.buttonName = QStringLiteral("operationsTab")}, parent)
 {
     setObjectName(QStringLiteral("OperationsTabs"));
 }
