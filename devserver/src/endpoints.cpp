@@ -18,6 +18,7 @@ void installEndpoints(DevServer &server)
     installLogisticsEndpoints(server);
     installStaffEndpoints(server);
     installInventoryEndpoints(server);
+    installSupplierEndpoints(server);
 }
 
 } // namespace devserver

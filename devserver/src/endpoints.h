@@ -25,6 +25,9 @@ void installAnalyticsEndpoint(DevServer &server);
 // The manager's agro-vet store: products, suppliers, purchase orders, stock ledger, invoices.
 void installInventoryEndpoints(DevServer &server);
 
+// The supplier portal: its orders, invoices and dashboard from the agro-vet store, suppliers only.
+void installSupplierEndpoints(DevServer &server);
+
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").
 bool isVersionStatus(const QString &status);

@@ -1,6 +1,6 @@
 // Renders the client's screens and the component gallery with sample data at 1280 and 400 logical pixels
 // wide into PNG files, in the light and the dark theme.
-// Usage: screenshots <output folder> [manager | collection | reports | logistics | staff]
+// Usage: screenshots <output folder> [manager | collection | reports | logistics | staff | supplier]
 // Exits 0 once every picture is written, 1 when a shot cannot be taken (within its time limit), 2 on bad usage.
 #include <QApplication>
 #include <QPushButton>
@@ -24,6 +24,7 @@
 #include "logistics_shots.h"
 #include "reports_shots.h"
 #include "staff_shots.h"
+#include "supplier_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -54,7 +55,7 @@ using namespace zembora;
 namespace {
 
 QString g_out;
-QString g_only; // a group of shots to take alone ("manager", "collection", "reports", "logistics", "staff"), else all
+QString g_only; // a group of shots to take alone ("manager", "collection", "reports", "logistics", "staff", "supplier"), else all
 
 void save(QWidget *view, const QString &name)
 {
@@ -345,6 +346,10 @@ QCoro::Task<> shootGroups()
         co_await shootStaff(g_out);
         co_return;
     }
+    if (g_only == QLatin1String("supplier")) {
+        co_await shootSupplier(g_out);
+        co_return;
+    }
     if (g_only == QLatin1String("reports")) {
         co_await shootReports(g_out);
         co_return;
@@ -387,6 +392,7 @@ QCoro::Task<> shootGroups()
     co_await shootReports(g_out);
     co_await shootLogistics(g_out);
     co_await shootStaff(g_out);
+    co_await shootSupplier(g_out);
 }
 
 // Takes the chosen shots and ends the run; a failure anywhere ends it with exit code 1.
@@ -420,7 +426,7 @@ int main(int argc, char **argv)
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     g_only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QStringList groups{QStringLiteral("manager"), QStringLiteral("collection"), QStringLiteral("reports"),
-                             QStringLiteral("logistics"), QStringLiteral("staff")};
+                             QStringLiteral("logistics"), QStringLiteral("staff"), QStringLiteral("supplier")};
     if (!g_only.isEmpty() && !groups.contains(g_only)) {
         std::fprintf(stderr, "screenshots: unknown group \"%s\" (groups: %s)\n", qPrintable(g_only),
                      qPrintable(groups.join(QStringLiteral(", "))));

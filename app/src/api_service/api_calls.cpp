@@ -32,6 +32,18 @@ QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *servic
     logAndRethrow(service, operation, failure);
 }
 
+QCoro::Task<QJsonObject> getDataObject(HttpHelper http, QString path, QueryParams query)
+{
+    QCoro::Task<HttpResponse> request = http.get(path, std::move(query));
+    const HttpResponse response = co_await std::move(request);
+    const QJsonObject decoded = ApiResponseHandler::handleApiResponse(response);
+    const QJsonValue data = decoded.value(QLatin1String("data"));
+    if (!data.isObject())
+        throw AppError(AppError::Kind::General, QStringLiteral("Server returned an unexpected response format."),
+                       0, AppError::Cause::UnexpectedFormat);
+    co_return data.toObject();
+}
+
 QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray body, const char *service,
                         const char *operation)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -22,6 +23,9 @@ void logFailure(const char *service, const char *operation, std::exception_ptr e
 
 // GET of one page of a list, read with PageReply::read.
 QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *service, const char *operation);
+// GET with a query; the decoded reply's "data", which must be an object. Every failure (no connection,
+// time-out, error status, a reply without a "data" object) reaches the caller unchanged, unlogged.
+QCoro::Task<QJsonObject> getDataObject(HttpHelper http, QString path, QueryParams query);
 // POST or PUT of a JSON object text as written, or a DELETE (no body); the decoded reply is checked and
 // dropped.
 QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray body, const char *service,

@@ -11,6 +11,8 @@
 #include "controllers/manager/manager_riders_controller.h"
 #include "controllers/manager/manager_staff_controller.h"
 #include "controllers/navigation_controller.h"
+#include "controllers/supplier/supplier_dashboard_controller.h"
+#include "controllers/supplier/supplier_list_controller.h"
 #include "platform/registry.h"
 #include "services/session_manager.h"
 #include "services/sync_service.h"
@@ -46,6 +48,10 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerStaffController>([] { return std::make_unique<ManagerStaffController>(); });
     // Row 17.
     r.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
+    // Rows 24 to 26.
+    r.lazyPut<SupplierDashboardController>([] { return std::make_unique<SupplierDashboardController>(); });
+    r.lazyPut<SupplierInvoicesController>([] { return std::make_unique<SupplierInvoicesController>(); });
+    r.lazyPut<SupplierOrdersController>([] { return std::make_unique<SupplierOrdersController>(); });
 }
 
 } // namespace zembora

@@ -7,6 +7,7 @@
 
 #include "platform/done_task.h"
 #include "utils/dialog_utils.h"
+#include "utils/error_utils.h"
 #include "utils/json_readers.h"
 
 namespace zembora {
@@ -26,6 +27,12 @@ int counter(const QJsonValue &value, const char *name)
 PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent)
     : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch))
 {
+}
+
+void PagedListBase::setOptions(Options options)
+{
+    m_options = std::move(options);
+    setPaging(m_page, m_totalPages, m_totalItems, m_options.pageSize);
 }
 
 void PagedListBase::setPaging(int page, int totalPages, int totalItems, int pageSize)
@@ -53,39 +60,41 @@ QCoro::Task<> PagedListBase::fetch(bool isRefresh)
     if (isLoading())
         return doneTask();
     if (!isRefresh)
-        return load(m_page, Mode::Append);
-    setPaging(1, m_totalPages, m_totalItems, m_pageSize);
-    if (clearRows())
-        emit rowsChanged();
-    return load(1, Mode::Replace);
+        return load(m_page, Mode::Append, m_pageSize);
+    if (!m_options.keepRowsOnRefresh) {
+        setPaging(1, m_totalPages, m_totalItems, m_pageSize);
+        if (clearRows())
+            emit rowsChanged();
+    }
+    return load(1, Mode::Replace, m_pageSize);
 }
 
 QCoro::Task<> PagedListBase::fetchPage(int page)
 {
-    if (page < 1 || page > m_totalPages)
+    if (page < 1 || page > m_totalPages || page == m_page)
         return doneTask();
-    return load(page, Mode::Replace);
+    return load(page, Mode::Replace, m_pageSize);
 }
 
 QCoro::Task<> PagedListBase::fetchNextPage()
 {
     if (m_page >= m_totalPages || isLoading())
         return doneTask();
-    return load(m_page + 1, Mode::Append);
+    return load(m_page + 1, Mode::Append, m_pageSize);
 }
 
 QCoro::Task<> PagedListBase::setPageSize(int size)
 {
-    if (size >= 1)
-        setPaging(m_page, m_totalPages, m_totalItems, size);
-    return fetch(true);
+    if (size < 1 || size == m_pageSize || isLoading())
+        return doneTask();
+    return load(1, Mode::Replace, size);
 }
 
 QCoro::Task<> PagedListBase::restart()
 {
     if (isLoading())
         return doneTask();
-    setPaging(m_page, m_totalPages, m_totalItems, kDefaultPageSize);
+    setPaging(m_page, m_totalPages, m_totalItems, m_options.pageSize);
     return fetch(true);
 }
 
@@ -109,16 +118,15 @@ QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
     self->setPaging(1, self->m_totalPages, self->m_totalItems, self->m_pageSize);
     if (self->clearRows())
         emit self->rowsChanged();
-    QCoro::Task<> reload = self->load(1, Mode::Replace);
+    QCoro::Task<> reload = self->load(1, Mode::Replace, self->m_pageSize);
     co_await std::move(reload);
 }
 
-QCoro::Task<> PagedListBase::load(int page, Mode mode)
+QCoro::Task<> PagedListBase::load(int page, Mode mode, int limit)
 {
     QPointer<PagedListBase> self(this);
     const quint64 generation = ++m_generation;
     setBusy(true, m_writesRunning);
-    const int limit = m_pageSize;
     const Fetch fetch = m_fetch;
 
     std::exception_ptr failure;
@@ -145,9 +153,21 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
         }
     }
     if (failure) {
-        DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
-                                     TitleText(QStringLiteral("Error")));
         emit self->loadFailed();
+        const QString title = self->m_options.errorTitle;
+        if (title.isEmpty()) {
+            DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
+                                         TitleText(QStringLiteral("Error")));
+        } else {
+            try {
+                QCoro::Task<void> shown = ErrorUtils::showError(failure, title);
+                co_await std::move(shown);
+            } catch (...) {
+                // The dialog could not be shown; the list carries on.
+            }
+            if (!self || generation != self->m_generation)
+                co_return;
+        }
     }
     self->setBusy(false, self->m_writesRunning);
 }

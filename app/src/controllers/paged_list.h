@@ -23,10 +23,11 @@ namespace zembora {
 //  - A reply is read whole (every row parsed, the counters integers) before anything changes; a bad reply
 //    changes nothing and shows the load's error dialog (error prefix + the error's text form).
 //  - The page is the reply's "page", else the page asked for.
-//  - A page choice keeps the rows shown until its page has arrived, then shows that page alone; a failed
-//    page choice or next page leaves rows and page as they were. A next page never adds a row whose id is
-//    held already.
-//  - A refresh (page 1, rows emptied first) or next page asked for while the list is busy does nothing.
+//  - A page choice or a new page size keeps the rows shown until its page has arrived, then shows that page
+//    alone with the page and the size it asked for; a failed page choice, page size or next page leaves
+//    rows, page and size as they were. A next page never adds a row whose non-zero id is held already.
+//  - A refresh (page 1, rows emptied first unless the list keeps them) or next page asked for while the list
+//    is busy does nothing.
 //  - The reload after a write always runs and supersedes a running load, whose reply is then dropped
 //    without a dialog. The busy flag is set while a write or the latest load runs.
 class PagedListBase : public QObject {
@@ -43,6 +44,18 @@ public:
 
     PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr);
 
+    // How a list differs from the default, set before its first load.
+    struct Options {
+        int pageSize = kDefaultPageSize; // at the start and after restart()
+        // Empty: a failed load shows the error prefix + the error's text form under "Error", not awaited.
+        // Set: it shows the error's own text under this title (nothing for session and authorisation
+        // failures) and the list stays busy until the dialog has closed.
+        QString errorTitle;
+        // A refresh keeps the rows shown until page 1 arrives.
+        bool keepRowsOnRefresh = false;
+    };
+    void setOptions(Options options);
+
     bool isLoading() const { return m_loadRunning || m_writesRunning > 0; }
     int page() const { return m_page; }
     int totalPages() const { return m_totalPages; }
@@ -56,13 +69,13 @@ public:
     // nothing while busy.
     QCoro::Task<> fetch(bool isRefresh);
     QCoro::Task<> refresh() { return fetch(true); }
-    // Shows the page alone once it has arrived; only pages 1 to totalPages.
+    // Shows the page alone once it has arrived; only pages 1 to totalPages other than the current one.
     QCoro::Task<> fetchPage(int page);
     // Appends the next page unless this is the last page or the list is busy.
     QCoro::Task<> fetchNextPage();
-    // Stores the size and refreshes (the refresh is skipped while busy).
+    // Page 1 with the new size, both taken on when it arrives; nothing for the current size or while busy.
     QCoro::Task<> setPageSize(int size);
-    // Page 1 at the default page size, as a new page of the list starts; ignored while busy.
+    // Page 1 at the start page size, as a new page of the list starts; ignored while busy.
     QCoro::Task<> restart();
     // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
     // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
@@ -83,11 +96,12 @@ protected:
     virtual bool clearRows() = 0;
 
 private:
-    QCoro::Task<> load(int page, Mode mode);
+    QCoro::Task<> load(int page, Mode mode, int limit);
     void setPaging(int page, int totalPages, int totalItems, int pageSize);
     void setBusy(bool loadRunning, int writesRunning);
 
     QString m_errorPrefix;
+    Options m_options;
     Fetch m_fetch;
     int m_page = 1;
     int m_totalPages = 1;
@@ -133,7 +147,7 @@ protected:
                     held.insert(row->id);
                 bool added = false;
                 for (const auto &row : parsed) {
-                    if (held.contains(row->id))
+                    if (row->id != 0 && held.contains(row->id))
                         continue;
                     held.insert(row->id);
                     m_rows.append(row);

@@ -9,6 +9,8 @@
 #include "screens/manager/operations/manager_operations_screen.h"
 #include "screens/manager/pricing/manager_pricing_screen.h"
 #include "screens/manager/staff/manager_staff_screen.h"
+#include "screens/supplier/supplier_dashboard_screen.h"
+#include "screens/supplier/supplier_list_screens.h"
 #include "widgets/coming_soon_card.h"
 
 namespace zembora {
@@ -79,9 +81,9 @@ QWidget *farmerFinance(const RouteMatch &m)
                                {"/farmer/financials/loans", "FARMER LOANS"}});
 }
 QWidget *farmerAgrovetProducts(const RouteMatch &) { return placeholder("FARMER AGROVET PRODUCTS"); }
-QWidget *supplierDashboard(const RouteMatch &) { return placeholder("SUPPLIER DASHBOARD"); }
-QWidget *supplierOrders(const RouteMatch &) { return placeholder("SUPPLIER ORDERS"); }
-QWidget *supplierInvoices(const RouteMatch &) { return placeholder("SUPPLIER INVOICES"); }
+QWidget *supplierDashboard(const RouteMatch &) { return new SupplierDashboardScreen(); }
+QWidget *supplierOrders(const RouteMatch &) { return new SupplierOrdersScreen(); }
+QWidget *supplierInvoices(const RouteMatch &) { return new SupplierInvoicesScreen(); }
 
 } // namespace
 

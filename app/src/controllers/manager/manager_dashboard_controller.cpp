@@ -1,19 +1,11 @@
 #include "controllers/manager/manager_dashboard_controller.h"
 
-#include <QPointer>
-#include <QtDebug>
-
-#include <exception>
-
-#include "platform/done_task.h"
-#include "platform/latch.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
-#include "utils/error_utils.h"
 
 namespace zembora {
 
-ManagerDashboardController::ManagerDashboardController(QObject *parent) : QObject(parent) {}
+ManagerDashboardController::ManagerDashboardController(QObject *parent) : DashboardLoads(parent) {}
 
 void ManagerDashboardController::onStart()
 {
@@ -53,14 +45,6 @@ QueryParams ManagerDashboardController::dashboardQuery() const
             {QStringLiteral("activities_range"), m_activitiesRange}};
 }
 
-void ManagerDashboardController::setIsLoading(bool loading)
-{
-    if (m_isLoading == loading)
-        return;
-    m_isLoading = loading;
-    emit isLoadingChanged(loading);
-}
-
 void ManagerDashboardController::refreshLookupCache()
 {
     // The offline lookup cache follows every successful load; started, not awaited (it does nothing while
@@ -72,83 +56,32 @@ void ManagerDashboardController::refreshLookupCache()
 
 QCoro::Task<> ManagerDashboardController::loadDashboard()
 {
-    QPointer<ManagerDashboardController> self(this);
-    const quint64 generation = ++m_generation;
-    setIsLoading(true);
-    const QueryParams query = dashboardQuery();
-
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QJsonObject> request = m_api.getDashboard(query);
-        const QJsonObject data = co_await std::move(request);
-        if (!self || generation != self->m_generation)
-            co_return; // superseded: a newer load owns the record and the flag
-        DashboardResponse record = DashboardResponse::fromJson(data);
-        self->m_dashboard = std::move(record);
-        emit self->dashboardChanged();
-        try {
-            self->refreshLookupCache();
-        } catch (...) {
-            // The cache refresh reports its own failures; they never reach the dashboard.
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || generation != self->m_generation)
-        co_return;
-
-    if (failure) {
-        try {
-            QCoro::Task<void> shown = ErrorUtils::showError(failure, QStringLiteral("Error"), loadFailedMessage());
-            co_await std::move(shown);
-        } catch (const std::exception &e) {
-            qDebug().noquote() << "❌ Could not report the dashboard failure:" << e.what();
-        } catch (...) {
-        }
-        if (!self || generation != self->m_generation)
-            co_return;
-    }
-    self->setIsLoading(false);
-    emit self->loadSettled();
-}
-
-QCoro::Task<> ManagerDashboardController::refreshDashboard()
-{
-    QPointer<ManagerDashboardController> self(this);
-    QCoro::Task<> load = loadDashboard();
-    co_await std::move(load);
-    // A newer load started meanwhile (a range change): the refresh ends with that one.
-    while (self && self->m_isLoading) {
-        Latch settled;
-        connect(self.data(), &ManagerDashboardController::loadSettled, &settled, &Latch::open);
-        connect(self.data(), &QObject::destroyed, &settled, &Latch::open);
-        QCoro::Task<void> wait = settled.wait();
-        co_await std::move(wait);
-    }
-}
-
-QCoro::Task<> ManagerDashboardController::updateRange(QString &stored, QString range, RangeSignal changed)
-{
-    if (range == stored)
-        return doneTask();
-    stored = range;
-    emit (this->*changed)(range);
-    return loadDashboard();
+    return runLoad(m_api.getDashboard(dashboardQuery()),
+                   [this](const QJsonObject &data) {
+                       m_dashboard = DashboardResponse::fromJson(data);
+                       emit dashboardChanged();
+                       try {
+                           refreshLookupCache();
+                       } catch (...) {
+                           // The cache refresh reports its own failures; they never reach the dashboard.
+                       }
+                   },
+                   loadFailedMessage());
 }
 
 QCoro::Task<> ManagerDashboardController::updateCollectionRange(QString range)
 {
-    return updateRange(m_collectionRange, range, &ManagerDashboardController::collectionRangeChanged);
+    return changeRange(m_collectionRange, range, [this](const QString &r) { emit collectionRangeChanged(r); });
 }
 
 QCoro::Task<> ManagerDashboardController::updateFinanceRange(QString range)
 {
-    return updateRange(m_financeRange, range, &ManagerDashboardController::financeRangeChanged);
+    return changeRange(m_financeRange, range, [this](const QString &r) { emit financeRangeChanged(r); });
 }
 
 QCoro::Task<> ManagerDashboardController::updateActivitiesRange(QString range)
 {
-    return updateRange(m_activitiesRange, range, &ManagerDashboardController::activitiesRangeChanged);
+    return changeRange(m_activitiesRange, range, [this](const QString &r) { emit activitiesRangeChanged(r); });
 }
 
 } // namespace zembora

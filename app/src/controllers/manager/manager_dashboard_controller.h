@@ -9,16 +9,16 @@
 #include <optional>
 
 #include "api_service/manager_dashboard_api_service.h"
+#include "controllers/dashboard_loads.h"
 #include "models/manager/dashboard_response.h"
 
 namespace zembora {
 
 // The manager dashboard's state: the last reply read successfully, the range of each ranged panel and the
-// busy flag. Loads are not serialised: a newer load supersedes an older one, whose reply is then dropped
+// busy flag. Loads follow DashboardLoads: a newer load supersedes an older one, whose reply is then dropped
 // (no record, no error dialog, no lookup cache refresh), and only the latest load clears the busy flag.
-class ManagerDashboardController : public QObject {
+class ManagerDashboardController : public DashboardLoads {
     Q_OBJECT
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString collectionRange READ collectionRange NOTIFY collectionRangeChanged)
     Q_PROPERTY(QString financeRange READ financeRange NOTIFY financeRangeChanged)
     Q_PROPERTY(QString topFarmersRange READ topFarmersRange CONSTANT)
@@ -31,7 +31,6 @@ public:
     // Registry life cycle: the first look-up starts the first load with the default ranges.
     void onStart();
 
-    bool isLoading() const { return m_isLoading; }
     const std::optional<DashboardResponse> &dashboard() const { return m_dashboard; }
     QString collectionRange() const { return m_collectionRange; }
     QString financeRange() const { return m_financeRange; }
@@ -51,42 +50,28 @@ public:
     // Loads the dashboard; completes when the load and any error dialog are over. A failure keeps the
     // previous record and shows the error dialog (titled "Error") unless it speaks of an expired session or
     // missing authorisation; the busy flag then stays set until the dialog is closed.
-    QCoro::Task<> loadDashboard();
-    // Pull-to-refresh: loads and completes when the latest load (this one or a newer) is over.
-    QCoro::Task<> refreshDashboard();
+    QCoro::Task<> loadDashboard() override;
     // Nothing happens for the range already chosen; otherwise the whole dashboard reloads.
     QCoro::Task<> updateCollectionRange(QString range);
     QCoro::Task<> updateFinanceRange(QString range);
     QCoro::Task<> updateActivitiesRange(QString range);
 
-    // Loads started so far (tests and diagnostics).
-    quint64 loadsStarted() const { return m_generation; }
-
 signals:
-    void isLoadingChanged(bool loading);
     void dashboardChanged();
     void collectionRangeChanged(const QString &range);
     void financeRangeChanged(const QString &range);
     void activitiesRangeChanged(const QString &range);
-    // The latest load is over (the busy flag has just been cleared).
-    void loadSettled();
 
 private:
-    using RangeSignal = void (ManagerDashboardController::*)(const QString &);
-    // Stores a chart's new range, says so and reloads; the same range changes nothing.
-    QCoro::Task<> updateRange(QString &stored, QString range, RangeSignal changed);
-    void setIsLoading(bool loading);
     // Starts the offline lookup cache refresh after a successful load, without waiting for it.
     void refreshLookupCache();
 
     ManagerDashboardApiService m_api;
-    bool m_isLoading = false;
     std::optional<DashboardResponse> m_dashboard;
     QString m_collectionRange = QStringLiteral("this_year");
     QString m_financeRange = QStringLiteral("this_year");
     QString m_topFarmersRange = QStringLiteral("month");
     QString m_activitiesRange = QStringLiteral("today");
-    quint64 m_generation = 0; // of the latest load
 };
 
 } // namespace zembora

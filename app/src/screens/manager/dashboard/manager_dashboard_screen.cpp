@@ -18,7 +18,9 @@
 #include "widgets/animated_counter.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/chart_helpers.h"
+#include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/dashboard/dashboard_rows.h"
 #include "widgets/dashboard/grouped_bar_chart.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/trend_line_chart.h"
@@ -38,51 +40,12 @@ const QColor kStaffAccent = QColor::fromRgba(0xFF9B5DE5);
 const QColor kTrendColor = QColor::fromRgba(0xFF2563EB);
 const QString kCollectionsIcon = QStringLiteral("droplet-half");
 constexpr int kChartHeight = 300;
-constexpr int kStatWidth = 250;
-const QMargins kStatRoom(12, 6, 12, 22);
 
 QColor tinted(QColor c, qreal alpha)
 {
     c.setAlphaF(alpha);
     return c;
 }
-
-// The greeting banner; the figure cards sit over its lower edge.
-// Its banner is inset like the panels' cards, so their edges line up.
-class HeroSection : public QWidget {
-public:
-    static constexpr int kInset = 12; // DashboardPanel::shadowRoom() left and right
-    explicit HeroSection(QWidget *parent = nullptr) : QWidget(parent) {}
-    void setOverlap(QWidget *cards) { m_cards = cards; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const int bottom = m_cards ? m_cards->y() + m_cards->height() / 2 : height();
-        const QRectF banner(kInset, 0, width() - 2 * kInset, bottom);
-        QLinearGradient g(banner.topLeft(), banner.bottomRight());
-        g.setColorAt(0, QColor(0x1E, 0x3A, 0x8A));
-        g.setColorAt(0.55, QColor(0x25, 0x63, 0xEB));
-        g.setColorAt(1, QColor(0x4F, 0x46, 0xE5));
-        QPainterPath path;
-        path.addRoundedRect(banner, 22, 22);
-        p.fillPath(path, g);
-        // Soft rings for depth.
-        p.setClipPath(path);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 18));
-        p.drawEllipse(QPointF(banner.right() - 70, banner.top() + 10), 150, 150);
-        p.setBrush(QColor(255, 255, 255, 12));
-        p.drawEllipse(QPointF(banner.right() - 250, banner.bottom() + 40), 120, 120);
-        p.setBrush(QColor(255, 255, 255, 10));
-        p.drawEllipse(QPointF(banner.left() + 40, banner.bottom() - 10), 60, 60);
-    }
-
-private:
-    QWidget *m_cards = nullptr;
-};
 
 QCoro::Task<> refreshDashboardOf(QPointer<ManagerDashboardController> controller)
 {
@@ -100,40 +63,6 @@ void clearList(QWidget *list)
             w->deleteLater();
         delete item;
     }
-}
-
-QWidget *roundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon, const QColor &iconColor,
-                    const QString &text = {})
-{
-    struct Badge : QWidget {
-        QColor fill;
-        QString text;
-        QColor ink;
-        using QWidget::QWidget;
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawEllipse(QRectF(rect()));
-            if (!text.isEmpty()) {
-                p.setPen(ink);
-                p.setFont(theme().font(13, QFont::Bold));
-                p.drawText(rect(), Qt::AlignCenter, text);
-            }
-        }
-    };
-    auto *badge = new Badge(parent);
-    badge->fill = fill;
-    badge->text = text;
-    badge->ink = iconColor;
-    badge->setFixedSize(size, size);
-    if (!icon.isEmpty()) {
-        auto *glyph = new IconView(icon, size / 2, iconColor, badge);
-        glyph->move((size - glyph->width()) / 2, (size - glyph->height()) / 2);
-    }
-    return badge;
 }
 
 } // namespace
@@ -237,101 +166,18 @@ void ManagerDashboardScreen::buildPage()
 
 QWidget *ManagerDashboardScreen::buildHero()
 {
-    auto *hero = new HeroSection();
-    hero->setObjectName(QStringLiteral("dashboardHero"));
-    auto *column = new QVBoxLayout(hero);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *text = new QWidget(hero);
-    auto *textColumn = new QVBoxLayout(text);
-    textColumn->setContentsMargins(HeroSection::kInset + 28, 28, HeroSection::kInset + 28, 0);
-    textColumn->setSpacing(6);
-    m_greeting = new TextLabel(QString(), text);
-    m_greeting->setObjectName(QStringLiteral("greetingLabel"));
-    m_greeting->setTextStyle(26, QFont::Bold)->setColorRole([](const AppTheme &) { return QColor(Qt::white); });
-    m_greeting->setWordWrap(true);
-    textColumn->addWidget(m_greeting);
-    auto *subtitle = new TextLabel(QStringLiteral("Here is your dairy operations summary for today."), text);
-    subtitle->setObjectName(QStringLiteral("greetingSubtitle"));
-    subtitle->setTextStyle(14)->setColorRole([](const AppTheme &) { return QColor(255, 255, 255, 215); });
-    subtitle->setWordWrap(true);
-    textColumn->addWidget(subtitle);
-    column->addWidget(text);
-    column->addSpacing(26);
-
-    m_stats = {
-        buildStatCard(QStringLiteral("statTotalFarmers"), QStringLiteral("Total Farmers"), QStringLiteral("people-fill"),
-                      kFarmersAccent, QStringLiteral("Active farmers"), {}, {}),
-        buildStatCard(QStringLiteral("statCollections"), QStringLiteral("Collections"), kCollectionsIcon,
-                      kCollectionsAccent, QStringLiteral("Litres this month"), {}, QStringLiteral("L")),
-        buildStatCard(QStringLiteral("statDeductions"), QStringLiteral("Deductions"), QStringLiteral("wallet2"),
-                      kDeductionsAccent, QStringLiteral("This month"), QStringLiteral("KSh "), {}),
-        buildStatCard(QStringLiteral("statActiveStaff"), QStringLiteral("Active Staff"), QStringLiteral("person-workspace"),
-                      kStaffAccent, QStringLiteral("Currently active"), {}, {}),
-    };
-    m_statsHolder = new QWidget(hero);
-    m_statsHolder->setObjectName(QStringLiteral("dashboardStats"));
-    auto *holderLayout = new QVBoxLayout(m_statsHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_statsHolder);
-    hero->setOverlap(m_statsHolder);
-    return hero;
-}
-
-ManagerDashboardScreen::StatCard ManagerDashboardScreen::buildStatCard(const QString &name, const QString &title,
-                                                                       const QString &icon, const QColor &accent,
-                                                                       const QString &caption, const QString &prefix,
-                                                                       const QString &suffix)
-{
-    auto *card = new SurfaceCard();
-    card->setObjectName(name);
-    card->setRadius(18);
-    card->setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white); });
-    card->setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4); });
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(4);
-    card->setShadow(SoftShadow{QColor(15, 23, 42, 24), QPointF(0, 6), 14, 0}, kStatRoom);
-
-    auto *top = new QHBoxLayout();
-    top->setSpacing(10);
-    auto *titleLabel = new TextLabel(title, card);
-    titleLabel->setObjectName(QStringLiteral("statTitle"));
-    titleLabel->setTextStyle(13, QFont::Medium)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-    top->addWidget(titleLabel, 1, Qt::AlignVCenter);
-    top->addWidget(roundBadge(card, 40, tinted(accent, 0.12), icon, accent), 0, Qt::AlignVCenter);
-    column->addLayout(top);
-
-    auto *counter = new AnimatedCounter(QStringLiteral("0"), 2000, prefix, suffix, card);
-    counter->setObjectName(name + QStringLiteral("Value"));
-    counter->setTextStyle(26, QFont::Bold);
-    column->addWidget(counter);
-
-    auto *captionRow = new QHBoxLayout();
-    captionRow->setSpacing(6);
-    struct Bar : QWidget {
-        QColor color;
-        using QWidget::QWidget;
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(color);
-            p.drawRoundedRect(QRectF(rect()), 2, 2);
-        }
-    };
-    auto *bar = new Bar(card);
-    bar->color = accent;
-    bar->setFixedSize(14, 4);
-    captionRow->addWidget(bar, 0, Qt::AlignVCenter);
-    auto *captionLabel = new TextLabel(caption, card);
-    captionLabel->setObjectName(QStringLiteral("statCaption"));
-    captionLabel->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-    captionRow->addWidget(captionLabel, 1, Qt::AlignVCenter);
-    column->addLayout(captionRow);
-    return {card, counter};
+    m_hero = new DashboardHero(
+        {QColor(0x1E, 0x3A, 0x8A), QColor(0x25, 0x63, 0xEB), QColor(0x4F, 0x46, 0xE5)},
+        QStringLiteral("Here is your dairy operations summary for today."),
+        {{QStringLiteral("statTotalFarmers"), QStringLiteral("Total Farmers"), QStringLiteral("people-fill"), kFarmersAccent,
+          QStringLiteral("Active farmers"), {}, {}},
+         {QStringLiteral("statCollections"), QStringLiteral("Collections"), kCollectionsIcon, kCollectionsAccent,
+          QStringLiteral("Litres this month"), {}, QStringLiteral("L")},
+         {QStringLiteral("statDeductions"), QStringLiteral("Deductions"), QStringLiteral("wallet2"), kDeductionsAccent,
+          QStringLiteral("This month"), QStringLiteral("KSh "), {}},
+         {QStringLiteral("statActiveStaff"), QStringLiteral("Active Staff"), QStringLiteral("person-workspace"), kStaffAccent,
+          QStringLiteral("Currently active"), {}, {}}});
+    return m_hero;
 }
 
 DashboardPanel *ManagerDashboardScreen::buildTrendPanel()
@@ -437,55 +283,7 @@ void ManagerDashboardScreen::arrange(WidthClass widthClass)
     // The panels' shadow room sits inside the margins, so their cards keep the page's outer margin.
     const QMargins room = DashboardPanel::shadowRoom();
     m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
-    m_greeting->setTextStyle(mobile ? 22 : 26, QFont::Bold);
-
-    // Figure cards: one row in four equal parts, or a sideways strip of 250-wide cards.
-    for (const StatCard &s : m_stats)
-        s.card->setParent(nullptr);
-    if (m_statsStrip)
-        delete m_statsStrip; // and the row inside it
-    else
-        delete m_statsRow;
-    m_statsStrip = nullptr;
-    m_statsRow = nullptr;
-    QLayout *holder = m_statsHolder->layout();
-    m_statsRow = new QWidget();
-    m_statsRow->setObjectName(QStringLiteral("dashboardStatsRow"));
-    auto *row = new QHBoxLayout(m_statsRow);
-    row->setSpacing(0);
-    // Cards 18 inside the banner's edges (less their shadow room).
-    const int cardInset = HeroSection::kInset + 18 - kStatRoom.left();
-    if (m_twoColumn) {
-        row->setContentsMargins(cardInset, 0, cardInset, 0);
-        for (const StatCard &s : m_stats) {
-            s.card->setMinimumWidth(0);
-            s.card->setMaximumWidth(QWIDGETSIZE_MAX);
-            row->addWidget(s.card, 1);
-        }
-        m_statsRow->setParent(m_statsHolder);
-        holder->addWidget(m_statsRow);
-    } else {
-        row->setContentsMargins(cardInset, 0, cardInset, 0);
-        for (const StatCard &s : m_stats) {
-            s.card->setFixedWidth(kStatWidth + kStatRoom.left() + kStatRoom.right());
-            row->addWidget(s.card);
-        }
-        row->addStretch(1);
-        m_statsStrip = new QScrollArea(m_statsHolder);
-        m_statsStrip->setObjectName(QStringLiteral("dashboardStatsStrip"));
-        m_statsStrip->setFrameShape(QFrame::NoFrame);
-        m_statsStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_statsStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_statsStrip->setWidgetResizable(true);
-        m_statsStrip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        m_statsStrip->setWidget(m_statsRow);
-        m_statsStrip->viewport()->setAutoFillBackground(false);
-        m_statsRow->setAutoFillBackground(false);
-        m_statsStrip->setFixedHeight(m_statsRow->sizeHint().height());
-        holder->addWidget(m_statsStrip);
-    }
-    for (const StatCard &s : m_stats)
-        s.card->show();
+    m_hero->arrange(widthClass);
 
     // Panels: two rows of five ninths beside four ninths, or one column.
     for (DashboardPanel *panel : m_panelOrder)
@@ -529,7 +327,7 @@ void ManagerDashboardScreen::updateState()
 void ManagerDashboardScreen::updateGreeting()
 {
     const std::optional<User> user = m_auth ? m_auth->user() : std::nullopt;
-    m_greeting->setPlainText(QStringLiteral("Welcome back, ") + firstName(user) + QStringLiteral("!"));
+    m_hero->setGreeting(QStringLiteral("Welcome back, ") + firstName(user) + QStringLiteral("!"));
 }
 
 void ManagerDashboardScreen::updatePills()
@@ -546,10 +344,8 @@ void ManagerDashboardScreen::updateFigures()
     const DashboardSummary summary = m_controller->summary().value_or(DashboardSummary());
     const double figures[] = {double(summary.totalFarmers), summary.totalCollectedMonth, summary.totalDeductionsMonth,
                               double(summary.totalStaff)};
-    for (int i = 0; i < m_stats.size(); ++i) {
-        const double v = std::isfinite(figures[i]) ? figures[i] : 0.0;
-        m_stats[i].counter->setValue(QString::number(qRound64(v)));
-    }
+    for (int i = 0; i < 4; ++i)
+        m_hero->setFigure(i, qRound64(std::isfinite(figures[i]) ? figures[i] : 0.0));
 }
 
 void ManagerDashboardScreen::updateTrend()
@@ -601,7 +397,7 @@ void ManagerDashboardScreen::updateTopFarmers()
         h->setContentsMargins(0, 12, 0, 12);
         h->setSpacing(14);
         const QColor accent = i < 3 ? medal[i] : kFarmersAccent;
-        h->addWidget(roundBadge(row, 36, tinted(accent, 0.16), {}, accent.darker(i < 3 ? 125 : 110), QString::number(i + 1)),
+        h->addWidget(dashboardRoundBadge(row, 36, tinted(accent, 0.16), {}, accent.darker(i < 3 ? 125 : 110), QString::number(i + 1)),
                      0, Qt::AlignVCenter);
         auto *names = new QVBoxLayout();
         names->setSpacing(2);
@@ -642,29 +438,10 @@ void ManagerDashboardScreen::updateActivities()
         const RecentActivity &a = activities[i];
         if (i > 0)
             list->addWidget(dashboardListSeparator(i));
-        auto *row = new QWidget(m_activitiesList);
-        row->setObjectName(QStringLiteral("activityRow"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(14);
         const bool farmerAdded = a.type == QLatin1String("farmer_added");
-        const QColor accent = farmerAdded ? kTrendColor : kCollectionsAccent;
-        h->addWidget(roundBadge(row, 40, tinted(accent, 0.12), farmerAdded ? QStringLiteral("person-plus-fill") : kCollectionsIcon,
-                                accent),
-                     0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        auto *description = new TextLabel(a.description, row);
-        description->setObjectName(QStringLiteral("activityDescription"));
-        description->setTextStyle(13, QFont::Medium);
-        description->setWordWrap(true);
-        texts->addWidget(description);
-        auto *when = new TextLabel(activityTimestampText(a.timestamp), row);
-        when->setObjectName(QStringLiteral("activityTime"));
-        when->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-        texts->addWidget(when);
-        h->addLayout(texts, 1);
-        list->addWidget(row);
+        list->addWidget(dashboardActivityRow(farmerAdded ? QStringLiteral("person-plus-fill") : kCollectionsIcon,
+                                             farmerAdded ? kTrendColor : kCollectionsAccent, a.description, a.timestamp,
+                                             m_activitiesList));
     }
 }
 

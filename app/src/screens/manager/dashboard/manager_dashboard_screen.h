@@ -21,6 +21,7 @@ class AnimatedCounter;
 class AuthController;
 class BreakpointWatcher;
 class DashboardEmptyState;
+class DashboardHero;
 class DashboardLoadingSkeleton;
 class DashboardPanel;
 class GroupedBarChart;
@@ -51,15 +52,8 @@ public:
     static QString firstName(const std::optional<User> &user);
 
 private:
-    struct StatCard {
-        QWidget *card = nullptr;
-        AnimatedCounter *counter = nullptr;
-    };
-
     void buildPage();
     QWidget *buildHero();
-    StatCard buildStatCard(const QString &name, const QString &title, const QString &icon, const QColor &accent,
-                           const QString &caption, const QString &prefix, const QString &suffix);
     DashboardPanel *buildTrendPanel();
     DashboardPanel *buildFinancePanel();
     DashboardPanel *buildTopFarmersPanel();
@@ -85,11 +79,7 @@ private:
     bool m_twoColumn = false;
     std::optional<WidthClass> m_arranged;
 
-    TextLabel *m_greeting = nullptr;
-    QWidget *m_statsHolder = nullptr;
-    QScrollArea *m_statsStrip = nullptr;
-    QWidget *m_statsRow = nullptr;
-    QList<StatCard> m_stats;
+    DashboardHero *m_hero = nullptr;
     QWidget *m_panels = nullptr;
     QList<DashboardPanel *> m_panelOrder;
 
