@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -18,6 +19,7 @@
 #include "dev_server.h"
 #include "models/user.h"
 #include "platform/connectivity_checker.h"
+#include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "theme/app_theme.h"
@@ -109,6 +111,21 @@ inline void save(QWidget *view, const QString &folder, const QString &name)
     state.lastShot = name;
     ++state.shotsTaken;
     armWatchdog();
+}
+
+// A window of the given size showing `page`, with a dialog host over it.
+inline QWidget *pageWindow(int width, int height, QWidget *page)
+{
+    auto *window = new QWidget();
+    window->setAttribute(Qt::WA_StyledBackground);
+    window->setAutoFillBackground(true);
+    window->resize(width, height);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    new zembora::DialogHost(window);
+    window->show();
+    return window;
 }
 
 // A root view started afresh: the registry and the router start over, so its start-up registration runs again

@@ -24,25 +24,6 @@
 using namespace std::chrono_literals;
 using namespace zembora;
 
-namespace {
-
-// A window of the given size showing `page`, with a dialog host over it.
-QWidget *pageWindow(int width, int height, QWidget *page)
-{
-    auto *window = new QWidget();
-    window->setAttribute(Qt::WA_StyledBackground);
-    window->setAutoFillBackground(true);
-    window->resize(width, height);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    new DialogHost(window);
-    window->show();
-    return window;
-}
-
-} // namespace
-
 QCoro::Task<> shootStaff(QString out)
 {
     shots::ManagerBackend backend;
@@ -51,7 +32,7 @@ QCoro::Task<> shootStaff(QString out)
     for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
         {
             auto scope = std::make_unique<RouteScope>();
-            QWidget *window = pageWindow(width, height, new ManagerStaffScreen());
+            QWidget *window = shots::pageWindow(width, height, new ManagerStaffScreen());
             co_await shots::settle(1500ms);
             shots::save(window, out, QStringLiteral("staff-list-%1").arg(width));
             auto *controller = registry.find<ManagerStaffController>();
@@ -75,7 +56,7 @@ QCoro::Task<> shootStaff(QString out)
         }
         {
             auto scope = std::make_unique<RouteScope>();
-            QWidget *window = pageWindow(width, height, new ManagerRidersScreen());
+            QWidget *window = shots::pageWindow(width, height, new ManagerRidersScreen());
             co_await shots::settle(1500ms);
             shots::save(window, out, QStringLiteral("staff-riders-%1").arg(width));
             auto *controller = registry.find<ManagerRidersController>();
@@ -94,7 +75,7 @@ QCoro::Task<> shootStaff(QString out)
             // Rider 1 has routes assigned (one active, one not).
             auto scope = std::make_unique<RouteScope>();
             auto *page = new ManagerRiderDetailsScreen(QStringLiteral("1"));
-            QWidget *window = pageWindow(width, height, page);
+            QWidget *window = shots::pageWindow(width, height, page);
             co_await shots::settle(1500ms);
             shots::save(window, out, QStringLiteral("staff-rider-details-%1").arg(width));
             page->openActions();
@@ -102,7 +83,7 @@ QCoro::Task<> shootStaff(QString out)
             shots::save(window, out, QStringLiteral("staff-rider-actions-%1").arg(width));
             delete window;
             auto *missing = new ManagerRiderDetailsScreen(QStringLiteral("abc"));
-            window = pageWindow(width, height, missing);
+            window = shots::pageWindow(width, height, missing);
             co_await shots::settle(500ms);
             shots::save(window, out, QStringLiteral("staff-rider-not-found-%1").arg(width));
             delete window;

@@ -41,19 +41,6 @@ void signInSupplier(AuthController *auth, devserver::DevServer &server)
     }
 }
 
-QWidget *pageWindow(int width, int height, QWidget *page)
-{
-    auto *window = new QWidget();
-    window->setAttribute(Qt::WA_StyledBackground);
-    window->setAutoFillBackground(true);
-    window->resize(width, height);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    new DialogHost(window);
-    window->show();
-    return window;
-}
 
 } // namespace
 
@@ -67,7 +54,7 @@ QCoro::Task<> shootSupplier(QString out)
         {
             auto scope = std::make_unique<RouteScope>();
             auto *screen = new SupplierDashboardScreen();
-            QWidget *window = pageWindow(width, height, screen);
+            QWidget *window = shots::pageWindow(width, height, screen);
             co_await shots::settle(2800ms);
             shots::save(window, out, QStringLiteral("supplier-dashboard-%1").arg(width));
             screen->controller()->updateActivitiesRange(QStringLiteral("30d"));
@@ -78,7 +65,7 @@ QCoro::Task<> shootSupplier(QString out)
         for (const bool invoices : {false, true}) {
             const QString page = invoices ? QStringLiteral("invoices") : QStringLiteral("orders");
             auto scope = std::make_unique<RouteScope>();
-            QWidget *window = pageWindow(width, height, invoices ? static_cast<QWidget *>(new SupplierInvoicesScreen())
+            QWidget *window = shots::pageWindow(width, height, invoices ? static_cast<QWidget *>(new SupplierInvoicesScreen())
                                                                  : new SupplierOrdersScreen());
             co_await shots::settle(1500ms);
             shots::save(window, out, QStringLiteral("supplier-%1-%2").arg(page).arg(width));

@@ -40,19 +40,12 @@ QCoro::Task<> refreshDashboardOf(QPointer<SupplierDashboardController> controlle
 
 const QList<RangeOption> &SupplierDashboardScreen::ordersRangeOptions()
 {
-    static const QList<RangeOption> options{
-        {QStringLiteral("weekly"), QStringLiteral("Last 7 Days")},   {QStringLiteral("this_month"), QStringLiteral("This Month")},
-        {QStringLiteral("last_month"), QStringLiteral("Last Month")}, {QStringLiteral("this_year"), QStringLiteral("This Year")},
-        {QStringLiteral("last_year"), QStringLiteral("Last Year")},   {QStringLiteral("last_5_years"), QStringLiteral("Last 5 Years")}};
-    return options;
+    return trendRangeOptions();
 }
 
 const QList<RangeOption> &SupplierDashboardScreen::activitiesRangeOptions()
 {
-    static const QList<RangeOption> options{{QStringLiteral("today"), QStringLiteral("Today")},
-                                            {QStringLiteral("7d"), QStringLiteral("Last 7 Days")},
-                                            {QStringLiteral("30d"), QStringLiteral("Last 30 Days")}};
-    return options;
+    return zembora::activitiesRangeOptions();
 }
 
 QString SupplierDashboardScreen::firstName(const std::optional<User> &user)

@@ -6,6 +6,23 @@
 
 namespace zembora {
 
+const QList<RangeOption> &trendRangeOptions()
+{
+    static const QList<RangeOption> options{
+        {QStringLiteral("weekly"), QStringLiteral("Last 7 Days")},   {QStringLiteral("this_month"), QStringLiteral("This Month")},
+        {QStringLiteral("last_month"), QStringLiteral("Last Month")}, {QStringLiteral("this_year"), QStringLiteral("This Year")},
+        {QStringLiteral("last_year"), QStringLiteral("Last Year")},   {QStringLiteral("last_5_years"), QStringLiteral("Last 5 Years")}};
+    return options;
+}
+
+const QList<RangeOption> &activitiesRangeOptions()
+{
+    static const QList<RangeOption> options{{QStringLiteral("today"), QStringLiteral("Today")},
+                                            {QStringLiteral("7d"), QStringLiteral("Last 7 Days")},
+                                            {QStringLiteral("30d"), QStringLiteral("Last 30 Days")}};
+    return options;
+}
+
 QAction *rangeMenuItem(const RangeOption &option, QObject *parent)
 {
     auto *action = new QAction(option.label, parent);

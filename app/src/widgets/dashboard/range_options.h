@@ -18,6 +18,11 @@ struct RangeOption {
     bool operator==(const RangeOption &) const = default;
 };
 
+// The periods of a dashboard's trend: Last 7 Days, This Month, Last Month, This Year, Last Year, Last 5 Years.
+const QList<RangeOption> &trendRangeOptions();
+// The periods of a dashboard's recent activities: Today, Last 7 Days, Last 30 Days.
+const QList<RangeOption> &activitiesRangeOptions();
+
 // One entry of a range menu: its data is the key, its text the label, its objectName "range_<key>". The
 // range menu's style (RangePill) gives every entry 13-pixel text and a height of 48.
 QAction *rangeMenuItem(const RangeOption &option, QObject *parent);
