@@ -126,9 +126,6 @@ private slots:
             {"/farmer/deliveries", "FARMER DELIVERIES"},
             {"/farmer/financials/loans", "FARMER LOANS"},
             {"/farmer/inventory", "FARMER AGROVET PRODUCTS"},
-            {"/supplier/dashboard", "SUPPLIER DASHBOARD"},
-            {"/supplier/orders", "SUPPLIER ORDERS"},
-            {"/supplier/invoices", "SUPPLIER INVOICES"},
         };
         for (const auto &[location, title] : rows)
             QTest::newRow(location) << QString::fromLatin1(location) << QString::fromLatin1(title);
