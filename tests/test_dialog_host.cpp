@@ -183,6 +183,24 @@ private slots:
         QCOMPARE(actions, 0);
     }
 
+    // While the guard refuses, neither a tap beside the dialog, Escape nor a back request closes it.
+    void thePopGuardHoldsTheBarrierAndEscape()
+    {
+        bool busy = true;
+        auto *form = new QWidget();
+        form->setFixedSize(300, 200);
+        DialogOptions options;
+        options.canPop = [&busy] { return !busy; };
+        DialogRoute *route = DialogHost::open(form, options);
+        QTest::mouseClick(route->layer(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QVERIFY(!DialogHost::back());
+        QVERIFY(route->isOpen());
+        busy = false;
+        QTest::mouseClick(route->layer(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!m_host->isDialogOpen());
+    }
+
     void expiryCountdownSignsOutOnce()
     {
         int logouts = 0;

@@ -383,6 +383,8 @@ private slots:
         const int before = int(historyRequests().size());
         server().setFault(kPrices, {devserver::Fault::Status, 500, body("{}"), 0, -1});
         QScrollBar *bar = mobile->list()->verticalScrollBar();
+        // The new cards' layout may still be pending on a busy machine: scroll once the list can move.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > bar->value(), 20000);
         bar->setValue(bar->maximum());
         QTRY_COMPARE_WITH_TIMEOUT(m_presenter->count(QStringLiteral("error")), 1, 20000);
         QTRY_VERIFY(!c->isLoadingHistory());

@@ -66,6 +66,31 @@ private slots:
             QCOMPARE(product.value_or(-99), whole);
     }
 
+    void cents_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("cents"); // kNone: no result
+        QTest::newRow("two decimals") << 1234.56 << qint64(123456);
+        QTest::newRow("one decimal") << 10000.1 << qint64(1000010);
+        QTest::newRow("whole") << 1500.0 << qint64(150000);
+        QTest::newRow("negative") << -0.05 << qint64(-5);
+        QTest::newRow("three decimals") << 1500.001 << kNone;
+        QTest::newRow("binary noise is not a decimal") << 0.1 + 0.2 << kNone;
+        QTest::newRow("exponent") << 1e15 << qint64(100000000000000000);
+        QTest::newRow("beyond 64 bits") << 1e18 << kNone;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << kNone;
+    }
+    void cents()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, cents);
+        const auto result = exactCents(value);
+        if (cents == kNone)
+            QVERIFY(!result);
+        else
+            QCOMPARE(result.value_or(-99), cents);
+    }
+
     void zoneFree_data()
     {
         QTest::addColumn<QString>("text");

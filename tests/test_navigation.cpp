@@ -109,23 +109,13 @@ private slots:
             {"/admin/dashboard", "ADMIN DASHBOARD"},
             {"/admin/dairies", "ADMIN DAIRIES"},
             {"/admin/system-logs", "ADMIN SYSTEM LOGS"},
-            {"/manager/farmers", "MANAGER FARMERS"},
-            {"/manager/farmers/7", "MANAGER FARMER DETAILS"},
-            {"/manager/finance", "MANAGER FINANCE"},
-            {"/manager/finance/payments", "MANAGER PAYMENTS"},
             {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
             {"/staff/dashboard", "STAFF DASHBOARD"},
             {"/staff/farmers", "STAFF FARMERS"},
             {"/staff/finance", "STAFF FINANCE"},
             {"/staff/inventory", "STAFF INVENTORY"},
             {"/staff/reports", "STAFF REPORTS"},
-            {"/rider/dashboard", "RIDER DASHBOARD"},
-            {"/rider/collections", "RIDER COLLECTIONS"},
             {"/rider/route", "RIDER ROUTE"},
-            {"/farmer/dashboard", "FARMER DASHBOARD"},
-            {"/farmer/deliveries", "FARMER DELIVERIES"},
-            {"/farmer/financials/loans", "FARMER LOANS"},
-            {"/farmer/inventory", "FARMER AGROVET PRODUCTS"},
         };
         for (const auto &[location, title] : rows)
             QTest::newRow(location) << QString::fromLatin1(location) << QString::fromLatin1(title);

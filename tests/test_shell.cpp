@@ -121,8 +121,8 @@ private slots:
         QTest::newRow("super admin") << "super_admin" << "/" << "/admin/dashboard" << "ADMIN DASHBOARD" << "PLATFORM ADMIN";
         QTest::newRow("manager") << "manager" << "/login" << "/manager/dashboard" << "managerDashboardScreen" << "DAIRY MANAGER";
         QTest::newRow("staff") << "staff" << "/" << "/staff/dashboard" << "STAFF DASHBOARD" << "OFFICE STAFF";
-        QTest::newRow("rider") << "rider" << "/login" << "/rider/dashboard" << "RIDER DASHBOARD" << "RIDER DASHBOARD";
-        QTest::newRow("farmer") << "farmer" << "/" << "/farmer/dashboard" << "FARMER DASHBOARD" << "FARMER PORTAL";
+        QTest::newRow("rider") << "rider" << "/login" << "/rider/dashboard" << "RiderDashboardScreen" << "RIDER DASHBOARD";
+        QTest::newRow("farmer") << "farmer" << "/" << "/farmer/dashboard" << "farmerDashboardScreen" << "FARMER PORTAL";
         QTest::newRow("supplier") << "supplier" << "/" << "/supplier/dashboard" << "supplierDashboardScreen" << "SUPPLIER PORTAL";
     }
 
@@ -174,7 +174,7 @@ private slots:
         QTRY_VERIFY(shell());
         Router::instance().push(QStringLiteral("/manager/farmers"));
         QPointer<QWidget> page = shell()->outlet()->page();
-        QCOMPARE(shownTitle(), QStringLiteral("MANAGER FARMERS"));
+        QCOMPARE(shownTitle(), QStringLiteral("ManagerFarmersScreen"));
         auto *menuButton = findNamed<QAbstractButton>(shell(), QStringLiteral("drawerButton"));
         QVERIFY(!menuButton->isVisible());
         QVERIFY(shell()->sideBar()->isVisible());
@@ -229,7 +229,7 @@ private slots:
     {
         signIn(QStringLiteral("manager"));
         QTRY_VERIFY(shell());
-        Router::instance().push(QStringLiteral("/manager/farmers"));
+        Router::instance().push(QStringLiteral("/manager/inventory/purchase-orders"));
         auto *session = Registry::instance().find<SessionManager>();
         QSignalSpy activity(session, &SessionManager::activityRecorded);
         QWidget *page = shell()->outlet()->page();

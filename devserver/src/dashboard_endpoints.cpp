@@ -11,51 +11,13 @@
 #include <cmath>
 #include <optional>
 
+#include "dashboard_spans.h"
 #include "dev_data.h"
 #include "dev_server.h"
 
 namespace devserver {
 
 namespace {
-
-// A span of days and how its points are grouped.
-struct Span {
-    QDate first;
-    QDate last;
-    bool monthly = false;
-};
-
-std::optional<Span> spanFor(const QString &range, QDate today)
-{
-    const QDate monthStart(today.year(), today.month(), 1);
-    if (range == QLatin1String("weekly"))
-        return Span{today.addDays(-6), today, false};
-    if (range == QLatin1String("this_month"))
-        return Span{monthStart, today, false};
-    if (range == QLatin1String("last_month"))
-        return Span{monthStart.addMonths(-1), monthStart.addDays(-1), false};
-    if (range == QLatin1String("this_year"))
-        return Span{QDate(today.year(), 1, 1), today, true};
-    if (range == QLatin1String("last_year"))
-        return Span{QDate(today.year() - 1, 1, 1), QDate(today.year() - 1, 12, 31), true};
-    if (range == QLatin1String("last_5_years"))
-        return Span{QDate(today.year() - 4, 1, 1), today, true};
-    return std::nullopt;
-}
-
-QDate bucketOf(QDate day, bool monthly)
-{
-    return monthly ? QDate(day.year(), day.month(), 1) : day;
-}
-
-// The buckets of a span, oldest first.
-QList<QDate> bucketsOf(const Span &span)
-{
-    QList<QDate> out;
-    for (QDate d = bucketOf(span.first, span.monthly); d <= span.last; d = span.monthly ? d.addMonths(1) : d.addDays(1))
-        out.append(d);
-    return out;
-}
 
 // The dairy's deductions and loans of one day: deterministic sample amounts.
 struct FinanceDay {
@@ -72,15 +34,6 @@ FinanceDay financeOn(QDate day)
     if (rng.bounded(100) < 16)
         f.loans = 3000 + 500 * rng.bounded(34);
     return f;
-}
-
-QJsonArray points(const QList<QDate> &buckets, const QMap<QDate, double> &sums)
-{
-    QJsonArray out;
-    for (const QDate &b : buckets)
-        out.append(QJsonObject{{QStringLiteral("label"), b.toString(Qt::ISODate)},
-                               {QStringLiteral("amount"), std::round(sums.value(b) * 10.0) / 10.0}});
-    return out;
 }
 
 QString timestamp(QDate day, QTime time)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -35,7 +36,7 @@ DevData::DevData(QDate today)
          QStringLiteral("manager"), QStringLiteral("Dairy Manager"), false, QStringLiteral("20000001")},
         {2, QStringLiteral("Peter Staff"), QStringLiteral("staff@zembora.dev"), QStringLiteral("staff123"),
          QStringLiteral("staff"), QStringLiteral("Clerk"), false, QStringLiteral("20000002")},
-        {3, QStringLiteral("Daniel Rider"), QStringLiteral("rider@zembora.dev"), QStringLiteral("rider123"),
+        {3, QStringLiteral("Otieno Ouma"), QStringLiteral("rider@zembora.dev"), QStringLiteral("rider123"),
          QStringLiteral("rider"), QStringLiteral("Rider"), false, QStringLiteral("20000003"), 1},
         {4, QStringLiteral("Wanjiru Farmer"), QStringLiteral("farmer@zembora.dev"), QStringLiteral("farmer123"),
          QStringLiteral("farmer"), QStringLiteral("Farmer"), false, QStringLiteral("20000004"), 1},
@@ -95,15 +96,31 @@ DevData::DevData(QDate today)
     for (qsizetype i = 0; i < 4; ++i)
         sampleRiders.append(riders().at(i));
 
+    // Middle names: some null, some "", some given; one farmer without a phone; statuses varied, one absent.
+    const char *const middleNames[] = {"Njambi", "Atieno", "Wangari", "Chepkoech", "Nyokabi"};
+    const char *const farmerStatuses[] = {"active", "active", "inactive", "active", "suspended", "active", "pending"};
     for (int i = 0; i < 24; ++i) {
         const qint64 center = i % (centerId - 1) + 1;
-        farmers.append(QJsonObject{{QStringLiteral("id"), i + 1},
-                                   {QStringLiteral("first_name"), QString::fromLatin1(kFirstNames[i % 20])},
-                                   {QStringLiteral("last_name"), QString::fromLatin1(kLastNames[(i * 7) % 12])},
-                                   {QStringLiteral("farmer_number"), QStringLiteral("FRM-%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
-                                   {QStringLiteral("phone"), QStringLiteral("07%1").arg(22000000 + i * 137)},
-                                   {QStringLiteral("collection_center_id"), center},
-                                   {QStringLiteral("route_id"), findById(centers, center).value(QStringLiteral("route_id"))}});
+        const QJsonObject c = findById(centers, center);
+        QJsonObject farmer{{QStringLiteral("id"), i + 1},
+                           {QStringLiteral("first_name"), QString::fromLatin1(kFirstNames[i % 20])},
+                           {QStringLiteral("middle_name"), i % 3 == 0 ? QJsonValue(QJsonValue::Null)
+                                                           : i % 3 == 1 ? QJsonValue(QString())
+                                                                        : QJsonValue(QString::fromLatin1(middleNames[i % 5]))},
+                           {QStringLiteral("last_name"), QString::fromLatin1(kLastNames[(i * 7) % 12])},
+                           {QStringLiteral("farmer_number"), QStringLiteral("FRM-%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
+                           {QStringLiteral("national_id"), QStringLiteral("%1").arg(30120000 + i * 731)},
+                           {QStringLiteral("collection_center_id"), center},
+                           {QStringLiteral("collection_center_name"), c.value(QStringLiteral("name"))},
+                           {QStringLiteral("route_id"), c.value(QStringLiteral("route_id"))},
+                           {QStringLiteral("route_name"), c.value(QStringLiteral("route_name"))},
+                           {QStringLiteral("created_at"),
+                            QDateTime(today.addDays(-700 + i * 23), QTime(7, 45), Qt::UTC).toString(Qt::ISODate)}};
+        if (i != 6)
+            farmer.insert(QStringLiteral("phone"), QStringLiteral("07%1").arg(22000000 + i * 137));
+        if (i != 9)
+            farmer.insert(QStringLiteral("status"), QString::fromLatin1(farmerStatuses[i % 7]));
+        farmers.append(farmer);
     }
 
     // Further routes and centres, added after the farmers so that their sample stays as it was: twelve
@@ -190,6 +207,44 @@ DevData::DevData(QDate today)
                                    {QStringLiteral("created_at"), QDateTime(effective, QTime(9, 0)).toString(Qt::ISODate)},
                                    {QStringLiteral("is_current"), i == 0}});
     }
+    seedFinance(today);
+    // Eighteen agro-vet requests, newest first, of every status; the farmer account's farmer (id 1) has one of
+    // each. Some quantities are numeric texts, some products carry no unit price, one price is a text.
+    struct Product {
+        qint64 id;
+        const char *name;
+        QJsonValue price;
+    };
+    const Product products[] = {{1, "Dairy Meal 70kg", 2450}, {2, "Mineral Lick 2kg", QStringLiteral("380.50")},
+                                {3, "Calf Pellets 50kg", 2900}, {4, "Acaricide 1L", 1150},
+                                {5, "Dewormer 500ml", 850},      {6, "Teat Dip 5L", 1650}};
+    const char *const requestStatuses[] = {"pending", "approved", "issued", "rejected", "cancelled"};
+    const int requestCount = 18;
+    for (int i = requestCount - 1; i >= 0; --i) { // oldest first, each added at the top
+        const qint64 farmerId = i % 3 == 0 ? 1 : (i * 5) % farmers.size() + 1;
+        const Product &product = products[i % int(std::size(products))];
+        const QJsonValue price = i % 6 == 5 ? QJsonValue(QJsonValue::Undefined) : product.price;
+        const QJsonValue quantity = i % 4 == 1 ? QJsonValue(QStringLiteral("%1.5").arg(i % 3 + 1))
+                                               : QJsonValue(i % 5 + 1);
+        const QDateTime created(today.addDays(-(i * 3 + 1)), QTime(9, 15), Qt::UTC);
+        const qint64 id = addFarmerRequest(farmerId, product.id, QString::fromLatin1(product.name), price, quantity, created)
+                              .value(QStringLiteral("id"))
+                              .toInteger();
+        const QString status = QString::fromLatin1(requestStatuses[i % 5]);
+        if (status == QLatin1String("pending"))
+            continue;
+        const qsizetype index = indexOfRequest(id);
+        if (status != QLatin1String("rejected")) {
+            QJsonObject request = farmerRequests[index].toObject();
+            request.insert(QStringLiteral("approved_price"), price.isUndefined() ? QJsonValue(500) : price);
+            farmerRequests[index] = request;
+            addRequestHistory(id, QStringLiteral("approved"), created.addDays(1), QStringLiteral("Grace"),
+                              QStringLiteral("Manager"));
+        }
+        if (status != QLatin1String("approved"))
+            addRequestHistory(id, status, created.addDays(status == QLatin1String("rejected") ? 1 : 2),
+                              QStringLiteral("Grace"), QStringLiteral("Manager"));
+    }
 }
 
 const Account *DevData::accountByEmail(const QString &email) const
@@ -241,6 +296,68 @@ QJsonObject DevData::route(qint64 id) const { return findById(routes, id); }
 QJsonObject DevData::center(qint64 id) const { return findById(centers, id); }
 QJsonObject DevData::farmer(qint64 id) const { return findById(farmers, id); }
 QJsonObject DevData::role(qint64 id) const { return findById(roles, id); }
+QJsonObject DevData::farmerRequest(qint64 id) const { return findById(farmerRequests, id); }
+
+qsizetype DevData::indexOfRequest(qint64 id) const
+{
+    for (qsizetype i = 0; i < farmerRequests.size(); ++i)
+        if (farmerRequests[i].toObject().value(QStringLiteral("id")).toInteger() == id)
+            return i;
+    return -1;
+}
+
+QJsonObject DevData::addFarmerRequest(qint64 farmerId, qint64 productId, const QString &productName,
+                                      const QJsonValue &unitPrice, const QJsonValue &quantity, const QDateTime &at)
+{
+    const QJsonObject f = farmer(farmerId);
+    if (f.isEmpty())
+        return {};
+    qint64 id = 1;
+    for (const QJsonValue &v : farmerRequests)
+        id = std::max(id, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
+    const QString when = at.toUTC().toString(Qt::ISODate);
+    QJsonObject request{{QStringLiteral("id"), id},
+                        {QStringLiteral("farmer_id"), farmerId},
+                        {QStringLiteral("farmer_first_name"), f.value(QStringLiteral("first_name"))},
+                        {QStringLiteral("farmer_last_name"), f.value(QStringLiteral("last_name"))},
+                        {QStringLiteral("farmer_number"), f.value(QStringLiteral("farmer_number"))},
+                        {QStringLiteral("product_id"), productId},
+                        {QStringLiteral("product_name"), productName},
+                        {QStringLiteral("quantity"), quantity},
+                        {QStringLiteral("approved_price"), QJsonValue::Null},
+                        {QStringLiteral("status"), QStringLiteral("pending")},
+                        {QStringLiteral("created_at"), when},
+                        {QStringLiteral("updated_at"), when},
+                        {QStringLiteral("history"), QJsonArray{}}};
+    if (!unitPrice.isUndefined())
+        request.insert(QStringLiteral("product_unit_price"), unitPrice);
+    farmerRequests.prepend(request);
+    addRequestHistory(id, QStringLiteral("pending"), at);
+    return farmerRequest(id);
+}
+
+bool DevData::addRequestHistory(qint64 id, const QString &newStatus, const QDateTime &at, const QString &staffFirstName,
+                                const QString &staffLastName)
+{
+    const qsizetype index = indexOfRequest(id);
+    if (index < 0)
+        return false;
+    const auto nameOrNull = [](const QString &name) {
+        return name.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(name);
+    };
+    const QString when = at.toUTC().toString(Qt::ISODate);
+    QJsonObject request = farmerRequests[index].toObject();
+    QJsonArray history = request.value(QStringLiteral("history")).toArray();
+    history.append(QJsonObject{{QStringLiteral("new_status"), newStatus},
+                               {QStringLiteral("created_at"), when},
+                               {QStringLiteral("staff_first_name"), nameOrNull(staffFirstName)},
+                               {QStringLiteral("staff_last_name"), nameOrNull(staffLastName)}});
+    request.insert(QStringLiteral("history"), history);
+    request.insert(QStringLiteral("status"), newStatus);
+    request.insert(QStringLiteral("updated_at"), when);
+    farmerRequests[index] = request;
+    return true;
+}
 
 QJsonArray DevData::riders() const
 {

@@ -51,6 +51,25 @@ struct DevData {
     QJsonArray collections; // newest first; the manager list's row layout
     QJsonArray prices;      // price per litre history, newest first: {"id", "price", "effective_date", "created_at", "is_current"}
     QSet<QString> receivedUuids; // collection "uuid"s already booked (idempotency)
+    // The farmers' finance, newest first (finance_data.cpp). Every row names its farmer with "farmer_id",
+    // "farmer_name" and "farmer_number", and carries "created_at".
+    // payments: one per farmer and month, from the collections and prices less that month's deductions:
+    //   "month_year" ("yyyy-MM", absent on one row), "total_litres", "gross_amount", "total_deductions",
+    //   "net_payment", "payment_status" ("paid", "processed" or "pending").
+    // deductions: "deduction_type" ("input", "ai_service", "vet", "transport", "loan", "other"), "amount",
+    //   "balance", "recovery_period" (absent on some), "status" ("active", "recovered", "cancelled").
+    // loans: "principal_amount", "interest_rate" (absent on some), "total_amount", "outstanding_balance",
+    //   "installments", "status" ("active", "cleared", "defaulted").
+    // Some amounts are numeric texts ("1500.00"), as a backend may send them.
+    QJsonArray payments;
+    QJsonArray deductions;
+    QJsonArray loans;
+    // The farmers' agro-vet requests, newest first: {"id", "farmer_id", "farmer_first_name", "farmer_last_name",
+    // "farmer_number", "product_id", "product_name", "product_unit_price" (absent for some), "quantity" (a number
+    // or numeric text), "approved_price" (null until approved), "status", "created_at", "updated_at",
+    // "history"}. The history lists the status changes oldest first: {"new_status", "created_at",
+    // "staff_first_name", "staff_last_name"}, the names null when nobody is named (the farmer's own request).
+    QJsonArray farmerRequests;
     InventoryStore inventory;    // the agro-vet store: products, suppliers, orders, stock ledger, invoices
 
     // Sign-in.
@@ -82,12 +101,38 @@ struct DevData {
     QJsonObject rider(qint64 id) const;
     QJsonObject role(qint64 id) const;
 
+    // The agro-vet request with this id, its "history" included (empty when none).
+    QJsonObject farmerRequest(qint64 id) const;
+    // A new pending request of the farmer for the product, at the top of the store, with its first history
+    // entry; `unitPrice` undefined leaves "product_unit_price" out. Returns the stored record (empty when the
+    // farmer is unknown).
+    QJsonObject addFarmerRequest(qint64 farmerId, qint64 productId, const QString &productName,
+                                 const QJsonValue &unitPrice, const QJsonValue &quantity, const QDateTime &at);
+    // Sets the request's "status" and "updated_at" and appends the change to its history; empty staff names
+    // are stored as null. False for an unknown id.
+    bool addRequestHistory(qint64 id, const QString &newStatus, const QDateTime &at, const QString &staffFirstName = {},
+                           const QString &staffLastName = {});
+    // The index of the request with this id in `farmerRequests`; -1 when none.
+    qsizetype indexOfRequest(qint64 id) const;
+
     // Books a collection once per "uuid"; false when the uuid was booked before.
     bool bookCollection(QJsonObject collection);
+    // Records a deduction or a loan on top of its list, status "active", with its balance; the values are
+    // stored as given (the endpoints check them). An empty object when the farmer is unknown.
+    QJsonObject addDeduction(qint64 farmerId, const QString &type, const QJsonValue &amount,
+                             const QJsonValue &recoveryPeriod);
+    QJsonObject addLoan(qint64 farmerId, const QJsonValue &principal, const QJsonValue &interestRate,
+                        const QJsonValue &total, qint64 installments);
+    // The rows of `records` (payments, deductions or loans) that belong to one farmer, in their order.
+    static QJsonArray ofFarmer(const QJsonArray &records, qint64 farmerId);
+
     // Called with each collection as booked (the program keeps a journal of them).
     std::function<void(const QJsonObject &)> onBooked;
 
     qint64 nextCollectionId = 1;
+
+private:
+    void seedFinance(QDate today);
 };
 
 } // namespace devserver

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,26 @@ inline qint64 nextId(const QJsonArray &items)
     for (const QJsonValue &v : items)
         next = std::max(next, v.toObject().value(QStringLiteral("id")).toInteger() + 1);
     return next;
+}
+
+// One page of `items` by the request's "page" and "limit" (1 to 1000, `defaultLimit` when absent):
+// {"data": [...], "pagination": {"page", "limit", <totalKey>, "totalPages"}}.
+inline QJsonObject pageOf(const QJsonArray &items, const QUrlQuery &query, int defaultLimit,
+                          const QString &totalKey = QStringLiteral("total"))
+{
+    const int askedLimit = query.queryItemValue(QStringLiteral("limit")).toInt();
+    const int limit = std::clamp(askedLimit > 0 ? askedLimit : defaultLimit, 1, 1000);
+    const int total = int(items.size());
+    const int totalPages = std::max(1, (total + limit - 1) / limit);
+    const int pageNo = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
+    QJsonArray rows;
+    for (qsizetype i = qsizetype(pageNo - 1) * limit; i < std::min<qsizetype>(total, qsizetype(pageNo) * limit); ++i)
+        rows.append(items[i]);
+    return QJsonObject{{QStringLiteral("data"), rows},
+                       {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("page"), pageNo},
+                                                                  {QStringLiteral("limit"), limit},
+                                                                  {totalKey, total},
+                                                                  {QStringLiteral("totalPages"), totalPages}}}};
 }
 
 } // namespace devserver

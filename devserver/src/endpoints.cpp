@@ -17,7 +17,13 @@ void installEndpoints(DevServer &server)
     installAnalyticsEndpoint(server);
     installLogisticsEndpoints(server);
     installStaffEndpoints(server);
+    installFinanceEndpoints(server);
+    installFarmerPortalEndpoints(server);
+    installFarmerEndpoints(server);
+    installFarmerRequestEndpoints(server);
     installInventoryEndpoints(server);
+    installFarmerInventoryEndpoints(server);
+    installRiderEndpoints(server);
     installSupplierEndpoints(server);
 }
 

@@ -12,34 +12,31 @@
 #include "dev_data.h"
 #include "dev_server.h"
 #include "endpoint_support.h"
+#include "endpoint_common.h"
 
 namespace devserver {
-
-namespace {
 
 QJsonObject ok(const QJsonValue &data)
 {
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};
 }
 
-// The signed-in account behind a request: claims carry "user_type" and the account's id ("sub",
-// "user_id" or "id"). Null when the request carries no valid token.
 std::optional<QJsonObject> caller(DevServer &server, const Request &request)
 {
     const QJsonObject claims = server.bearerClaims(request);
     if (claims.isEmpty())
         return std::nullopt;
     QJsonObject who = claims;
-    if (!who.contains(QStringLiteral("user_type"))) {
-        for (const char *key : {"sub", "user_id", "id"}) {
-            const QJsonValue v = claims.value(QLatin1String(key));
-            const qint64 id = v.isString() ? v.toString().toLongLong() : v.toInteger();
-            if (const Account *account = server.data().accountById(id)) {
+    for (const char *key : {"sub", "user_id", "id"}) {
+        const QJsonValue v = claims.value(QLatin1String(key));
+        const qint64 id = v.isString() ? v.toString().toLongLong() : v.toInteger();
+        if (const Account *account = server.data().accountById(id)) {
+            if (!who.contains(QStringLiteral("user_type")))
                 who.insert(QStringLiteral("user_type"), account->userType);
-                who.insert(QStringLiteral("name"), account->name);
-                who.insert(QStringLiteral("account_id"), account->id);
-                break;
-            }
+            who.insert(QStringLiteral("name"), account->name);
+            who.insert(QStringLiteral("account_id"), account->id);
+            who.insert(QStringLiteral("record_id"), account->recordId);
+            break;
         }
     }
     return who;
@@ -49,6 +46,23 @@ Reply unauthorized()
 {
     return Reply::error(401, QStringLiteral("Unauthorized"));
 }
+
+namespace {
+
+// 401 without a valid token, 403 for a rider; nothing for anyone else.
+std::optional<Reply> refuseRider(DevServer &server, const Request &request)
+{
+    const std::optional<QJsonObject> who = caller(server, request);
+    if (!who)
+        return unauthorized();
+    if (who->value(QStringLiteral("user_type")).toString() == QLatin1String("rider"))
+        return Reply::error(403, QStringLiteral("Riders use their own lookups"));
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace {
 
 std::optional<double> numberOf(const QJsonValue &v)
 {
@@ -132,22 +146,7 @@ Reply book(DevData &data, const QJsonObject &row)
                                    {QStringLiteral("data"), stored}});
 }
 
-QJsonObject page(const QJsonArray &items, const Request &request, int defaultLimit)
-{
-    const int askedLimit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
-    const int limit = qBound(1, askedLimit > 0 ? askedLimit : defaultLimit, 1000);
-    const int total = int(items.size());
-    const int totalPages = qMax(1, (total + limit - 1) / limit);
-    const int pageNo = qMax(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
-    QJsonArray rows;
-    for (int i = (pageNo - 1) * limit; i < qMin(total, pageNo * limit); ++i)
-        rows.append(items[i]);
-    return QJsonObject{{QStringLiteral("data"), rows},
-                       {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("page"), pageNo},
-                                                                  {QStringLiteral("limit"), limit},
-                                                                  {QStringLiteral("total"), total},
-                                                                  {QStringLiteral("totalPages"), totalPages}}}};
-}
+} // namespace
 
 QJsonArray withKey(const QJsonArray &items, const QString &key, qint64 id)
 {
@@ -158,7 +157,10 @@ QJsonArray withKey(const QJsonArray &items, const QString &key, qint64 id)
     return out;
 }
 
-} // namespace
+QJsonObject page(const QJsonArray &items, const Request &request, int defaultLimit)
+{
+    return pageOf(items, request.query, defaultLimit);
+}
 
 // The manager's collections and lookups, the list of all farmers and the rider's recording endpoint.
 // Both recording endpoints treat "uuid" as an idempotency key: a repeated one is answered with success
@@ -212,37 +214,38 @@ void installOperationsEndpoints(DevServer &server)
         const auto centerId = integerOf(body.value(QStringLiteral("collection_center_id")));
         if (!centerId || s->data().center(*centerId).isEmpty())
             return Reply::error(422, QStringLiteral("Collection center not found"));
-        // Booked to the rider who sends it.
-        row.insert(QStringLiteral("rider_id"), who->value(QStringLiteral("account_id")).toInteger(
-                                                   who->value(QStringLiteral("sub")).toInteger()));
-        row.insert(QStringLiteral("rider_name"), who->value(QStringLiteral("name")).toString());
+        // Booked to the rider (employee) the sending account signs in as.
+        const qint64 riderId = who->value(QStringLiteral("record_id")).toInteger();
+        const QJsonObject rider = s->data().rider(riderId);
+        if (rider.isEmpty())
+            return Reply::error(403, QStringLiteral("This account is not a rider"));
+        row.insert(QStringLiteral("rider_id"), riderId);
+        row.insert(QStringLiteral("rider_name"), joinName(rider));
         return book(s->data(), row);
     });
 
+    // The manager's lookups refuse riders, who have lookups of their own.
     server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/routes"), [s](Request &request) {
-        return caller(*s, request) ? Reply::json(ok(s->data().routes)) : unauthorized();
+        if (const std::optional<Reply> refusal = refuseRider(*s, request))
+            return *refusal;
+        return Reply::json(ok(s->data().routes));
     });
     server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/riders"), [s](Request &request) {
-        return caller(*s, request) ? Reply::json(ok(s->data().riders())) : unauthorized();
+        if (const std::optional<Reply> refusal = refuseRider(*s, request))
+            return *refusal;
+        return Reply::json(ok(s->data().riders()));
     });
     server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/routes/:id/centers"), [s](Request &request) {
-        if (!caller(*s, request))
-            return unauthorized();
+        if (const std::optional<Reply> refusal = refuseRider(*s, request))
+            return *refusal;
         return Reply::json(ok(withKey(s->data().centers, QStringLiteral("route_id"),
                                       request.params.value(QStringLiteral("id")).toLongLong())));
     });
     server.route(QStringLiteral("GET"), base + QStringLiteral("/lookups/centers/:id/farmers"), [s](Request &request) {
-        if (!caller(*s, request))
-            return unauthorized();
+        if (const std::optional<Reply> refusal = refuseRider(*s, request))
+            return *refusal;
         return Reply::json(ok(withKey(s->data().farmers, QStringLiteral("collection_center_id"),
                                       request.params.value(QStringLiteral("id")).toLongLong())));
-    });
-    server.route(QStringLiteral("GET"), base + QStringLiteral("/farmers"), [s](Request &request) {
-        if (!caller(*s, request))
-            return unauthorized();
-        QJsonObject answer = page(s->data().farmers, request, 10);
-        answer.insert(QStringLiteral("success"), true);
-        return Reply::json(answer);
     });
 }
 

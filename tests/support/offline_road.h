@@ -42,6 +42,7 @@ public:
         if (fresh) {
             empty(queue());
             empty(lookups());
+            empty(LocalStorageService::offlineRecordersBox());
         }
         Registry &r = Registry::instance();
         auth = r.put(std::make_unique<AuthController>());
@@ -68,7 +69,7 @@ public:
             {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}});
         User user;
         user.id = id;
-        user.name = userType == QLatin1String("rider") ? QStringLiteral("Daniel Rider") : QStringLiteral("Grace Manager");
+        user.name = userType == QLatin1String("rider") ? QStringLiteral("Otieno Ouma") : QStringLiteral("Grace Manager");
         user.userType = userType;
         auth->setSession(user, QString::fromLatin1(token));
     }

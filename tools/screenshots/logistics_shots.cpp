@@ -1,7 +1,6 @@
 #include "logistics_shots.h"
 
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -36,15 +35,8 @@ QCoro::Task<> shootLogistics(QString out)
         for (const bool centers : {false, true}) {
             const QString page = centers ? QStringLiteral("centers") : QStringLiteral("routes");
             auto scope = std::make_unique<RouteScope>();
-            auto *window = new QWidget();
-            window->setAttribute(Qt::WA_StyledBackground);
-            window->setAutoFillBackground(true);
-            window->resize(width, height);
-            auto *layout = new QVBoxLayout(window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(centers ? static_cast<QWidget *>(new ManagerCentersScreen()) : new ManagerRoutesScreen());
-            new DialogHost(window);
-            window->show();
+            QWidget *window = shots::pageWindow(
+                width, height, centers ? static_cast<QWidget *>(new ManagerCentersScreen()) : new ManagerRoutesScreen());
             co_await shots::settle(1500ms);
             shots::save(window, out, QStringLiteral("logistics-%1-%2").arg(page).arg(width));
             auto *controller = registry.find<ManagerLogisticsController>();

@@ -1,6 +1,6 @@
 // Renders the client's screens and the component gallery with sample data at 1280 and 400 logical pixels
 // wide into PNG files, in the light and the dark theme.
-// Usage: screenshots <output folder> [manager | collection | reports | logistics | staff | supplier]
+// Usage: screenshots <output folder> [group]: "manager" or one of the groups in kGroups; all without one.
 // Exits 0 once every picture is written, 1 when a shot cannot be taken (within its time limit), 2 on bad usage.
 #include <QApplication>
 #include <QPushButton>
@@ -24,6 +24,11 @@
 #include "logistics_shots.h"
 #include "reports_shots.h"
 #include "staff_shots.h"
+#include "farmer_portal_shots.h"
+#include "farmer_shots.h"
+#include "farmer_requests_shots.h"
+#include "finance_shots.h"
+#include "rider_shots.h"
 #include "supplier_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
@@ -55,7 +60,25 @@ using namespace zembora;
 namespace {
 
 QString g_out;
-QString g_only; // a group of shots to take alone ("manager", "collection", "reports", "logistics", "staff", "supplier"), else all
+QString g_only; // a group of shots to take alone, else all
+
+// The groups that render on their own, in the order of a full run. One line each.
+struct ShotGroup {
+    const char *name;
+    QCoro::Task<> (*shoot)(QString outFolder);
+};
+const ShotGroup kGroups[] = {
+    {"collection", shootCollectionDialog},
+    {"reports", shootReports},
+    {"logistics", shootLogistics},
+    {"staff", shootStaff},
+    {"farmerportal", shootFarmerPortal},
+    {"farmers", shootFarmers},
+    {"farmerrequests", shootFarmerRequests},
+    {"finance", shootFinance},
+    {"rider", shootRider},
+    {"supplier", shootSupplier},
+};
 
 void save(QWidget *view, const QString &name)
 {
@@ -338,25 +361,11 @@ QCoro::Task<> shootManagerPages(int width)
 
 QCoro::Task<> shootGroups()
 {
-    if (g_only == QLatin1String("collection")) {
-        co_await shootCollectionDialog(g_out);
-        co_return;
-    }
-    if (g_only == QLatin1String("staff")) {
-        co_await shootStaff(g_out);
-        co_return;
-    }
-    if (g_only == QLatin1String("supplier")) {
-        co_await shootSupplier(g_out);
-        co_return;
-    }
-    if (g_only == QLatin1String("reports")) {
-        co_await shootReports(g_out);
-        co_return;
-    }
-    if (g_only == QLatin1String("logistics")) {
-        co_await shootLogistics(g_out);
-        co_return;
+    for (const ShotGroup &group : kGroups) {
+        if (g_only == QLatin1String(group.name)) {
+            co_await group.shoot(g_out);
+            co_return;
+        }
     }
     {
         devserver::DevServer server;
@@ -388,11 +397,8 @@ QCoro::Task<> shootGroups()
         }
     }
     AppTheme::apply(AppTheme::makeLight());
-    co_await shootCollectionDialog(g_out);
-    co_await shootReports(g_out);
-    co_await shootLogistics(g_out);
-    co_await shootStaff(g_out);
-    co_await shootSupplier(g_out);
+    for (const ShotGroup &group : kGroups)
+        co_await group.shoot(g_out);
 }
 
 // Takes the chosen shots and ends the run; a failure anywhere ends it with exit code 1.
@@ -425,8 +431,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     g_only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const QStringList groups{QStringLiteral("manager"), QStringLiteral("collection"), QStringLiteral("reports"),
-                             QStringLiteral("logistics"), QStringLiteral("staff"), QStringLiteral("supplier")};
+    QStringList groups{QStringLiteral("manager")};
+    for (const ShotGroup &group : kGroups)
+        groups.append(QString::fromLatin1(group.name));
     if (!g_only.isEmpty() && !groups.contains(g_only)) {
         std::fprintf(stderr, "screenshots: unknown group \"%s\" (groups: %s)\n", qPrintable(g_only),
                      qPrintable(groups.join(QStringLiteral(", "))));

@@ -5,7 +5,6 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <qcoro/qcorotimer.h>
 
@@ -57,15 +56,7 @@ QCoro::Task<> shootReports(QString out)
         for (const QString &period : {QStringLiteral("This Month"), QStringLiteral("Past 1 Year")}) {
             auto scope = std::make_unique<RouteScope>();
             registry.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
-            auto *window = new QWidget();
-            window->setAttribute(Qt::WA_StyledBackground);
-            window->setAutoFillBackground(true);
-            window->resize(width, height);
-            auto *layout = new QVBoxLayout(window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new ManagerReportsScreen(window));
-            new DialogHost(window);
-            window->show();
+            QWidget *window = shots::pageWindow(width, height, new ManagerReportsScreen());
             auto *controller = registry.find<ManagerOperationsController>();
             if (controller->selectedPeriod() != period)
                 controller->updateAnalyticsPeriod(period);

@@ -11,6 +11,7 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
+#include "dev_data.h"
 #include "dev_server.h"
 #include "platform/registry.h"
 #include "platform/router.h"
@@ -39,12 +40,21 @@ QCoro::Task<> shootShells(QWidget *view, devserver::DevServer *server, std::func
     AuthController *auth = registry.find<AuthController>();
     auto *root = view->findChild<MainLayout *>(QStringLiteral("mainLayout"));
     for (const Role &role : roles) {
+        // The role's own account, so that its pages' requests are answered rather than refused (a refused
+        // session signs out and leaves no shell).
+        qint64 account = 1;
+        for (const devserver::Account &a : server->data().accounts) {
+            if (a.userType == QLatin1String(role.type)) {
+                account = a.id;
+                break;
+            }
+        }
         User user;
-        user.id = 1;
+        user.id = account;
         user.name = QString::fromUtf8(role.name);
         user.userType = QString::fromLatin1(role.type);
         const qint64 exp = QDateTime::currentDateTime().addSecs(3600).toSecsSinceEpoch();
-        const QByteArray token = server->makeToken({{QStringLiteral("sub"), 1}, {QStringLiteral("exp"), exp}});
+        const QByteArray token = server->makeToken({{QStringLiteral("sub"), account}, {QStringLiteral("exp"), exp}});
         Router::instance().replace(QString::fromLatin1(role.location));
         view->resize(1280, 720);
         auth->setSession(user, QString::fromLatin1(token));

@@ -27,6 +27,21 @@
 
 namespace shots {
 
+// A shown window of the given size holding `page`, with a dialog host over it.
+inline QWidget *pageWindow(int width, int height, QWidget *page)
+{
+    auto *window = new QWidget();
+    window->setAttribute(Qt::WA_StyledBackground);
+    window->setAutoFillBackground(true);
+    window->resize(width, height);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    new zembora::DialogHost(window);
+    window->show();
+    return window;
+}
+
 // Lets animations and loads run for `time`.
 inline QCoro::Task<> settle(std::chrono::milliseconds time)
 {
@@ -111,21 +126,6 @@ inline void save(QWidget *view, const QString &folder, const QString &name)
     state.lastShot = name;
     ++state.shotsTaken;
     armWatchdog();
-}
-
-// A window of the given size showing `page`, with a dialog host over it.
-inline QWidget *pageWindow(int width, int height, QWidget *page)
-{
-    auto *window = new QWidget();
-    window->setAttribute(Qt::WA_StyledBackground);
-    window->setAutoFillBackground(true);
-    window->resize(width, height);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    new zembora::DialogHost(window);
-    window->show();
-    return window;
 }
 
 // A root view started afresh: the registry and the router start over, so its start-up registration runs again

@@ -1,7 +1,5 @@
 #include "staff_shots.h"
 
-#include <QVBoxLayout>
-
 #include <chrono>
 #include <functional>
 

@@ -19,29 +19,18 @@ void logAndRethrow(const char *service, const char *operation, std::exception_pt
     std::rethrow_exception(error);
 }
 
-QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *service, const char *operation)
+QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *service, const char *operation,
+                               PageReply (*read)(const QJsonObject &))
 {
     std::exception_ptr failure;
     try {
         QCoro::Task<HttpResponse> request = http.get(path);
         const HttpResponse response = co_await std::move(request);
-        co_return PageReply::read(ApiResponseHandler::handleApiResponse(response));
+        co_return read(ApiResponseHandler::handleApiResponse(response));
     } catch (...) {
         failure = std::current_exception();
     }
     logAndRethrow(service, operation, failure);
-}
-
-QCoro::Task<QJsonObject> getDataObject(HttpHelper http, QString path, QueryParams query)
-{
-    QCoro::Task<HttpResponse> request = http.get(path, std::move(query));
-    const HttpResponse response = co_await std::move(request);
-    const QJsonObject decoded = ApiResponseHandler::handleApiResponse(response);
-    const QJsonValue data = decoded.value(QLatin1String("data"));
-    if (!data.isObject())
-        throw AppError(AppError::Kind::General, QStringLiteral("Server returned an unexpected response format."),
-                       0, AppError::Cause::UnexpectedFormat);
-    co_return data.toObject();
 }
 
 QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray body, const char *service,
@@ -59,6 +48,18 @@ QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray bo
         failure = std::current_exception();
     }
     logAndRethrow(service, operation, failure);
+}
+
+QCoro::Task<QJsonObject> getDataObject(HttpHelper http, QString path, QueryParams query)
+{
+    QCoro::Task<HttpResponse> request = http.get(path, std::move(query));
+    const HttpResponse response = co_await std::move(request);
+    const QJsonObject decoded = ApiResponseHandler::handleApiResponse(response);
+    const QJsonValue data = decoded.value(QLatin1String("data"));
+    if (!data.isObject())
+        throw AppError(AppError::Kind::General, QStringLiteral("Server returned an unexpected response format."),
+                       0, AppError::Cause::UnexpectedFormat);
+    co_return data.toObject();
 }
 
 } // namespace zembora::apicalls

@@ -21,14 +21,16 @@ enum class Write { Post, Put, Delete };
 void logFailure(const char *service, const char *operation, std::exception_ptr error);
 [[noreturn]] void logAndRethrow(const char *service, const char *operation, std::exception_ptr error);
 
-// GET of one page of a list, read with PageReply::read.
-QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *service, const char *operation);
-// GET with a query; the decoded reply's "data", which must be an object. Every failure (no connection,
-// time-out, error status, a reply without a "data" object) reaches the caller unchanged, unlogged.
-QCoro::Task<QJsonObject> getDataObject(HttpHelper http, QString path, QueryParams query);
+// GET of one page of a list, read with `read` (PageReply::read or PageReply::readItems).
+QCoro::Task<PageReply> getPage(HttpHelper http, QString path, const char *service, const char *operation,
+                               PageReply (*read)(const QJsonObject &) = &PageReply::read);
 // POST or PUT of a JSON object text as written, or a DELETE (no body); the decoded reply is checked and
 // dropped.
 QCoro::Task<void> write(HttpHelper http, Write kind, QString path, QByteArray body, const char *service,
                         const char *operation);
+
+// GET with a query; the decoded reply's "data" member, which must be an object ("Server returned an
+// unexpected response format." otherwise). Failures are passed on unchanged, without a console line.
+QCoro::Task<QJsonObject> getDataObject(HttpHelper http, QString path, QueryParams query);
 
 } // namespace zembora::apicalls

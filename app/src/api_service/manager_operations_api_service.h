@@ -54,8 +54,10 @@ public:
 
     const HttpHelper &http() const { return m_http; }
 
-private:
+    // GET of a lookup: the reply's "data" list (absent or null: empty); a "data" of another type fails.
     static QCoro::Task<QJsonArray> loadList(HttpHelper http, QString path, QueryParams query);
+
+private:
     static QCoro::Task<QJsonArray> listOrEmpty(QCoro::Task<QJsonArray> load, QString what);
 
     HttpHelper m_http;

@@ -24,15 +24,10 @@ int counter(const QJsonValue &value, const char *name)
 
 } // namespace
 
-PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent)
-    : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch))
+PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent, int pageSize)
+    : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch)), m_pageSize(pageSize),
+      m_defaultPageSize(pageSize)
 {
-}
-
-void PagedListBase::setOptions(Options options)
-{
-    m_options = std::move(options);
-    setPaging(m_page, m_totalPages, m_totalItems, m_options.pageSize);
 }
 
 void PagedListBase::setPaging(int page, int totalPages, int totalItems, int pageSize)
@@ -57,35 +52,32 @@ void PagedListBase::setBusy(bool loadRunning, int writesRunning)
 
 QCoro::Task<> PagedListBase::fetch(bool isRefresh)
 {
-    if (isLoading())
+    if (isLoading() && !(isRefresh && m_policy.refreshSupersedes))
         return doneTask();
     if (!isRefresh)
-        return load(m_page, Mode::Append, m_pageSize);
-    if (!m_options.keepRowsOnRefresh) {
-        setPaging(1, m_totalPages, m_totalItems, m_pageSize);
-        if (clearRows())
-            emit rowsChanged();
-    }
-    return load(1, Mode::Replace, m_pageSize);
+        return load(m_page, Mode::Append);
+    if (m_policy.refreshKeepsRows)
+        return load(1, Mode::Replace);
+    return reloadFirstPage();
 }
 
 QCoro::Task<> PagedListBase::fetchPage(int page)
 {
-    if (page < 1 || page > m_totalPages || page == m_page)
+    if (page < 1 || page > m_totalPages)
         return doneTask();
-    return load(page, Mode::Replace, m_pageSize);
+    return load(page, Mode::Replace);
 }
 
 QCoro::Task<> PagedListBase::fetchNextPage()
 {
     if (m_page >= m_totalPages || isLoading())
         return doneTask();
-    return load(m_page + 1, Mode::Append, m_pageSize);
+    return load(m_page + 1, Mode::Append);
 }
 
 QCoro::Task<> PagedListBase::setPageSize(int size)
 {
-    if (size < 1 || size == m_pageSize || isLoading())
+    if (size < 1 || size == m_pageSize || (isLoading() && !m_policy.refreshSupersedes))
         return doneTask();
     return load(1, Mode::Replace, size);
 }
@@ -94,8 +86,35 @@ QCoro::Task<> PagedListBase::restart()
 {
     if (isLoading())
         return doneTask();
-    setPaging(m_page, m_totalPages, m_totalItems, m_options.pageSize);
+    setPaging(m_page, m_totalPages, m_totalItems, m_defaultPageSize);
     return fetch(true);
+}
+
+void PagedListBase::storePageSize(int size)
+{
+    if (size >= 1)
+        setPaging(m_page, m_totalPages, m_totalItems, size);
+}
+
+QCoro::Task<> PagedListBase::reloadFirstPage()
+{
+    setPaging(1, m_totalPages, m_totalItems, m_pageSize);
+    if (clearRows())
+        emit rowsChanged();
+    return load(1, Mode::Replace);
+}
+
+QCoro::Task<> PagedListBase::reload()
+{
+    return load(1, Mode::Replace);
+}
+
+QCoro::Task<> PagedListBase::reportLoadFailure(std::exception_ptr error, int)
+{
+    if (m_policy.reportFailure)
+        return m_policy.reportFailure(error);
+    DialogUtils::openErrorDialog(MessageText(m_errorPrefix + AppError::textOf(error)), TitleText(QStringLiteral("Error")));
+    return doneTask();
 }
 
 QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
@@ -115,18 +134,16 @@ QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
     if (!self)
         co_return;
     // The reload always runs: it supersedes a load that is running.
-    self->setPaging(1, self->m_totalPages, self->m_totalItems, self->m_pageSize);
-    if (self->clearRows())
-        emit self->rowsChanged();
-    QCoro::Task<> reload = self->load(1, Mode::Replace, self->m_pageSize);
+    QCoro::Task<> reload = self->reloadFirstPage();
     co_await std::move(reload);
 }
 
-QCoro::Task<> PagedListBase::load(int page, Mode mode, int limit)
+QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSize)
 {
     QPointer<PagedListBase> self(this);
     const quint64 generation = ++m_generation;
     setBusy(true, m_writesRunning);
+    const int limit = newSize.value_or(m_pageSize);
     const Fetch fetch = m_fetch;
 
     std::exception_ptr failure;
@@ -141,33 +158,32 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode, int limit)
         co_return; // superseded: a newer load owns the rows and the flag
     if (!failure) {
         try {
-            const int totalItems = counter(reply.totalItems, "total");
-            const int totalPages = counter(reply.totalPages, "totalPages");
-            const int shownPage = reply.currentPage.isNull() ? page : counter(reply.currentPage, "page");
+            const bool countRows = reply.totalItems.isUndefined();
+            const int sentTotal = countRows ? 0 : counter(reply.totalItems, reply.totalItemsKey);
+            const int totalPages = counter(reply.totalPages, reply.totalPagesKey);
+            const int shownPage = reply.currentPage.isNull() ? page : counter(reply.currentPage, reply.currentPageKey);
             const std::function<bool()> commit = self->prepareRows(reply.items, mode);
             if (commit())
                 emit self->rowsChanged();
-            self->setPaging(shownPage, totalPages, totalItems, limit);
+            const int totalItems = countRows ? self->count() : sentTotal;
+            // A size stored while this page loaded stays for the next load.
+            self->setPaging(shownPage, totalPages, totalItems, newSize.value_or(self->m_pageSize));
         } catch (...) {
             failure = std::current_exception();
         }
     }
     if (failure) {
-        emit self->loadFailed();
-        const QString title = self->m_options.errorTitle;
-        if (title.isEmpty()) {
-            DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)),
-                                         TitleText(QStringLiteral("Error")));
-        } else {
-            try {
-                QCoro::Task<void> shown = ErrorUtils::showError(failure, title);
-                co_await std::move(shown);
-            } catch (...) {
-                // The dialog could not be shown; the list carries on.
-            }
-            if (!self || generation != self->m_generation)
-                co_return;
+        // Started here; a report that waits (an awaited dialog) keeps the list busy until it is over.
+        QCoro::Task<> report = self->reportLoadFailure(failure, page);
+        if (self)
+            emit self->loadFailed();
+        try {
+            co_await std::move(report);
+        } catch (...) {
+            // The report could not be shown; the list carries on.
         }
+        if (!self || generation != self->m_generation)
+            co_return;
     }
     self->setBusy(false, self->m_writesRunning);
 }

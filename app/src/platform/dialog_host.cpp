@@ -486,7 +486,7 @@ DialogRoute::DialogRoute(DialogHost *host, std::unique_ptr<RouteScope> scope, QW
     m_layer = new DialogLayer(host->window(), content, m_options);
     m_layer->setProperty("zemboraDialogRoute", QVariant::fromValue(static_cast<QObject *>(this)));
     connect(m_layer, &DialogLayer::barrierTapped, this, [this] {
-        if (m_options.barrierDismissible)
+        if (m_options.barrierDismissible && (!m_options.canPop || m_options.canPop()))
             close();
     });
 }
@@ -856,7 +856,8 @@ bool DialogHost::handleKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Escape:
         if (top->options().barrierDismissible) {
-            top->close();
+            if (!top->options().canPop || top->options().canPop())
+                top->close();
             return true;
         }
         return !isInside(QApplication::focusWidget(), layer); // the content may handle it (a form's cancel)

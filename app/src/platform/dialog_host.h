@@ -42,8 +42,8 @@ struct DialogOptions {
     qreal cornerRadius = 0;
     // objectName of the layer widget.
     QString name = QStringLiteral("dialogLayer");
-    // The pop guard: a back request (closeTopmost, back) closes the dialog only while this allows it.
-    // Closing the route itself (its own buttons) is not guarded.
+    // The pop guard: a back request (closeTopmost, back), a tap on the barrier and Escape close the dialog
+    // only while this allows it. Closing the route itself (its own buttons) is not guarded.
     std::function<bool()> canPop;
     // A dialog opened during a session that belongs to none (it shows nothing of the signed-in user) and
     // stays when the session ends.

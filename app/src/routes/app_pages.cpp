@@ -2,13 +2,24 @@
 
 #include <utility>
 
+#include "screens/farmer/farmer_dashboard_screen.h"
+#include "screens/farmer/farmer_finance_screen.h"
+#include "screens/farmer/farmer_lists.h"
+#include "screens/farmer/agrovet/farmer_agrovet_products_screen.h"
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
+#include "screens/manager/farmers/manager_farmer_details_screen.h"
+#include "screens/manager/farmers/manager_farmer_requests_screen.h"
+#include "screens/manager/farmers/manager_farmers_screen.h"
+#include "screens/manager/finance/manager_finance_screen.h"
 #include "screens/manager/logistics/manager_logistics_screen.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
 #include "screens/manager/pricing/manager_pricing_screen.h"
 #include "screens/manager/staff/manager_staff_screen.h"
+#include "screens/rider/rider_collections_screen.h"
+#include "screens/rider/rider_dashboard_screen.h"
+#include "screens/rider/rider_route_screen.h"
 #include "screens/supplier/supplier_dashboard_screen.h"
 #include "screens/supplier/supplier_list_screens.h"
 #include "widgets/coming_soon_card.h"
@@ -40,19 +51,16 @@ QWidget *adminDairies(const RouteMatch &) { return placeholder("ADMIN DAIRIES");
 QWidget *adminSystemLogs(const RouteMatch &) { return placeholder("ADMIN SYSTEM LOGS"); }
 QWidget *managerDashboard(const RouteMatch &) { return new ManagerDashboardScreen(); }
 QWidget *managerStaff(const RouteMatch &) { return new ManagerStaffScreen(); }
-QWidget *managerFarmers(const RouteMatch &) { return placeholder("MANAGER FARMERS"); }
-QWidget *managerFarmerDetails(const RouteMatch &) { return placeholder("MANAGER FARMER DETAILS"); }
+QWidget *managerFarmers(const RouteMatch &) { return new ManagerFarmersScreen(); }
+QWidget *managerFarmerDetails(const RouteMatch &m) { return new ManagerFarmerDetailsScreen(m.params.value(QStringLiteral("id"))); }
 QWidget *managerPricing(const RouteMatch &) { return new ManagerPricingScreen(); }
-QWidget *managerFinance(const RouteMatch &m)
-{
-    return sectionPlaceholder(m, "MANAGER FINANCE",
-                              {{"/manager/finance/payments", "MANAGER PAYMENTS"},
-                               {"/manager/finance/deductions", "MANAGER DEDUCTIONS"},
-                               {"/manager/finance/loans", "MANAGER LOANS"}});
-}
+QWidget *managerFinance(const RouteMatch &m) { return new ManagerFinanceScreen(m.location); }
 QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
 QWidget *managerInventory(const RouteMatch &m)
 {
+    // The farmers' agro-vet requests are shown for every location that begins with their path.
+    if (m.path.startsWith(QLatin1String("/manager/inventory/requests")))
+        return new ManagerFarmerRequestsScreen();
     return sectionPlaceholder(m, "MANAGER INVENTORY",
                               {{"/manager/inventory/products", "MANAGER PRODUCTS"},
                                {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
@@ -68,19 +76,13 @@ QWidget *staffCollections(const RouteMatch &) { return new ManagerCollectionsScr
 QWidget *staffFinance(const RouteMatch &) { return placeholder("STAFF FINANCE"); }
 QWidget *staffInventory(const RouteMatch &) { return placeholder("STAFF INVENTORY"); }
 QWidget *staffReports(const RouteMatch &) { return placeholder("STAFF REPORTS"); }
-QWidget *riderDashboard(const RouteMatch &) { return placeholder("RIDER DASHBOARD"); }
-QWidget *riderCollections(const RouteMatch &) { return placeholder("RIDER COLLECTIONS"); }
-QWidget *riderRoute(const RouteMatch &) { return placeholder("RIDER ROUTE"); }
-QWidget *farmerDashboard(const RouteMatch &) { return placeholder("FARMER DASHBOARD"); }
-QWidget *farmerDeliveries(const RouteMatch &) { return placeholder("FARMER DELIVERIES"); }
-QWidget *farmerFinance(const RouteMatch &m)
-{
-    return sectionPlaceholder(m, "FARMER FINANCE",
-                              {{"/farmer/financials/payments", "FARMER PAYMENTS"},
-                               {"/farmer/financials/deductions", "FARMER DEDUCTIONS"},
-                               {"/farmer/financials/loans", "FARMER LOANS"}});
-}
-QWidget *farmerAgrovetProducts(const RouteMatch &) { return placeholder("FARMER AGROVET PRODUCTS"); }
+QWidget *riderDashboard(const RouteMatch &) { return new RiderDashboardScreen(); }
+QWidget *riderCollections(const RouteMatch &) { return new RiderCollectionsScreen(); }
+QWidget *riderRoute(const RouteMatch &) { return new RiderRouteScreen(); }
+QWidget *farmerDashboard(const RouteMatch &) { return new FarmerDashboardScreen(); }
+QWidget *farmerDeliveries(const RouteMatch &) { return new FarmerDeliveriesScreen(); }
+QWidget *farmerFinance(const RouteMatch &m) { return new FarmerFinanceScreen(m.location); }
+QWidget *farmerAgrovetProducts(const RouteMatch &) { return new FarmerAgrovetProductsScreen(); }
 QWidget *supplierDashboard(const RouteMatch &) { return new SupplierDashboardScreen(); }
 QWidget *supplierOrders(const RouteMatch &) { return new SupplierOrdersScreen(); }
 QWidget *supplierInvoices(const RouteMatch &) { return new SupplierInvoicesScreen(); }

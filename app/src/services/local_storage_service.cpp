@@ -8,6 +8,7 @@ namespace {
 
 Box *g_offlineCollections = nullptr;
 Box *g_lookups = nullptr;
+Box *g_recorders = nullptr;
 
 } // namespace
 
@@ -16,6 +17,7 @@ void LocalStorageService::init()
     BoxStore &store = BoxStore::instance();
     g_offlineCollections = store.openBox(QStringLiteral("offline_collections"));
     g_lookups = store.openBox(QStringLiteral("lookups"));
+    g_recorders = store.openBox(QStringLiteral("offline_recorders"));
 }
 
 Box *LocalStorageService::offlineCollectionsBox()
@@ -26,6 +28,15 @@ Box *LocalStorageService::offlineCollectionsBox()
 Box *LocalStorageService::lookupsBox()
 {
     return g_lookups;
+}
+
+} // namespace zembora
+
+namespace zembora {
+
+Box *LocalStorageService::offlineRecordersBox()
+{
+    return g_recorders;
 }
 
 } // namespace zembora

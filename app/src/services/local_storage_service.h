@@ -4,11 +4,12 @@ namespace zembora {
 
 class Box;
 
-// The two local boxes, opened at start-up in the Documents folder: "offline_collections" (collections
-// waiting to be sent) and "lookups" (the cached lookup lists).
+// The local boxes, opened at start-up in the Documents folder: "offline_collections" (collections
+// waiting to be sent), "lookups" (the cached lookup lists) and "offline_recorders" (beside a queued
+// rider's collection, under the same key: the id of the user who recorded it).
 class LocalStorageService {
 public:
-    // Opens "offline_collections", then "lookups" (synchronously; start-up runs it before the event loop).
+    // Opens "offline_collections", "lookups", then "offline_recorders" (synchronously; start-up runs it before the event loop).
     // Throws BoxLockedError when another running copy holds a box, BoxError on any other failure.
     // Calling it again returns at once.
     static void init();
@@ -16,6 +17,7 @@ public:
     // The open boxes; null before init().
     static Box *offlineCollectionsBox();
     static Box *lookupsBox();
+    static Box *offlineRecordersBox();
 };
 
 } // namespace zembora

@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <QtDebug>
 
+#include "api_service/rider_collections_api_service.h"
 #include "controllers/auth_controller.h"
 #include "platform/box_store.h"
 #include "platform/connectivity_checker.h"
@@ -17,25 +18,6 @@
 namespace zembora {
 
 namespace {
-
-bool isNoInternet(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.cause() == AppError::Cause::NoInternet;
-    } catch (...) {
-    }
-    return false;
-}
-
-// Posts a rider's record to the rider's endpoint: the decoded answer.
-QCoro::Task<QJsonObject> postRiderRecord(HttpHelper http, OrderedJsonObject record)
-{
-    QCoro::Task<HttpResponse> request = http.postJsonText(SyncService::riderCollectionsPath(), record.toJsonText());
-    const HttpResponse response = co_await std::move(request);
-    co_return ApiResponseHandler::handleApiResponse(response);
-}
 
 // Throws when a 2xx answer to a replayed post refuses the record: "success" false, or, from the rider's
 // endpoint, anything but "success" true (the manager's endpoint may leave "success" out).
@@ -74,8 +56,8 @@ QJsonArray matching(const QJsonArray &items, QLatin1String idKey, const QString 
 
 } // namespace
 
-SyncService::SyncService(Box *offlineCollections, Box *lookups, QObject *parent)
-    : QObject(parent), m_queue(offlineCollections), m_lookups(lookups)
+SyncService::SyncService(Box *offlineCollections, Box *lookups, QObject *parent, Box *recorders)
+    : QObject(parent), m_queue(offlineCollections), m_lookups(lookups), m_recorders(recorders)
 {
     m_retryTimer.setInterval(kDefaultRetryInterval);
     connect(&m_retryTimer, &QTimer::timeout, this, &SyncService::onRetryTick);
@@ -114,6 +96,40 @@ Box *SyncService::queueBox() const
 Box *SyncService::lookupsBox() const
 {
     return m_lookups ? m_lookups.data() : LocalStorageService::lookupsBox();
+}
+
+Box *SyncService::recordersBox() const
+{
+    return m_recorders ? m_recorders.data() : LocalStorageService::offlineRecordersBox();
+}
+
+std::optional<qint64> SyncService::signedInUser() const
+{
+    if (m_auth && m_auth->isLoggedIn() && m_auth->user())
+        return m_auth->user()->id;
+    return std::nullopt;
+}
+
+std::optional<qint64> SyncService::recorderOf(const QString &uuid) const
+{
+    Box *box = recordersBox();
+    const std::optional<BoxValue> stored = box ? box->get(BoxKey(uuid)) : std::nullopt;
+    if (!stored)
+        return std::nullopt;
+    return json::strictInteger(stored->toJson());
+}
+
+QCoro::Task<void> SyncService::forgetRecorder(QString uuid)
+{
+    QPointer<Box> box = recordersBox();
+    if (!box || !box->containsKey(BoxKey(uuid)))
+        co_return;
+    try {
+        QCoro::Task<void> removal = box->remove(BoxKey(uuid));
+        co_await std::move(removal);
+    } catch (...) {
+        qWarning().noquote() << "❌ Could not forget the recorder of" << uuid << ":" << AppError::textOf(std::current_exception());
+    }
 }
 
 bool SyncService::isSignedIn() const
@@ -174,11 +190,27 @@ QCoro::Task<void> SyncService::saveOfflineCollection(OrderedJsonObject collectio
     if (!uuid.isString() || uuid.toString().isEmpty())
         throw AppError::general(QStringLiteral("The collection has no uuid."));
     QPointer<SyncService> self(this);
+    const std::optional<qint64> recorder = isRiderRecord(collection) ? signedInUser() : std::nullopt;
+    QPointer<Box> recorders = recordersBox();
+    std::exception_ptr failure;
     try {
+        if (recorder) {
+            if (!recorders)
+                throw AppError::general(QStringLiteral("The offline store is not available."));
+            QCoro::Task<void> note = recorders->put(BoxKey(uuid.toString()), BoxValue::fromJson(QJsonValue(*recorder)));
+            co_await std::move(note);
+        }
         QCoro::Task<void> put = box->put(BoxKey(uuid.toString()), collection.toBoxValue());
         co_await std::move(put);
     } catch (...) {
-        const QString reason = AppError::textOf(std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (recorder && self) {
+            QCoro::Task<void> forget = forgetRecorder(uuid.toString());
+            co_await std::move(forget);
+        }
+        const QString reason = AppError::textOf(failure);
         qWarning().noquote() << "❌ Could not save the collection offline:" << reason;
         throw AppError::general(QStringLiteral("The collection could not be saved on this computer: ") + reason);
     }
@@ -255,6 +287,17 @@ bool SyncService::shouldQueue(std::exception_ptr error)
     return false;
 }
 
+bool SyncService::isNoInternet(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.cause() == AppError::Cause::NoInternet;
+    } catch (...) {
+    }
+    return false;
+}
+
 bool SyncService::isRiderRecord(const OrderedJsonObject &collection)
 {
     return collection.contains(QLatin1String("collection_center_id")) && !collection.contains(QLatin1String("rider_id"));
@@ -312,11 +355,13 @@ QCoro::Task<void> SyncService::runPass()
             if (!record)
                 throw AppError::format(QStringLiteral("The stored collection is not a map"));
             const bool riderRecord = isRiderRecord(*record);
-            if (riderRecord && !isRiderSignedIn()) {
-                qDebug().noquote() << "⏸️ Offline item" << name << "waits for a rider's session";
+            const std::optional<qint64> recorder = riderRecord ? recorderOf(name) : std::nullopt;
+            if (riderRecord && (!isRiderSignedIn() || (recorder && recorder != signedInUser()))) {
+                qDebug().noquote() << "⏸️ Offline item" << name << "waits for the session of the rider who recorded it";
                 continue;
             }
-            QCoro::Task<QJsonObject> post = riderRecord ? postRiderRecord(api.http(), *record) : api.recordCollection(*record);
+            QCoro::Task<QJsonObject> post = riderRecord ? RiderCollectionsApiService(api.http()).recordCollection(*record)
+                                                        : api.recordCollection(*record);
             const QJsonObject answer = co_await std::move(post);
             checkAccepted(answer, riderRecord);
             if (!self || !box)
@@ -325,6 +370,12 @@ QCoro::Task<void> SyncService::runPass()
             co_await std::move(removal);
             if (!self)
                 break;
+            if (recorder) {
+                QCoro::Task<void> forget = forgetRecorder(name);
+                co_await std::move(forget);
+                if (!self)
+                    break;
+            }
             emit queueChanged();
             qDebug().noquote() << "✅ Synced offline collection" << name;
         } catch (...) {
@@ -360,11 +411,14 @@ QCoro::Task<void> SyncService::cacheAllLookups()
     m_cachingLookups = true;
     QPointer<SyncService> self(this);
     const ManagerOperationsApiService api = m_api;
+    // A rider may not read the manager's lookups: the rider's own give the routes, centres and farmers.
+    const bool rider = isRiderSignedIn();
+    const RiderCollectionsApiService riderApi(api.http());
     try {
         std::optional<QJsonArray> routes;
         std::optional<QJsonArray> riders;
         try {
-            QCoro::Task<QJsonArray> load = api.loadAllRoutes();
+            QCoro::Task<QJsonArray> load = rider ? riderApi.getRoutes() : api.loadAllRoutes();
             routes = co_await std::move(load);
         } catch (...) {
             qDebug().noquote() << "⚠️ Routes lookup failed; the cached routes, centres and farmers stay:"
@@ -372,11 +426,13 @@ QCoro::Task<void> SyncService::cacheAllLookups()
         }
         if (!self)
             co_return;
-        try {
-            QCoro::Task<QJsonArray> load = api.loadAllRiders();
-            riders = co_await std::move(load);
-        } catch (...) {
-            qDebug().noquote() << "⚠️ Riders lookup failed; the cached riders stay:" << AppError::textOf(std::current_exception());
+        if (!rider) {
+            try {
+                QCoro::Task<QJsonArray> load = api.loadAllRiders();
+                riders = co_await std::move(load);
+            } catch (...) {
+                qDebug().noquote() << "⚠️ Riders lookup failed; the cached riders stay:" << AppError::textOf(std::current_exception());
+            }
         }
         if (!self)
             co_return;
@@ -404,7 +460,8 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                 const QString routeId = json::valueText(routeIdValue);
                 QJsonArray routeCenters;
                 try {
-                    QCoro::Task<QJsonArray> load = api.loadCollectionCentersByRoute(routeId);
+                    QCoro::Task<QJsonArray> load =
+                        rider ? riderApi.getCollectionCenters(routeId) : api.loadCollectionCentersByRoute(routeId);
                     routeCenters = co_await std::move(load);
                 } catch (...) {
                     if (!self)
@@ -427,7 +484,8 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                     const QString centerId = json::valueText(centerIdValue);
                     QJsonArray centerFarmers;
                     try {
-                        QCoro::Task<QJsonArray> load = api.loadFarmersByCenter(centerId);
+                        QCoro::Task<QJsonArray> load =
+                            rider ? riderApi.getFarmersByCenter(centerId) : api.loadFarmersByCenter(centerId);
                         centerFarmers = co_await std::move(load);
                     } catch (...) {
                         if (!self)

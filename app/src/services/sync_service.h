@@ -28,7 +28,8 @@ class Box;
 //  - the offline queue, box "offline_collections": records keyed by their "uuid", saved only once they are
 //    on disk (saveOfflineCollection) and replayed by syncOfflineCollections;
 //  - the lookup cache, box "lookups": "routes", "riders", "centers", "farmers", filled by cacheAllLookups
-//    and read by the four getCached* readers.
+//    (from the rider's lookups while a rider is signed in, else the manager's) and read by the four
+//    getCached* readers.
 //
 // Replay passes never overlap: a request during a pass asks for one more pass after it. A pass starts on
 // every report of connected, after a sign-in or a restored session, and every minute while online with a
@@ -36,7 +37,9 @@ class Box;
 // (a 401 answer signs out). A record in the rider's layout (a "collection_center_id" and no "rider_id")
 // goes to the rider's endpoint, only while a rider is signed in, and is deleted only when the answer's
 // "success" is true; every other record goes to the manager's endpoint and stays when the answer's
-// "success" is false. A record is deleted only after its post succeeded; the backend treats "uuid" as an
+// "success" is false. A rider's record saved while a user was signed in keeps that user's id beside it (box
+// "offline_recorders", same key) and is sent only while that user is signed in; it waits otherwise. A
+// record is deleted only after its post succeeded; the backend treats "uuid" as an
 // idempotency key, so a record posted again after an interrupted pass is booked once.
 class SyncService : public QObject {
     Q_OBJECT
@@ -46,7 +49,8 @@ public:
     static constexpr std::chrono::milliseconds kDefaultRetryInterval{60'000};
 
     // The boxes default to those LocalStorageService opened at start-up (looked up at each use).
-    explicit SyncService(Box *offlineCollections = nullptr, Box *lookups = nullptr, QObject *parent = nullptr);
+    explicit SyncService(Box *offlineCollections = nullptr, Box *lookups = nullptr, QObject *parent = nullptr,
+                         Box *recorders = nullptr);
     ~SyncService() override;
 
     // Subscribes to the connectivity reports and to the session's changes.
@@ -55,8 +59,9 @@ public:
     bool isOnline() const { return m_isOnline; }
 
     // --- Offline queue ---
-    // Puts the record into "offline_collections" under its "uuid" and completes once it is on disk. Throws
-    // AppError when the record has no "uuid" or the write fails; a failed write leaves no trace.
+    // Puts the record into "offline_collections" under its "uuid" and completes once it is on disk; a
+    // rider's record first gets the signed-in user's id beside it. Throws AppError when the record has no
+    // "uuid" or a write fails; a failed write leaves no trace.
     QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection);
     // Every queued record, in descending key order (the order page 1 of the lists shows them).
     QList<QJsonObject> queuedCollections() const;
@@ -70,6 +75,8 @@ public:
     // or a 401, 408, 429, 502, 503 or 504. Decided by kind, cause and status only.
     static bool shouldQueue(const AppError &error);
     static bool shouldQueue(std::exception_ptr error);
+    // A failure because the backend is unreachable (nothing was sent), told by its cause.
+    static bool isNoInternet(std::exception_ptr error);
     // A record written by the rider's form: a "collection_center_id" and no "rider_id".
     static bool isRiderRecord(const OrderedJsonObject &collection);
 
@@ -87,6 +94,8 @@ public:
     // request keeps all four keys, a failed riders request keeps "riders", a failed request for one route's
     // centres or one centre's farmers carries over the cached items of that route or centre. Completes when
     // done; never fails. A call while a pass runs does nothing.
+    // While a rider is signed in the routes, centres and farmers come from the rider's lookups and the
+    // cached "riders" stay as they are.
     QCoro::Task<void> cacheAllLookups();
     QJsonArray getCachedRoutes() const;
     QJsonArray getCachedRiders() const;
@@ -94,6 +103,8 @@ public:
     QJsonArray getCachedCenters(const QString &routeId) const;
     // The cached farmers whose "collection_center_id", as text, equals `centerId`.
     QJsonArray getCachedFarmers(const QString &centerId) const;
+    // The user who recorded a queued rider's record; none when it was kept without one.
+    std::optional<qint64> recorderOf(const QString &uuid) const;
 
     ManagerOperationsApiService &api() { return m_api; }
 
@@ -112,6 +123,9 @@ private:
     void requestSync();
     Box *queueBox() const;
     Box *lookupsBox() const;
+    Box *recordersBox() const;
+    std::optional<qint64> signedInUser() const;
+    QCoro::Task<void> forgetRecorder(QString uuid);
     QJsonArray cachedList(const QString &key) const;
     bool isSignedIn() const;
     bool isRiderSignedIn() const;
@@ -123,6 +137,7 @@ private:
     bool m_isOnline = false;
     QPointer<Box> m_queue;
     QPointer<Box> m_lookups;
+    QPointer<Box> m_recorders;
     QPointer<AuthController> m_auth;
     bool m_passRunning = false;
     bool m_passAgain = false;

@@ -110,4 +110,17 @@ std::optional<qint64> exactWholeProduct(double a, double b)
     return negative ? -qint64(whole) : qint64(whole);
 }
 
+std::optional<qint64> exactCents(double value)
+{
+    const auto d = scaled(value);
+    if (!d || d->scale > 2)
+        return std::nullopt;
+    __int128 cents = d->digits;
+    for (int i = d->scale; i < 2; ++i)
+        cents *= 10;
+    if (cents > std::numeric_limits<qint64>::max() || cents < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return qint64(cents);
+}
+
 } // namespace zembora

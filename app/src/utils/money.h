@@ -21,4 +21,8 @@ QString formatKsh(double amount);
 // either value is not finite or the result leaves the 64-bit range.
 std::optional<qint64> exactWholeProduct(double a, double b);
 
+// The value in hundredths, exactly, when its shortest decimal text has at most two decimals (1234.56 gives
+// 123456); none when it has more, is not finite or leaves the 64-bit range.
+std::optional<qint64> exactCents(double value);
+
 } // namespace zembora

@@ -43,9 +43,30 @@ PageReply PageReply::read(const QJsonObject &reply)
             unexpected();
         pagination = p.toObject();
     }
+    page.pagination = pagination;
     page.totalItems = orDefault(pagination.value(QLatin1String("total")), 0);
     page.totalPages = orDefault(pagination.value(QLatin1String("totalPages")), 1);
     page.currentPage = orDefault(pagination.value(QLatin1String("page")), QJsonValue::Null);
+    return page;
+}
+
+PageReply PageReply::readItems(const QJsonObject &reply)
+{
+    QJsonObject envelope = reply;
+    if (const QJsonValue inner = reply.value(QLatin1String("data")); inner.isObject())
+        envelope = inner.toObject();
+    PageReply page;
+    const QJsonValue items = envelope.value(QLatin1String("items"));
+    if (!missing(items)) {
+        if (!items.isArray())
+            unexpected();
+        page.items = items.toArray();
+    }
+    page.totalItems = orDefault(envelope.value(QLatin1String("totalItems")), 0);
+    page.totalPages = orDefault(envelope.value(QLatin1String("totalPages")), 1);
+    page.currentPage = orDefault(envelope.value(QLatin1String("currentPage")), QJsonValue::Null);
+    page.totalItemsKey = "totalItems";
+    page.currentPageKey = "currentPage";
     return page;
 }
 

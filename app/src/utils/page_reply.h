@@ -14,9 +14,18 @@ struct PageReply {
     QJsonValue totalItems;  // "total"; 0 when absent or null
     QJsonValue totalPages;  // "totalPages"; 1 when absent or null
     QJsonValue currentPage; // "page"; null when absent or null (the caller keeps the page it asked for)
+    // The members the counters came from, for the message of a bad one.
+    const char *totalItemsKey = "total";
+    const char *totalPagesKey = "totalPages";
+    const char *currentPageKey = "page";
+    QJsonObject pagination; // "pagination" as sent; empty when absent or null
 
     // Throws AppError when "data" is neither a list nor absent/null, or "pagination" is not an object.
     static PageReply read(const QJsonObject &reply);
+    // The other page shape: the envelope (the reply's "data" when it is an object, one level only) holds
+    // "items", "totalItems", "totalPages" and "currentPage" itself. Throws AppError when "items" is neither
+    // a list nor absent/null.
+    static PageReply readItems(const QJsonObject &reply);
 };
 
 } // namespace zembora

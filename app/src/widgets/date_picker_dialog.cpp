@@ -16,28 +16,47 @@
 
 namespace zembora {
 
-namespace {
-
-QString calendarStyle()
+void styleDateCalendar(QCalendarWidget *calendar, const QColor &accent)
 {
     const AppTheme &t = theme();
     const QString surface = t.dark ? QStringLiteral("#242424") : QStringLiteral("#FFFFFF");
     const QString text = t.dark ? QStringLiteral("#EEEEEE") : QStringLiteral("#1F2937");
     const QString muted = t.dark ? QStringLiteral("#666666") : QStringLiteral("#C0C4CC");
-    return QStringLiteral(
-               "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-               "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; font-size: 14px;"
-               " font-weight: 600; padding: 6px 10px; border-radius: 8px; }"
-               "QCalendarWidget QToolButton:hover { background: rgba(33, 150, 243, 0.10); }"
-               "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
-               "QCalendarWidget QSpinBox { color: %2; background: %1; border: none; font-size: 14px; }"
-               "QCalendarWidget QAbstractItemView:enabled { background: %1; color: %2; font-size: 13px;"
-               " selection-background-color: %4; selection-color: white; outline: none; }"
-               "QCalendarWidget QAbstractItemView:disabled { color: %3; }")
-        .arg(surface, text, muted, t.primary.name());
+    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calendar->setStyleSheet(
+        QStringLiteral(
+            "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+            "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; font-size: 14px;"
+            " font-weight: 600; padding: 6px 10px; border-radius: 8px; }"
+            "QCalendarWidget QToolButton:hover { background: rgba(33, 150, 243, 0.10); }"
+            "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
+            "QCalendarWidget QSpinBox { color: %2; background: %1; border: none; font-size: 14px; }"
+            "QCalendarWidget QAbstractItemView:enabled { background: %1; color: %2; font-size: 13px;"
+            " selection-background-color: %4; selection-color: white; outline: none; }"
+            "QCalendarWidget QAbstractItemView:disabled { color: %3; }")
+            .arg(surface, text, muted, accent.name()));
+    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Monday);
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    QTextCharFormat header;
+    header.setForeground(t.secondaryText);
+    header.setFontWeight(QFont::DemiBold);
+    calendar->setHeaderTextFormat(header);
+    calendar->setMinimumSize(300, 260);
+    // The month arrows in the icon set's style.
+    const std::pair<const char *, const char *> arrows[] = {{"qt_calendar_prevmonth", "chevron-left"},
+                                                            {"qt_calendar_nextmonth", "chevron-right"}};
+    for (const auto &[name, icon] : arrows) {
+        if (auto *button = calendar->findChild<QToolButton *>(QLatin1String(name))) {
+            button->setIcon(AppIcon::icon(QLatin1String(icon), t.secondaryText));
+            button->setIconSize(QSize(16, 16));
+        }
+    }
 }
-
-} // namespace
 
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent) : QWidget(parent)
 {
@@ -55,31 +74,9 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    m_calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    m_calendar->setFirstDayOfWeek(Qt::Sunday);
-    m_calendar->setGridVisible(false);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    styleDateCalendar(m_calendar, theme().primary);
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(initial);
-    m_calendar->setStyleSheet(calendarStyle());
-    QTextCharFormat weekend = m_calendar->weekdayTextFormat(Qt::Monday);
-    m_calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
-    m_calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
-    QTextCharFormat header;
-    header.setForeground(theme().secondaryText);
-    header.setFontWeight(QFont::DemiBold);
-    m_calendar->setHeaderTextFormat(header);
-    m_calendar->setMinimumSize(300, 260);
-    // The month arrows in the icon set's style.
-    const std::pair<const char *, const char *> arrows[] = {{"qt_calendar_prevmonth", "chevron-left"},
-                                                            {"qt_calendar_nextmonth", "chevron-right"}};
-    for (const auto &[name, icon] : arrows) {
-        if (auto *button = m_calendar->findChild<QToolButton *>(QLatin1String(name))) {
-            button->setIcon(AppIcon::icon(QLatin1String(icon), theme().secondaryText));
-            button->setIconSize(QSize(16, 16));
-        }
-    }
     column->addWidget(m_calendar, 1);
     const auto headline = [shown, this] {
         shown->setPlainText(QLocale(QLocale::English, QLocale::UnitedStates)

@@ -13,6 +13,10 @@ namespace zembora {
 
 class AppButton;
 
+// The calendar of the date pickers: English, weeks from Sunday, one-letter day names, the month arrows of the
+// icon set, the chosen day in `accent`.
+void styleDateCalendar(QCalendarWidget *calendar, const QColor &accent);
+
 // The date picker: a month calendar in an in-window dialog with "Cancel" and "OK". Days outside the given
 // range cannot be chosen. A tap outside or "Cancel" gives nothing.
 class DatePickerDialog : public QWidget {

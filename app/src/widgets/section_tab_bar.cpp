@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "platform/router.h"
+#include "responsive/responsive.h"
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
 
@@ -20,7 +21,11 @@ SectionTabBar::SectionTabBar(QList<Tab> tabs, int selectedIndex, Options options
     for (int i = 0; i < tabs.size(); ++i) {
         const Tab &tab = tabs[i];
         const bool on = i == selectedIndex;
-        const QColor color = on ? QColor(0x25, 0x63, 0xEB) : QColor(0x64, 0x74, 0x8B);
+        const QColor accent = options.accent.isValid() ? options.accent : QColor(0x25, 0x63, 0xEB);
+        const QColor color = on ? accent : QColor(0x64, 0x74, 0x8B);
+        QColor tint = accent;
+        tint.setAlphaF(theme().dark ? 0.2 : 0.1);
+        const QString fill = options.accent.isValid() ? tint.name(QColor::HexArgb) : QStringLiteral("#DBEAFE");
         auto *b = new QToolButton(this);
         b->setObjectName(options.buttonName + QString::number(i));
         b->setText(tab.label);
@@ -36,7 +41,8 @@ SectionTabBar::SectionTabBar(QList<Tab> tabs, int selectedIndex, Options options
                              .arg(color.name())
                              .arg(options.labelSize)
                              .arg(on ? 600 : 500)
-                             .arg(on ? QStringLiteral("background:#DBEAFE;border-radius:8px;") : QString()));
+                             .arg(on ? QStringLiteral("background:%1;border-radius:%2px;").arg(fill).arg(options.radius)
+                                     : QString()));
         const QString route = tab.route;
         const bool navigates = !on || options.retapNavigates;
         connect(b, &QToolButton::clicked, this, [b, route, navigates, on] {
@@ -55,6 +61,23 @@ void SectionTabBar::paintEvent(QPaintEvent *)
     p.fillRect(rect(), t.bottomNavBackground.isValid() ? t.bottomNavBackground : t.surface);
     p.setPen(t.divider);
     p.drawLine(0, 0, width(), 0);
+}
+
+void syncSectionTabs(QWidget *page, QWidget *&bar, const std::function<QWidget *()> &make)
+{
+    const bool mobile = Responsive::isMobile(page);
+    if (mobile == (bar != nullptr))
+        return;
+    if (bar) {
+        // A tab's own tap may have started this change.
+        bar->hide();
+        bar->setObjectName(QString());
+        bar->deleteLater();
+        bar = nullptr;
+        return;
+    }
+    bar = make();
+    page->layout()->addWidget(bar);
 }
 
 } // namespace zembora

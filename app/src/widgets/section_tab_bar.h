@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 namespace zembora {
 
@@ -23,6 +26,8 @@ public:
         int labelSize = 12;
         bool retapNavigates = false;
         QString buttonName; // objectName of each tab: buttonName + index
+        QColor accent;      // the selected tab's colour (invalid: the primary blue), on a 10 % tint of it
+        int radius = 8;     // of the selected tab's tint
     };
 
     SectionTabBar(QList<Tab> tabs, int selectedIndex, Options options, QWidget *parent = nullptr);
@@ -34,5 +39,9 @@ protected:
 private:
     int m_selected;
 };
+
+// A section page's tab bar below 600 wide: built by `make` and added at the bottom of `page`'s layout when
+// the window is narrow, dropped when it is wide; `bar` holds the one shown (or null).
+void syncSectionTabs(QWidget *page, QWidget *&bar, const std::function<QWidget *()> &make);
 
 } // namespace zembora

@@ -6,19 +6,24 @@
 
 namespace zembora {
 
-WidthSwitch::WidthSwitch(std::function<QWidget *(bool mobile)> build, QWidget *parent)
-    : QWidget(parent), m_build(std::move(build))
+WidthSwitch::WidthSwitch(std::function<QWidget *(bool mobile)> build, QWidget *parent, bool wideOnDesktopOnly)
+    : QWidget(parent), m_build(std::move(build)), m_wideOnDesktopOnly(wideOnDesktopOnly)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_watcher = new BreakpointWatcher(this, [this](WidthClass c) { showLayout(c == WidthClass::Mobile); });
-    showLayout(m_watcher->widthClass() == WidthClass::Mobile);
+    m_watcher = new BreakpointWatcher(this, [this](WidthClass c) { showLayout(narrowFor(c)); });
+    showLayout(narrowFor(m_watcher->widthClass()));
+}
+
+bool WidthSwitch::narrowFor(WidthClass widthClass) const
+{
+    return m_wideOnDesktopOnly ? widthClass != WidthClass::Desktop : widthClass == WidthClass::Mobile;
 }
 
 void WidthSwitch::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    showLayout(Responsive::isMobile(this));
+    showLayout(narrowFor(Responsive::classify(this)));
 }
 
 void WidthSwitch::showLayout(bool mobile)

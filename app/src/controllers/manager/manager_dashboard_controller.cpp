@@ -5,7 +5,7 @@
 
 namespace zembora {
 
-ManagerDashboardController::ManagerDashboardController(QObject *parent) : DashboardLoads(parent) {}
+ManagerDashboardController::ManagerDashboardController(QObject *parent) : DashboardLoad(parent) {}
 
 void ManagerDashboardController::onStart()
 {
@@ -45,7 +45,17 @@ QueryParams ManagerDashboardController::dashboardQuery() const
             {QStringLiteral("activities_range"), m_activitiesRange}};
 }
 
-void ManagerDashboardController::refreshLookupCache()
+QCoro::Task<QJsonObject> ManagerDashboardController::requestDashboard()
+{
+    return m_api.getDashboard(dashboardQuery());
+}
+
+void ManagerDashboardController::storeDashboard(const QJsonObject &data)
+{
+    m_dashboard = DashboardResponse::fromJson(data);
+}
+
+void ManagerDashboardController::afterStore()
 {
     // The offline lookup cache follows every successful load; started, not awaited (it does nothing while
     // offline and never fails).
@@ -54,34 +64,19 @@ void ManagerDashboardController::refreshLookupCache()
         registry.find<SyncService>()->cacheAllLookups();
 }
 
-QCoro::Task<> ManagerDashboardController::loadDashboard()
-{
-    return runLoad(m_api.getDashboard(dashboardQuery()),
-                   [this](const QJsonObject &data) {
-                       m_dashboard = DashboardResponse::fromJson(data);
-                       emit dashboardChanged();
-                       try {
-                           refreshLookupCache();
-                       } catch (...) {
-                           // The cache refresh reports its own failures; they never reach the dashboard.
-                       }
-                   },
-                   loadFailedMessage());
-}
-
 QCoro::Task<> ManagerDashboardController::updateCollectionRange(QString range)
 {
-    return changeRange(m_collectionRange, range, [this](const QString &r) { emit collectionRangeChanged(r); });
+    return updateRange<ManagerDashboardController>(m_collectionRange, range, &ManagerDashboardController::collectionRangeChanged);
 }
 
 QCoro::Task<> ManagerDashboardController::updateFinanceRange(QString range)
 {
-    return changeRange(m_financeRange, range, [this](const QString &r) { emit financeRangeChanged(r); });
+    return updateRange<ManagerDashboardController>(m_financeRange, range, &ManagerDashboardController::financeRangeChanged);
 }
 
 QCoro::Task<> ManagerDashboardController::updateActivitiesRange(QString range)
 {
-    return changeRange(m_activitiesRange, range, [this](const QString &r) { emit activitiesRangeChanged(r); });
+    return updateRange<ManagerDashboardController>(m_activitiesRange, range, &ManagerDashboardController::activitiesRangeChanged);
 }
 
 } // namespace zembora

@@ -15,17 +15,6 @@ namespace zembora {
 
 namespace {
 
-bool isNoInternet(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.cause() == AppError::Cause::NoInternet;
-    } catch (...) {
-    }
-    return false;
-}
-
 // The text the error dialog shows for a refused post: the server's message.
 QString refusalMessage(std::exception_ptr error)
 {
@@ -53,25 +42,9 @@ QList<QJsonObject> objectsOf(const QJsonArray &rows)
     return out;
 }
 
-// Saves the record offline; on failure shows the error dialog (not awaited) and gives false.
-QCoro::Task<bool> saveOfflineOrReport(OrderedJsonObject record, quint64 session)
-{
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> save = ManagerOperationsController::saveOfflineCollection(record, session);
-        co_await std::move(save);
-        co_return true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (DialogUtils::isCurrentSession(session))
-        DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
-    co_return false;
-}
-
 } // namespace
 
-ManagerOperationsController::ManagerOperationsController(QObject *parent) : QObject(parent) {}
+ManagerOperationsController::ManagerOperationsController(QObject *parent) : CollectionFormData(parent) {}
 
 ManagerOperationsController::~ManagerOperationsController() = default;
 
@@ -132,14 +105,6 @@ void ManagerOperationsController::setTotalItems(int items)
     emit totalItemsChanged();
 }
 
-void ManagerOperationsController::setRoutes(QJsonArray items)
-{
-    if (items == m_routes)
-        return;
-    m_routes = std::move(items);
-    emit routesChanged();
-}
-
 void ManagerOperationsController::setRiders(QJsonArray items)
 {
     if (items == m_riders)
@@ -148,52 +113,12 @@ void ManagerOperationsController::setRiders(QJsonArray items)
     emit ridersChanged();
 }
 
-void ManagerOperationsController::setCenters(QJsonArray items)
-{
-    if (items == m_collectionCenters)
-        return;
-    m_collectionCenters = std::move(items);
-    emit collectionCentersChanged();
-}
-
-void ManagerOperationsController::setFarmers(QJsonArray items)
-{
-    if (items == m_farmers)
-        return;
-    m_farmers = std::move(items);
-    emit farmersChanged();
-}
-
-void ManagerOperationsController::setLoadingRoutes(bool on)
-{
-    if (on == m_isLoadingRoutes)
-        return;
-    m_isLoadingRoutes = on;
-    emit isLoadingRoutesChanged();
-}
-
 void ManagerOperationsController::setLoadingRiders(bool on)
 {
     if (on == m_isLoadingRiders)
         return;
     m_isLoadingRiders = on;
     emit isLoadingRidersChanged();
-}
-
-void ManagerOperationsController::setLoadingCenters(bool on)
-{
-    if (on == m_isLoadingCenters)
-        return;
-    m_isLoadingCenters = on;
-    emit isLoadingCentersChanged();
-}
-
-void ManagerOperationsController::setLoadingFarmers(bool on)
-{
-    if (on == m_isLoadingFarmers)
-        return;
-    m_isLoadingFarmers = on;
-    emit isLoadingFarmersChanged();
 }
 
 // --- Collection list ---
@@ -261,7 +186,7 @@ QCoro::Task<void> ManagerOperationsController::fetchCollections(bool isRefresh, 
             // A failed "Load More" leaves the page where it was, so the next one asks the same page.
             if (mode == PageMode::Append && page > 1 && m_currentPage == page)
                 setCurrentPage(page - 1);
-            if (isNoInternet(failure)) {
+            if (SyncService::isNoInternet(failure)) {
                 if (page == 1) {
                     SyncService *sync = syncService();
                     setCollections(sync ? sync->queuedCollections() : QList<QJsonObject>());
@@ -335,27 +260,11 @@ QCoro::Task<void> ManagerOperationsController::fetchCollectionCenters(QString ro
     setCenters({});
     QPointer<ManagerOperationsController> self(this);
     const ManagerOperationsApiService api = m_api;
-
-    QJsonArray centers;
-    SyncService *sync = syncService();
-    if (sync && sync->isOnline()) {
-        bool failed = false;
-        try {
-            QCoro::Task<QJsonArray> load = api.loadCollectionCentersByRoute(routeId);
-            centers = co_await std::move(load);
-        } catch (...) {
-            failed = true;
-            qDebug().noquote() << "⚠️ Centres lookup failed; using the cache:" << AppError::textOf(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        sync = syncService();
-        if (failed && sync)
-            centers = sync->getCachedCenters(routeId);
-    } else if (sync) {
-        centers = sync->getCachedCenters(routeId);
-    }
-    if (generation != m_centersGeneration)
+    QCoro::Task<QJsonArray> load = lookupOrCache([api, routeId] { return api.loadCollectionCentersByRoute(routeId); },
+                                                 [routeId](const SyncService &sync) { return sync.getCachedCenters(routeId); },
+                                                 QStringLiteral("⚠️ Centres lookup failed; using the cache: "));
+    const QJsonArray centers = co_await std::move(load);
+    if (!self || generation != m_centersGeneration)
         co_return; // another route was chosen meanwhile
     setCenters(centers);
     setLoadingCenters(false);
@@ -368,27 +277,11 @@ QCoro::Task<void> ManagerOperationsController::fetchFarmersByCenter(QString cent
     setFarmers({});
     QPointer<ManagerOperationsController> self(this);
     const ManagerOperationsApiService api = m_api;
-
-    QJsonArray farmers;
-    SyncService *sync = syncService();
-    if (sync && sync->isOnline()) {
-        bool failed = false;
-        try {
-            QCoro::Task<QJsonArray> load = api.loadFarmersByCenter(centerId);
-            farmers = co_await std::move(load);
-        } catch (...) {
-            failed = true;
-            qDebug().noquote() << "⚠️ Farmers lookup failed; using the cache:" << AppError::textOf(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        sync = syncService();
-        if (failed && sync)
-            farmers = sync->getCachedFarmers(centerId);
-    } else if (sync) {
-        farmers = sync->getCachedFarmers(centerId);
-    }
-    if (generation != m_farmersGeneration)
+    QCoro::Task<QJsonArray> load = lookupOrCache([api, centerId] { return api.loadFarmersByCenter(centerId); },
+                                                 [centerId](const SyncService &sync) { return sync.getCachedFarmers(centerId); },
+                                                 QStringLiteral("⚠️ Farmers lookup failed; using the cache: "));
+    const QJsonArray farmers = co_await std::move(load);
+    if (!self || generation != m_farmersGeneration)
         co_return; // another centre was chosen meanwhile
     setFarmers(farmers);
     setLoadingFarmers(false);
@@ -412,6 +305,21 @@ QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJson
     co_await std::move(notice);
 }
 
+QCoro::Task<bool> ManagerOperationsController::saveOfflineOrReport(OrderedJsonObject record, quint64 session, QString errorTitle)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> save = saveOfflineCollection(record, session);
+        co_await std::move(save);
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (DialogUtils::isCurrentSession(session))
+        DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(errorTitle));
+    co_return false;
+}
+
 QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<OrderedJsonObject> collection)
 {
     SyncService *sync = syncService();
@@ -423,7 +331,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     const quint64 session = DialogUtils::sessionTicket();
 
     if (!online) {
-        QCoro::Task<bool> save = saveOfflineOrReport(record, session);
+        QCoro::Task<bool> save = saveOfflineOrReport(record, session, QStringLiteral("Error"));
         const bool saved = co_await std::move(save);
         if (saved && self)
             fetchCollections(true);
@@ -454,7 +362,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     if (SyncService::shouldQueue(failure)) {
         qDebug().noquote() << "📥 The post may not have reached the server; queueing" << record.value(QLatin1String("uuid")).toString()
                            << ":" << AppError::textOf(failure);
-        QCoro::Task<bool> save = saveOfflineOrReport(record, session);
+        QCoro::Task<bool> save = saveOfflineOrReport(record, session, QStringLiteral("Error"));
         const bool saved = co_await std::move(save);
         if (saved && self)
             fetchCollections(true);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "api_service/manager_operations_api_service.h"
+#include "controllers/collection_form_data.h"
 #include "utils/ordered_json.h"
 
 namespace zembora {
@@ -26,7 +27,7 @@ class SyncService;
 // first on page 1), the lookup lists of the record-collection dialog, and recording one collection, sent
 // at once when online and queued offline when it may not have reached the server. Registered lazily; one
 // instance serves the operations page and its dialog and is dropped with the page.
-class ManagerOperationsController : public QObject {
+class ManagerOperationsController : public CollectionFormData {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(int currentPage READ currentPage WRITE setCurrentPage NOTIFY currentPageChanged)
@@ -57,13 +58,7 @@ public:
     void setCurrentPage(int page);
     int totalPages() const { return m_totalPages; }
     int totalItems() const { return m_totalItems; }
-    const QJsonArray &routes() const { return m_routes; }
-    const QJsonArray &collectionCenters() const { return m_collectionCenters; }
-    const QJsonArray &farmers() const { return m_farmers; }
     const QJsonArray &riders() const { return m_riders; }
-    bool isLoadingRoutes() const { return m_isLoadingRoutes; }
-    bool isLoadingCenters() const { return m_isLoadingCenters; }
-    bool isLoadingFarmers() const { return m_isLoadingFarmers; }
     bool isLoadingRiders() const { return m_isLoadingRiders; }
 
     // --- Operations ---
@@ -77,8 +72,9 @@ public:
     QCoro::Task<void> fetchLookups();
     // The centres of a route / the farmers of a centre, likewise. An answer that arrives after another
     // route or centre was asked for is dropped. `farmers` is not touched by the centre load.
-    QCoro::Task<void> fetchCollectionCenters(QString routeId);
-    QCoro::Task<void> fetchFarmersByCenter(QString centerId);
+    QCoro::Task<void> fetchCollectionCenters(QString routeId) override;
+    QCoro::Task<void> fetchFarmersByCenter(QString centerId) override;
+    QCoro::Task<void> reloadRoutes() override { return fetchLookups(); }
 
     // Records a collection: adds "uuid" and "recorded_at" to the shared map when it has none (so a
     // resubmission keeps them), posts it while online, and queues it when offline or when the post may not
@@ -87,7 +83,7 @@ public:
     // message in the error dialog "Error" (not awaited) and gives false, as does a failed offline save.
     // The record is never lost because the controller goes away meanwhile; after a sign-out it completes
     // without showing anything.
-    QCoro::Task<bool> recordCollection(std::shared_ptr<OrderedJsonObject> collection);
+    QCoro::Task<bool> recordCollection(std::shared_ptr<OrderedJsonObject> collection) override;
 
     // The shared offline save of both collection forms: the record is on disk before "Saved Offline"
     // ("Collection saved locally. It will sync automatically when network returns.") is shown; completes
@@ -95,6 +91,9 @@ public:
     // `session` is the signed-in session the save began in (DialogUtils::sessionTicket); once it has ended
     // the record is saved without the notice.
     static QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection, quint64 session = 0);
+    // The shared offline save; when it fails, shows the error dialog `errorTitle` with the error's text
+    // form (not awaited) and gives false.
+    static QCoro::Task<bool> saveOfflineOrReport(OrderedJsonObject record, quint64 session, QString errorTitle);
     static QString savedOfflineMessage()
     {
         return QStringLiteral("Collection saved locally. It will sync automatically when network returns.");
@@ -129,13 +128,7 @@ signals:
     void currentPageChanged();
     void totalPagesChanged();
     void totalItemsChanged();
-    void routesChanged();
-    void collectionCentersChanged();
-    void farmersChanged();
     void ridersChanged();
-    void isLoadingRoutesChanged();
-    void isLoadingCentersChanged();
-    void isLoadingFarmersChanged();
     void isLoadingRidersChanged();
     void analyticsDataChanged();
     void isAnalyticsLoadingChanged();
@@ -147,14 +140,8 @@ private:
     void setLoading(bool on);
     void setTotalPages(int pages);
     void setTotalItems(int items);
-    void setRoutes(QJsonArray items);
     void setRiders(QJsonArray items);
-    void setCenters(QJsonArray items);
-    void setFarmers(QJsonArray items);
-    void setLoadingRoutes(bool on);
     void setLoadingRiders(bool on);
-    void setLoadingCenters(bool on);
-    void setLoadingFarmers(bool on);
 
     ManagerOperationsApiService m_api;
     QList<QJsonObject> m_collections;
@@ -162,13 +149,7 @@ private:
     int m_currentPage = 1;
     int m_totalPages = 1;
     int m_totalItems = 0;
-    QJsonArray m_routes;
-    QJsonArray m_collectionCenters;
-    QJsonArray m_farmers;
     QJsonArray m_riders;
-    bool m_isLoadingRoutes = false;
-    bool m_isLoadingCenters = false;
-    bool m_isLoadingFarmers = false;
     bool m_isLoadingRiders = false;
 
     void setSelectedPeriod(const QString &period);

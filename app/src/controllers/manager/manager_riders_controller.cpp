@@ -14,8 +14,11 @@ ManagerRidersController::ManagerRidersController(QObject *parent)
       m_api(registeredStaffApi()),
       m_riders(QStringLiteral("Failed to fetch riders: "),
                [api = m_api](int limit, int page) { return api.getStaff(page, limit, QStringLiteral("rider")); }, this),
-      m_roles(m_api, this)
+      m_roles(m_api, this),
+      m_details(QStringLiteral("Failed to fetch rider details: "), this)
 {
+    connect(&m_details, &DetailsLoad::detailsChanged, this, &ManagerRidersController::riderDetailsChanged);
+    connect(&m_details, &DetailsLoad::isLoadingChanged, this, &ManagerRidersController::isLoadingDetailsChanged);
 }
 
 void ManagerRidersController::onStart()
@@ -74,49 +77,6 @@ QCoro::Task<> ManagerRidersController::updateRider(qint64 id, QByteArray body)
 QCoro::Task<> ManagerRidersController::deleteRider(qint64 id)
 {
     return m_riders.write(m_api.deleteStaff(id));
-}
-
-void ManagerRidersController::setDetails(std::optional<QJsonObject> details, bool loading)
-{
-    if (details != m_details) {
-        m_details = std::move(details);
-        emit riderDetailsChanged();
-    }
-    if (loading != m_loadingDetails) {
-        m_loadingDetails = loading;
-        emit isLoadingDetailsChanged();
-    }
-}
-
-void ManagerRidersController::clearRiderDetails()
-{
-    ++m_detailsGeneration;
-    setDetails(std::nullopt, false);
-}
-
-QCoro::Task<> ManagerRidersController::fetchRiderDetails(qint64 id)
-{
-    QPointer<ManagerRidersController> self(this);
-    const quint64 generation = ++m_detailsGeneration;
-    setDetails(std::nullopt, true);
-    const ManagerStaffApiService api = m_api;
-    std::exception_ptr failure;
-    QJsonObject details;
-    try {
-        QCoro::Task<QJsonObject> request = api.getStaffById(id);
-        details = co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || generation != self->m_detailsGeneration)
-        co_return; // a newer load (or none at all) owns the page
-    if (failure) {
-        self->setDetails(std::nullopt, false);
-        DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to fetch rider details: ") + AppError::textOf(failure)),
-                                     TitleText(QStringLiteral("Error")));
-        co_return;
-    }
-    self->setDetails(std::move(details), false);
 }
 
 } // namespace zembora

@@ -12,6 +12,7 @@
 
 #include "api_service/manager_staff_api_service.h"
 #include "controllers/manager/role_list.h"
+#include "controllers/details_load.h"
 #include "controllers/paged_list.h"
 #include "models/manager/staff_model.h"
 
@@ -52,13 +53,13 @@ public:
     QCoro::Task<> updateRider(qint64 id, QByteArray body);
     QCoro::Task<> deleteRider(qint64 id);
 
-    const std::optional<QJsonObject> &riderDetails() const { return m_details; }
-    bool isLoadingDetails() const { return m_loadingDetails; }
+    const std::optional<QJsonObject> &riderDetails() const { return m_details.details(); }
+    bool isLoadingDetails() const { return m_details.isLoading(); }
     // Loads one rider; a newer load (or clearRiderDetails) drops the reply of an older one. A failure shows
     // "Failed to fetch rider details: " and the error's text form.
-    QCoro::Task<> fetchRiderDetails(qint64 id);
+    QCoro::Task<> fetchRiderDetails(qint64 id) { return m_details.load(m_api.getStaffById(id)); }
     // No rider shown and no load running (an id that is not a number).
-    void clearRiderDetails();
+    void clearRiderDetails() { m_details.clear(); }
 
     static QString riderRoleMissingMessage();
     static QString riderLocation(qint64 id);
@@ -70,14 +71,11 @@ signals:
 private:
     static QCoro::Task<void> sendWithRiderRole(QPointer<ManagerRidersController> self, ManagerStaffApiService api,
                                               std::optional<qint64> id, QByteArray body);
-    void setDetails(std::optional<QJsonObject> details, bool loading);
 
     ManagerStaffApiService m_api;
     PagedList<StaffModel> m_riders;
     RoleList m_roles;
-    std::optional<QJsonObject> m_details;
-    bool m_loadingDetails = false;
-    quint64 m_detailsGeneration = 0;
+    DetailsLoad m_details;
 };
 
 } // namespace zembora

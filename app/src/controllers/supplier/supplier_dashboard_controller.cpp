@@ -1,9 +1,8 @@
 #include "controllers/supplier/supplier_dashboard_controller.h"
 
-
 namespace zembora {
 
-SupplierDashboardController::SupplierDashboardController(QObject *parent) : DashboardLoads(parent) {}
+SupplierDashboardController::SupplierDashboardController(QObject *parent) : DashboardLoad(parent) {}
 
 void SupplierDashboardController::onStart()
 {
@@ -30,24 +29,25 @@ QueryParams SupplierDashboardController::dashboardQuery() const
     return {{QStringLiteral("range"), m_ordersRange}, {QStringLiteral("activitiesRange"), m_activitiesRange}};
 }
 
-QCoro::Task<> SupplierDashboardController::loadDashboard()
+QCoro::Task<QJsonObject> SupplierDashboardController::requestDashboard()
 {
-    return runLoad(m_api.getDashboard(dashboardQuery()),
-                   [this](const QJsonObject &data) {
-                       m_dashboard = SupplierDashboardResponse::fromJson(data);
-                       emit dashboardChanged();
-                   },
-                   loadFailedMessage());
+    return m_api.getDashboard(dashboardQuery());
+}
+
+void SupplierDashboardController::storeDashboard(const QJsonObject &data)
+{
+    m_dashboard = SupplierDashboardResponse::fromJson(data);
 }
 
 QCoro::Task<> SupplierDashboardController::updateOrdersRange(QString range)
 {
-    return changeRange(m_ordersRange, range, [this](const QString &r) { emit ordersRangeChanged(r); });
+    return updateRange<SupplierDashboardController>(m_ordersRange, range, &SupplierDashboardController::ordersRangeChanged);
 }
 
 QCoro::Task<> SupplierDashboardController::updateActivitiesRange(QString range)
 {
-    return changeRange(m_activitiesRange, range, [this](const QString &r) { emit activitiesRangeChanged(r); });
+    return updateRange<SupplierDashboardController>(m_activitiesRange, range,
+                                                  &SupplierDashboardController::activitiesRangeChanged);
 }
 
 } // namespace zembora

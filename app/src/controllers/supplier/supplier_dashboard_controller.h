@@ -8,20 +8,18 @@
 #include <optional>
 
 #include "api_service/supplier_api_service.h"
-#include "controllers/dashboard_loads.h"
+#include "controllers/dashboard_load.h"
 #include "models/supplier/supplier_dashboard_response.h"
 
 namespace zembora {
 
 // The supplier dashboard's state: the last reply read successfully, the orders trend's period, the recent
-// activities' period and the busy flag (loads as DashboardLoads tells). Registered lazily; its start loads.
-class SupplierDashboardController : public DashboardLoads {
+// activities' period; the loads and the busy flag follow DashboardLoad. Registered lazily; its start loads.
+class SupplierDashboardController : public DashboardLoad {
     Q_OBJECT
     Q_PROPERTY(QString ordersRange READ ordersRange NOTIFY ordersRangeChanged)
     Q_PROPERTY(QString activitiesRange READ activitiesRange NOTIFY activitiesRangeChanged)
 public:
-    static QString loadFailedMessage() { return QStringLiteral("Failed to load dashboard data. Please try again."); }
-
     explicit SupplierDashboardController(QObject *parent = nullptr);
 
     void onStart();
@@ -37,15 +35,17 @@ public:
     // "range" (the orders period) then "activitiesRange".
     QueryParams dashboardQuery() const;
 
-    QCoro::Task<> loadDashboard() override;
     // The period already chosen sends nothing; another one reloads the whole dashboard.
     QCoro::Task<> updateOrdersRange(QString range);
     QCoro::Task<> updateActivitiesRange(QString range);
 
 signals:
-    void dashboardChanged();
     void ordersRangeChanged(const QString &range);
     void activitiesRangeChanged(const QString &range);
+
+protected:
+    QCoro::Task<QJsonObject> requestDashboard() override;
+    void storeDashboard(const QJsonObject &data) override;
 
 private:
     SupplierDashboardApiService m_api;

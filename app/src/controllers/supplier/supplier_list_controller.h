@@ -9,6 +9,8 @@
 #include "api_service/supplier_api_service.h"
 #include "controllers/paged_list.h"
 #include "models/supplier/supplier_order.h"
+#include "platform/done_task.h"
+#include "utils/error_utils.h"
 
 namespace zembora {
 
@@ -41,15 +43,22 @@ public:
     int totalItems() const { return m_list.totalItems(); }
     int pageSize() const { return m_list.pageSize(); }
 
-    QCoro::Task<> fetchPage(int page) { return m_list.fetchPage(page); }
+    // Pages 1 to totalPages other than the current one.
+    QCoro::Task<> fetchPage(int page) { return page == m_list.page() ? doneTask() : m_list.fetchPage(page); }
     QCoro::Task<> setPageSize(int size) { return m_list.setPageSize(size); }
     QCoro::Task<> fetchNextPage() { return m_list.fetchNextPage(); }
 
 protected:
-    SupplierListController(const QString &errorTitle, PagedListBase::Fetch fetch)
-        : m_list(QString(), std::move(fetch))
+    SupplierListController(QString errorTitle, PagedListBase::Fetch fetch)
+        : m_list(QString(), std::move(fetch), nullptr, kPageSize)
     {
-        m_list.setOptions({kPageSize, errorTitle, true});
+        PagedListBase::Policy policy;
+        policy.refreshKeepsRows = true;
+        // The error's own text under the list's title; the list stays busy until the dialog has closed.
+        policy.reportFailure = [errorTitle](std::exception_ptr failure) {
+            return ErrorUtils::showError(failure, errorTitle);
+        };
+        m_list.setPolicy(std::move(policy));
     }
 
     // `isRefresh`: page 1; otherwise the current page. Nothing while a load runs.

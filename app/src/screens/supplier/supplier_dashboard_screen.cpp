@@ -13,7 +13,7 @@
 #include "platform/registry.h"
 #include "utils/money.h"
 #include "widgets/dashboard/chart_helpers.h"
-#include "widgets/dashboard/dashboard_hero.h"
+#include "widgets/dashboard/supplier_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/dashboard/dashboard_rows.h"
 #include "widgets/dashboard/range_pill.h"
@@ -40,12 +40,12 @@ QCoro::Task<> refreshDashboardOf(QPointer<SupplierDashboardController> controlle
 
 const QList<RangeOption> &SupplierDashboardScreen::ordersRangeOptions()
 {
-    return trendRangeOptions();
+    return collectionRangeChoices();
 }
 
 const QList<RangeOption> &SupplierDashboardScreen::activitiesRangeOptions()
 {
-    return zembora::activitiesRangeOptions();
+    return activitiesRangeChoices();
 }
 
 QString SupplierDashboardScreen::firstName(const std::optional<User> &user)
@@ -105,7 +105,7 @@ void SupplierDashboardScreen::buildPage()
     content->setObjectName(QStringLiteral("dashboardContent"));
     m_pageLayout = new QVBoxLayout(content);
     m_pageLayout->setSpacing(0);
-    m_hero = new DashboardHero(
+    m_hero = new SupplierHero(
         {kSupplierPink.darker(115), kSupplierPink, QColor::fromRgba(0xFFF472B6)},
         QStringLiteral("Here is your supplier dashboard summary."),
         {{QStringLiteral("statTotalOrders"), QStringLiteral("Total Orders"), QStringLiteral("cart-check"),

@@ -63,17 +63,16 @@ QList<BarGroup> deductionsLoansBarGroups(const QList<DataPoint> &deductions, con
     return groups;
 }
 
-double deductionsLoansAxisTop(const QList<BarGroup> &groups)
+double deductionsLoansAxisTop(const QList<BarGroup> &groups, double base)
 {
-    constexpr double kStep = 100000;
     double largest = 0;
     for (const BarGroup &group : groups)
         for (const ChartBar &bar : group.bars)
             if (std::isfinite(bar.value))
                 largest = std::max(largest, bar.value);
-    if (largest <= kStep)
-        return kStep;
-    return std::ceil(largest / kStep) * kStep;
+    if (largest <= base)
+        return base;
+    return std::ceil(largest / base) * base;
 }
 
 AxisLabel litresAxisLabel(double value)

@@ -56,9 +56,9 @@ QColor loansBarColor();
 BarGroup deductionsLoansBarGroup(const QList<DataPoint> &deductions, const QList<DataPoint> &loans, int index);
 // Every group of the chart: as many as the longer series.
 QList<BarGroup> deductionsLoansBarGroups(const QList<DataPoint> &deductions, const QList<DataPoint> &loans);
-// The top of the chart's value axis: 100,000 while every bar fits, else the next multiple of 100,000 at or
-// above the largest bar (250,000 gives 300,000), so no bar is ever cut off.
-double deductionsLoansAxisTop(const QList<BarGroup> &groups);
+// The top of the chart's value axis: `base` while every bar fits, else the next multiple of `base` at or
+// above the largest bar (250,000 over a base of 100,000 gives 300,000), so no bar is ever cut off.
+double deductionsLoansAxisTop(const QList<BarGroup> &groups, double base = 100000);
 
 // A litres axis label: the compact number followed by "L" (1200 gives "1.2KL").
 AxisLabel litresAxisLabel(double value);

@@ -6,9 +6,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "theme/app_theme.h"
 #include "widgets/animated_counter.h"
-#include "widgets/dashboard/dashboard_rows.h"
+#include "widgets/app_icon.h"
+#include "widgets/dashboard/chart_helpers.h"
+#include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 
@@ -16,13 +20,64 @@ namespace zembora {
 
 namespace {
 
+constexpr int kStatWidth = 250;
 const QMargins kStatRoom(12, 6, 12, 22);
 
 } // namespace
 
-DashboardHero::DashboardHero(QList<QColor> bannerColors, const QString &subtitle, const QList<StatCardSpec> &cards,
+QColor tintedColor(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+QWidget *roundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon, const QColor &ink,
+                    const QString &text)
+{
+    struct Badge : QWidget {
+        QColor fill;
+        QString text;
+        QColor ink;
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawEllipse(QRectF(rect()));
+            if (!text.isEmpty()) {
+                p.setPen(ink);
+                p.setFont(theme().font(13, QFont::Bold));
+                p.drawText(rect(), Qt::AlignCenter, text);
+            }
+        }
+    };
+    auto *badge = new Badge(parent);
+    badge->fill = fill;
+    badge->text = text;
+    badge->ink = ink;
+    badge->setFixedSize(size, size);
+    if (!icon.isEmpty()) {
+        auto *glyph = new IconView(icon, size / 2, ink, badge);
+        glyph->move((size - glyph->width()) / 2, (size - glyph->height()) / 2);
+    }
+    return badge;
+}
+
+void clearListWidget(QWidget *list)
+{
+    QLayout *layout = list->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+DashboardHero::DashboardHero(const QString &subtitle, const QList<DashboardStat> &stats, const QList<QColor> &gradient,
                              QWidget *parent)
-    : QWidget(parent), m_bannerColors(std::move(bannerColors))
+    : QWidget(parent), m_gradient(gradient)
 {
     setObjectName(QStringLiteral("dashboardHero"));
     auto *column = new QVBoxLayout(this);
@@ -46,8 +101,8 @@ DashboardHero::DashboardHero(QList<QColor> bannerColors, const QString &subtitle
     column->addWidget(text);
     column->addSpacing(26);
 
-    for (const StatCardSpec &spec : cards)
-        m_cards.append(buildCard(spec));
+    for (const DashboardStat &stat : stats)
+        m_cards.append(buildCard(stat));
     m_holder = new QWidget(this);
     m_holder->setObjectName(QStringLiteral("dashboardStats"));
     auto *holderLayout = new QVBoxLayout(m_holder);
@@ -62,8 +117,8 @@ void DashboardHero::paintEvent(QPaintEvent *)
     const int bottom = m_holder->y() + m_holder->height() / 2;
     const QRectF banner(kInset, 0, width() - 2 * kInset, bottom);
     QLinearGradient g(banner.topLeft(), banner.bottomRight());
-    for (int i = 0; i < m_bannerColors.size(); ++i)
-        g.setColorAt(m_bannerColors.size() == 1 ? 0 : double(i) / (m_bannerColors.size() - 1), m_bannerColors[i]);
+    for (qsizetype i = 0; i < m_gradient.size(); ++i)
+        g.setColorAt(m_gradient.size() == 1 ? 0 : qreal(i) / qreal(m_gradient.size() - 1), m_gradient[i]);
     QPainterPath path;
     path.addRoundedRect(banner, 22, 22);
     p.fillPath(path, g);
@@ -83,15 +138,18 @@ void DashboardHero::setGreeting(const QString &text)
     m_greeting->setPlainText(text);
 }
 
-void DashboardHero::setFigure(int index, qint64 value)
+void DashboardHero::setFigures(const QList<double> &figures)
 {
-    m_cards.at(index).counter->setValue(QString::number(value));
+    for (qsizetype i = 0; i < m_cards.size() && i < figures.size(); ++i) {
+        const double v = std::isfinite(figures[i]) ? figures[i] : 0.0;
+        m_cards[i].counter->setValue(QString::number(qRound64(v)));
+    }
 }
 
-DashboardHero::Card DashboardHero::buildCard(const StatCardSpec &spec)
+DashboardHero::Card DashboardHero::buildCard(const DashboardStat &stat)
 {
     auto *card = new SurfaceCard();
-    card->setObjectName(spec.name);
+    card->setObjectName(stat.name);
     card->setRadius(18);
     card->setFillRole([](const AppTheme &t) { return t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white); });
     card->setBorderRole([](const AppTheme &t) { return t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4); });
@@ -102,17 +160,15 @@ DashboardHero::Card DashboardHero::buildCard(const StatCardSpec &spec)
 
     auto *top = new QHBoxLayout();
     top->setSpacing(10);
-    auto *titleLabel = new TextLabel(spec.title, card);
+    auto *titleLabel = new TextLabel(stat.title, card);
     titleLabel->setObjectName(QStringLiteral("statTitle"));
     titleLabel->setTextStyle(13, QFont::Medium)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
     top->addWidget(titleLabel, 1, Qt::AlignVCenter);
-    QColor ground = spec.accent;
-    ground.setAlphaF(0.12);
-    top->addWidget(dashboardRoundBadge(card, 40, ground, spec.icon, spec.accent), 0, Qt::AlignVCenter);
+    top->addWidget(roundBadge(card, 40, tintedColor(stat.accent, 0.12), stat.icon, stat.accent), 0, Qt::AlignVCenter);
     column->addLayout(top);
 
-    auto *counter = new AnimatedCounter(QStringLiteral("0"), 2000, spec.prefix, spec.suffix, card);
-    counter->setObjectName(spec.name + QStringLiteral("Value"));
+    auto *counter = new AnimatedCounter(QStringLiteral("0"), 2000, stat.prefix, stat.suffix, card);
+    counter->setObjectName(stat.name + QStringLiteral("Value"));
     counter->setTextStyle(26, QFont::Bold);
     column->addWidget(counter);
 
@@ -131,10 +187,10 @@ DashboardHero::Card DashboardHero::buildCard(const StatCardSpec &spec)
         }
     };
     auto *bar = new Bar(card);
-    bar->color = spec.accent;
+    bar->color = stat.accent;
     bar->setFixedSize(14, 4);
     captionRow->addWidget(bar, 0, Qt::AlignVCenter);
-    auto *captionLabel = new TextLabel(spec.caption, card);
+    auto *captionLabel = new TextLabel(stat.caption, card);
     captionLabel->setObjectName(QStringLiteral("statCaption"));
     captionLabel->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
     captionRow->addWidget(captionLabel, 1, Qt::AlignVCenter);
@@ -142,60 +198,92 @@ DashboardHero::Card DashboardHero::buildCard(const StatCardSpec &spec)
     return {card, counter};
 }
 
-void DashboardHero::arrange(WidthClass widthClass)
+void DashboardHero::arrange(bool oneRow, bool mobile)
 {
-    if (m_arranged && m_class == widthClass)
-        return;
-    m_arranged = true;
-    m_class = widthClass;
-    m_inOneRow = widthClass == WidthClass::Desktop || widthClass == WidthClass::LargeDesktop;
-    m_greeting->setTextStyle(widthClass == WidthClass::Mobile ? 22 : 26, QFont::Bold);
-
+    m_greeting->setTextStyle(mobile ? 22 : 26, QFont::Bold);
     for (const Card &c : m_cards)
         c.card->setParent(nullptr);
-    if (m_strip)
-        delete m_strip; // and the row inside it
+    if (m_statsStrip)
+        delete m_statsStrip; // and the row inside it
     else
-        delete m_row;
-    m_strip = nullptr;
-    m_row = nullptr;
+        delete m_statsRow;
+    m_statsStrip = nullptr;
+    m_statsRow = nullptr;
     QLayout *holder = m_holder->layout();
-    m_row = new QWidget();
-    m_row->setObjectName(QStringLiteral("dashboardStatsRow"));
-    auto *row = new QHBoxLayout(m_row);
+    m_statsRow = new QWidget();
+    m_statsRow->setObjectName(QStringLiteral("dashboardStatsRow"));
+    auto *row = new QHBoxLayout(m_statsRow);
     row->setSpacing(0);
     // Cards 18 inside the banner's edges (less their shadow room).
     const int cardInset = kInset + 18 - kStatRoom.left();
     row->setContentsMargins(cardInset, 0, cardInset, 0);
-    if (m_inOneRow) {
+    if (oneRow) {
         for (const Card &c : m_cards) {
             c.card->setMinimumWidth(0);
             c.card->setMaximumWidth(QWIDGETSIZE_MAX);
             row->addWidget(c.card, 1);
         }
-        m_row->setParent(m_holder);
-        holder->addWidget(m_row);
+        m_statsRow->setParent(m_holder);
+        holder->addWidget(m_statsRow);
     } else {
         for (const Card &c : m_cards) {
             c.card->setFixedWidth(kStatWidth + kStatRoom.left() + kStatRoom.right());
             row->addWidget(c.card);
         }
         row->addStretch(1);
-        m_strip = new QScrollArea(m_holder);
-        m_strip->setObjectName(QStringLiteral("dashboardStatsStrip"));
-        m_strip->setFrameShape(QFrame::NoFrame);
-        m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_strip->setWidgetResizable(true);
-        m_strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        m_strip->setWidget(m_row);
-        m_strip->viewport()->setAutoFillBackground(false);
-        m_row->setAutoFillBackground(false);
-        m_strip->setFixedHeight(m_row->sizeHint().height());
-        holder->addWidget(m_strip);
+        m_statsStrip = new QScrollArea(m_holder);
+        m_statsStrip->setObjectName(QStringLiteral("dashboardStatsStrip"));
+        m_statsStrip->setFrameShape(QFrame::NoFrame);
+        m_statsStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_statsStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_statsStrip->setWidgetResizable(true);
+        m_statsStrip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        m_statsStrip->setWidget(m_statsRow);
+        m_statsStrip->viewport()->setAutoFillBackground(false);
+        m_statsRow->setAutoFillBackground(false);
+        m_statsStrip->setFixedHeight(m_statsRow->sizeHint().height());
+        holder->addWidget(m_statsStrip);
     }
     for (const Card &c : m_cards)
         c.card->show();
+}
+
+void showRecentActivities(QWidget *list, const QList<RecentActivity> &activities,
+                          const std::function<ActivityLook(const RecentActivity &)> &look)
+{
+    clearListWidget(list);
+    auto *layout = static_cast<QVBoxLayout *>(list->layout());
+    if (activities.isEmpty()) {
+        auto *empty = new DashboardEmptyState(QStringLiteral("clock-history"), QStringLiteral("No recent activities."), 160, list);
+        empty->setObjectName(QStringLiteral("recentActivitiesEmpty"));
+        layout->addWidget(empty);
+        return;
+    }
+    for (int i = 0; i < activities.size(); ++i) {
+        const RecentActivity &a = activities[i];
+        if (i > 0)
+            layout->addWidget(dashboardListSeparator(i));
+        auto *row = new QWidget(list);
+        row->setObjectName(QStringLiteral("activityRow"));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(14);
+        const ActivityLook tile = look(a);
+        h->addWidget(roundBadge(row, 40, tintedColor(tile.accent, 0.12), tile.icon, tile.accent), 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        auto *description = new TextLabel(a.description, row);
+        description->setObjectName(QStringLiteral("activityDescription"));
+        description->setTextStyle(13, QFont::Medium);
+        description->setWordWrap(true);
+        texts->addWidget(description);
+        auto *when = new TextLabel(activityTimestampText(a.timestamp), row);
+        when->setObjectName(QStringLiteral("activityTime"));
+        when->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+        texts->addWidget(when);
+        h->addLayout(texts, 1);
+        layout->addWidget(row);
+    }
 }
 
 } // namespace zembora

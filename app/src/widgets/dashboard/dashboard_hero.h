@@ -5,7 +5,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "responsive/responsive.h"
+#include <functional>
+
+#include "models/data_point.h"
 
 class QScrollArea;
 
@@ -14,10 +16,9 @@ namespace zembora {
 class AnimatedCounter;
 class TextLabel;
 
-// One headline figure of a dashboard's hero: a white card with the title and a round icon badge in the
-// accent, the figure counting up from 0 over 2 s (prefix and suffix around it), and the caption after a
-// short accent bar. objectName `name`; its counter `name` + "Value".
-struct StatCardSpec {
+// One figure card of a dashboard's hero: objectName, title, icon, accent, caption, and the counter's
+// prefix and suffix. The counter is named objectName + "Value".
+struct DashboardStat {
     QString name;
     QString title;
     QString icon;
@@ -27,27 +28,24 @@ struct StatCardSpec {
     QString suffix;
 };
 
-// A role dashboard's hero: a rounded banner (a diagonal gradient of `bannerColors`, with soft rings)
-// holding the greeting (objectName "greetingLabel") and the subtitle, with the figure cards over its lower
-// edge. On desktop widths the cards share one row in equal parts; narrower, they are 250 wide in a
-// sideways strip ("dashboardStatsStrip").
+// The head of a role dashboard: a rounded gradient banner with the greeting and a subtitle, and the figure
+// cards overlapping its lower edge, in one row of equal parts or (narrow) a sideways strip of 250-wide
+// cards (objectName "dashboardStatsStrip").
 class DashboardHero : public QWidget {
     Q_OBJECT
 public:
-    // Left and right inset of the banner: the panels' shadow room, so their edges line up.
-    static constexpr int kInset = 12;
-    static constexpr int kStatWidth = 250;
+    static constexpr int kInset = 12; // DashboardPanel::shadowRoom() left and right
 
-    DashboardHero(QList<QColor> bannerColors, const QString &subtitle, const QList<StatCardSpec> &cards,
+    // `gradient`: the banner's colours from its top left to its bottom right.
+    DashboardHero(const QString &subtitle, const QList<DashboardStat> &stats, const QList<QColor> &gradient,
                   QWidget *parent = nullptr);
 
     void setGreeting(const QString &text);
-    // Whole numbers only; the counter counts from where it stands to the new figure.
-    void setFigure(int index, qint64 value);
-    AnimatedCounter *counter(int index) const { return m_cards.at(index).counter; }
-    // Lays the cards out for a width class (the same class twice changes nothing).
-    void arrange(WidthClass widthClass);
-    bool cardsInOneRow() const { return m_inOneRow; }
+    // The figures, in card order; each rounded to a whole number (not finite: 0).
+    void setFigures(const QList<double> &figures);
+    // One row (wide windows) or a sideways strip; `mobile` takes the smaller greeting.
+    void arrange(bool oneRow, bool mobile);
+    QScrollArea *statsStrip() const { return m_statsStrip; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -57,17 +55,36 @@ private:
         QWidget *card = nullptr;
         AnimatedCounter *counter = nullptr;
     };
-    Card buildCard(const StatCardSpec &spec);
+    Card buildCard(const DashboardStat &stat);
 
-    QList<QColor> m_bannerColors;
+    QList<QColor> m_gradient;
     TextLabel *m_greeting = nullptr;
-    QList<Card> m_cards;
     QWidget *m_holder = nullptr;
-    QScrollArea *m_strip = nullptr;
-    QWidget *m_row = nullptr;
-    bool m_inOneRow = false;
-    bool m_arranged = false;
-    WidthClass m_class = WidthClass::Mobile;
+    QScrollArea *m_statsStrip = nullptr;
+    QWidget *m_statsRow = nullptr;
+    QList<Card> m_cards;
 };
+
+// A colour at the given opacity.
+QColor tintedColor(QColor color, qreal alpha);
+
+// A round tile of the given fill with an icon (or a short bold text) in `ink`, centred.
+QWidget *roundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon, const QColor &ink,
+                    const QString &text = {});
+
+// Deletes every item of a list widget's layout.
+void clearListWidget(QWidget *list);
+
+// The icon tile of an activity row.
+struct ActivityLook {
+    QString icon;
+    QColor accent;
+};
+
+// Fills a list widget (with a QVBoxLayout) with one row per activity (objectName "activityRow": the tile,
+// the description and the time under it), 12 apart; "No recent activities." (objectName
+// "recentActivitiesEmpty") when there is none.
+void showRecentActivities(QWidget *list, const QList<RecentActivity> &activities,
+                          const std::function<ActivityLook(const RecentActivity &)> &look);
 
 } // namespace zembora

@@ -112,14 +112,14 @@ QWidget *dashboardLegendItem(const QColor &color, const QString &name)
     return item;
 }
 
-QString activityTimestampText(const QString &isoTimestamp)
+QString activityTimestampText(const QString &isoTimestamp, const QString &format)
 {
     QDateTime when = QDateTime::fromString(isoTimestamp.trimmed(), Qt::ISODateWithMs);
     if (!when.isValid())
         when = QDateTime::fromString(isoTimestamp.trimmed(), Qt::ISODate);
     if (!when.isValid())
         return isoTimestamp;
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(when.toLocalTime(), QStringLiteral("MMM d, h:mm AP"));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(when.toLocalTime(), format);
 }
 
 } // namespace zembora

@@ -51,8 +51,8 @@ private:
 // A small legend entry: a coloured dot and its name.
 QWidget *dashboardLegendItem(const QColor &color, const QString &name);
 
-// A recent activity's time as "MMM d, h:mm AM" in local time (an ISO-8601 date and time; a text that does
-// not read as one is shown as it is).
-QString activityTimestampText(const QString &isoTimestamp);
+// A recent activity's time in local time, by default as "MMM d, h:mm AM" (an ISO-8601 date and time; a
+// text that does not read as one is shown as it is).
+QString activityTimestampText(const QString &isoTimestamp, const QString &format = QStringLiteral("MMM d, h:mm AP"));
 
 } // namespace zembora

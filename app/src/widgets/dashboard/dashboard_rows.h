@@ -7,10 +7,6 @@ class QWidget;
 
 namespace zembora {
 
-// A filled circle `size` wide with the icon (half as wide) or a bold text in `ink` at its centre.
-QWidget *dashboardRoundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon, const QColor &ink,
-                             const QString &text = {});
-
 // One row of a dashboard's recent activities (objectName "activityRow"): a 40-wide badge of the icon on
 // the accent at 12 %, the description (13, medium, wrapping; "activityDescription") over the time
 // (activityTimestampText, muted; "activityTime").

@@ -6,23 +6,6 @@
 
 namespace zembora {
 
-const QList<RangeOption> &trendRangeOptions()
-{
-    static const QList<RangeOption> options{
-        {QStringLiteral("weekly"), QStringLiteral("Last 7 Days")},   {QStringLiteral("this_month"), QStringLiteral("This Month")},
-        {QStringLiteral("last_month"), QStringLiteral("Last Month")}, {QStringLiteral("this_year"), QStringLiteral("This Year")},
-        {QStringLiteral("last_year"), QStringLiteral("Last Year")},   {QStringLiteral("last_5_years"), QStringLiteral("Last 5 Years")}};
-    return options;
-}
-
-const QList<RangeOption> &activitiesRangeOptions()
-{
-    static const QList<RangeOption> options{{QStringLiteral("today"), QStringLiteral("Today")},
-                                            {QStringLiteral("7d"), QStringLiteral("Last 7 Days")},
-                                            {QStringLiteral("30d"), QStringLiteral("Last 30 Days")}};
-    return options;
-}
-
 QAction *rangeMenuItem(const RangeOption &option, QObject *parent)
 {
     auto *action = new QAction(option.label, parent);
@@ -50,6 +33,31 @@ QString labelForOption(const QString &selectedKey, const QList<RangeOption> &opt
         return it->label;
     const std::optional<RangeOption> first = firstRangeOption(options);
     return first ? first->label : QString();
+}
+
+const QList<RangeOption> &collectionRangeChoices()
+{
+    static const QList<RangeOption> options{
+        {QStringLiteral("weekly"), QStringLiteral("Last 7 Days")},   {QStringLiteral("this_month"), QStringLiteral("This Month")},
+        {QStringLiteral("last_month"), QStringLiteral("Last Month")}, {QStringLiteral("this_year"), QStringLiteral("This Year")},
+        {QStringLiteral("last_year"), QStringLiteral("Last Year")},   {QStringLiteral("last_5_years"), QStringLiteral("Last 5 Years")}};
+    return options;
+}
+
+const QList<RangeOption> &financeRangeChoices()
+{
+    static const QList<RangeOption> options{
+        {QStringLiteral("weekly"), QStringLiteral("Last 7 Days")},   {QStringLiteral("this_month"), QStringLiteral("This Month")},
+        {QStringLiteral("last_month"), QStringLiteral("Last Month")}, {QStringLiteral("this_year"), QStringLiteral("This Year")}};
+    return options;
+}
+
+const QList<RangeOption> &activitiesRangeChoices()
+{
+    static const QList<RangeOption> options{{QStringLiteral("today"), QStringLiteral("Today")},
+                                            {QStringLiteral("7d"), QStringLiteral("Last 7 Days")},
+                                            {QStringLiteral("30d"), QStringLiteral("Last 30 Days")}};
+    return options;
 }
 
 } // namespace zembora

@@ -18,11 +18,6 @@ struct RangeOption {
     bool operator==(const RangeOption &) const = default;
 };
 
-// The periods of a dashboard's trend: Last 7 Days, This Month, Last Month, This Year, Last Year, Last 5 Years.
-const QList<RangeOption> &trendRangeOptions();
-// The periods of a dashboard's recent activities: Today, Last 7 Days, Last 30 Days.
-const QList<RangeOption> &activitiesRangeOptions();
-
 // One entry of a range menu: its data is the key, its text the label, its objectName "range_<key>". The
 // range menu's style (RangePill) gives every entry 13-pixel text and a height of 48.
 QAction *rangeMenuItem(const RangeOption &option, QObject *parent);
@@ -35,5 +30,11 @@ std::optional<RangeOption> firstRangeOption(const QList<RangeOption> &options);
 
 // The label of the first option whose key is the selected key, else the first option's label, else empty.
 QString labelForOption(const QString &selectedKey, const QList<RangeOption> &options);
+
+// The period options the role dashboards share: the collections (or deliveries) trend, deductions
+// against loans (no "last_year" or "last_5_years") and the recent activities.
+const QList<RangeOption> &collectionRangeChoices();
+const QList<RangeOption> &financeRangeChoices();
+const QList<RangeOption> &activitiesRangeChoices();
 
 } // namespace zembora

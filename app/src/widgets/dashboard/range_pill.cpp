@@ -51,6 +51,12 @@ void RangePill::setSelectedKey(const QString &key)
     update();
 }
 
+void RangePill::setOptions(QList<RangeOption> options)
+{
+    m_options = std::move(options);
+    setSelectedKey(m_selectedKey);
+}
+
 QString RangePill::menuStyleSheet()
 {
     const AppTheme &t = theme();

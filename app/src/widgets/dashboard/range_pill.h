@@ -21,6 +21,8 @@ public:
     explicit RangePill(QList<RangeOption> options, QWidget *parent = nullptr);
 
     void setSelectedKey(const QString &key);
+    // Replaces the options (the selected key stays).
+    void setOptions(QList<RangeOption> options);
     QString selectedKey() const { return m_selectedKey; }
     // The label shown (labelForOption of the selected key).
     QString label() const { return text(); }

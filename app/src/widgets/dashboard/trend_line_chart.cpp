@@ -257,6 +257,13 @@ QList<QPointF> TrendLineChart::smoothCurve(const QList<QPointF> &points, int sam
     return out;
 }
 
+void TrendLineChart::setFill(double topAlpha, double bottomAlpha)
+{
+    m_fillTop = topAlpha;
+    m_fillBottom = bottomAlpha;
+    restyle();
+}
+
 void TrendLineChart::restyle()
 {
     const AppTheme &t = theme();
@@ -267,9 +274,9 @@ void TrendLineChart::restyle()
     QLinearGradient fill(0, 0, 0, 1);
     fill.setCoordinateMode(QGradient::ObjectBoundingMode);
     QColor top = m_color;
-    top.setAlphaF(0.3);
+    top.setAlphaF(m_fillTop);
     QColor bottom = m_color;
-    bottom.setAlphaF(0.0);
+    bottom.setAlphaF(m_fillBottom);
     fill.setColorAt(0, top);
     fill.setColorAt(1, bottom);
     m_area->setBrush(fill);

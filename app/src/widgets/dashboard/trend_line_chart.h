@@ -55,6 +55,9 @@ public:
     void setDayLabel(DayLabelFunction label);
     void setSmooth(bool smooth);
     void setGridPen(const QPen &pen);
+    // The area's fill: the line colour at `topAlpha` under the line fading to `bottomAlpha` at the axis
+    // (default 0.3 to 0).
+    void setFill(double topAlpha, double bottomAlpha);
 
     double axisTop() const { return m_top; }
     double axisStep() const { return m_step; }
@@ -92,6 +95,8 @@ private:
     QList<DataPoint> m_points;
     QColor m_color = QColor::fromRgba(0xFF2563EB);
     qreal m_lineWidth = 3;
+    double m_fillTop = 0.3;
+    double m_fillBottom = 0.0;
     LabelFunction m_valueLabel;
     TooltipFunction m_tooltip;
     ScaleFunction m_scale;

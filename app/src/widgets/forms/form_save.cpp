@@ -7,7 +7,7 @@
 namespace zembora {
 
 QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
-                                 SaveErrorText errorText)
+                                 SaveErrorText errorText, std::function<void()> afterClose)
 {
     std::exception_ptr failure;
     try {
@@ -25,6 +25,8 @@ QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> rou
         co_return false;
     }
     route->close();
+    if (afterClose)
+        afterClose();
     DialogUtils::openSuccessDialog(MessageText(successMessage), TitleText(QStringLiteral("Success")));
     co_return true;
 }

@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 namespace zembora {
 
 class DialogRoute;
@@ -16,9 +18,11 @@ enum class SaveErrorText { FullText, WithoutExceptionPrefix };
 // The end of a register form's save. Awaits `saving`; then, when the form's own dialog route `route` is
 // still open: on success closes that route (never "the topmost dialog") and opens "Success" with
 // `successMessage`, on failure opens the error dialog "Error" with the error's text (`errorText`). A form
-// closed meanwhile shows nothing. True when the save succeeded.
+// closed meanwhile shows nothing. `afterClose` runs when the save succeeded while the form was open, after
+// it closed. True when the save succeeded.
 QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
-                                 SaveErrorText errorText = SaveErrorText::FullText);
+                                 SaveErrorText errorText = SaveErrorText::FullText,
+                                 std::function<void()> afterClose = {});
 
 // A save that fails at once with a general error of this message (the form's page has gone).
 QCoro::Task<> failedSave(QString message);

@@ -9,9 +9,10 @@
 
 namespace zembora {
 
-QWidget *infoRow(const QString &icon, const QString &label, const QString &value, QWidget *parent, const QColor &valueColor)
+QWidget *infoRow(const QString &icon, const QString &label, const QString &value, QWidget *parent, const QColor &valueColor,
+                 bool keepEmpty)
 {
-    if (value.isEmpty())
+    if (value.isEmpty() && !keepEmpty)
         return nullptr;
     const AppTheme &t = theme();
     auto *line = new QWidget(parent);

@@ -69,8 +69,46 @@ void TablePanel::setTextCell(QTableWidget *table, int row, int column, const QSt
     table->setItem(row, column, item);
 }
 
+namespace {
+
+TablePanel::Source sourceOf(PagedListBase *list)
+{
+    TablePanel::Source source;
+    if (!list)
+        return source;
+    QPointer<PagedListBase> l = list;
+    source.list = list;
+    source.count = [l] { return l ? l->count() : 0; };
+    source.isLoading = [l] { return l && l->isLoading(); };
+    source.paging = [l] {
+        return l ? UnifiedTablePagination::Values{l->page(), l->totalPages(), l->totalItems(), l->pageSize(), l->isLoading()}
+                 : UnifiedTablePagination::Values{};
+    };
+    source.goToPage = [l](int page) {
+        if (l)
+            l->fetchPage(page);
+    };
+    source.setPageSize = [l](int size) {
+        if (l)
+            l->setPageSize(size);
+    };
+    source.subscribe = [l](QObject *receiver, std::function<void()> onChange) {
+        QObject::connect(l, &PagedListBase::rowsChanged, receiver, onChange);
+        QObject::connect(l, &PagedListBase::isLoadingChanged, receiver, onChange);
+        QObject::connect(l, &PagedListBase::pagingChanged, receiver, onChange);
+    };
+    return source;
+}
+
+} // namespace
+
 TablePanel::TablePanel(PagedListBase *list, Options options, QWidget *parent)
-    : QWidget(parent), m_list(list), m_options(std::move(options))
+    : TablePanel(sourceOf(list), std::move(options), parent)
+{
+}
+
+TablePanel::TablePanel(Source source, Options options, QWidget *parent)
+    : QWidget(parent), m_source(std::move(source)), m_options(std::move(options))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -120,29 +158,19 @@ TablePanel::TablePanel(PagedListBase *list, Options options, QWidget *parent)
     pagerRow->addWidget(m_pager);
     column->addLayout(pagerRow);
     restyle();
-    if (!m_list)
+    if (!m_source.list)
         return;
 
-    QPointer<PagedListBase> l = m_list;
-    m_pager->setOnPrevious([l] {
-        if (l)
-            l->fetchPage(l->page() - 1);
-    });
-    m_pager->setOnNext([l] {
-        if (l)
-            l->fetchPage(l->page() + 1);
-    });
-    m_pager->setOnPageSelected([l](int page) {
-        if (l)
-            l->fetchPage(page);
-    });
-    m_pager->setOnItemsPerPageChanged([l](int size) {
-        if (l)
-            l->setPageSize(size);
-    });
-    connect(m_list, &PagedListBase::rowsChanged, this, &TablePanel::sync);
-    connect(m_list, &PagedListBase::isLoadingChanged, this, &TablePanel::sync);
-    connect(m_list, &PagedListBase::pagingChanged, this, &TablePanel::sync);
+    const Source &src = m_source;
+    const auto step = [goTo = src.goToPage, paging = src.paging](int delta) { goTo(paging().currentPage + delta); };
+    m_pager->setOnPrevious([step] { step(-1); });
+    m_pager->setOnNext([step] { step(1); });
+    m_pager->setOnPageSelected(src.goToPage);
+    if (src.setPageSize)
+        m_pager->setOnItemsPerPageChanged(src.setPageSize);
+    else
+        m_pager->setShowItemsPerPage(false);
+    src.subscribe(this, [this] { sync(); });
     sync();
 }
 
@@ -174,10 +202,11 @@ void TablePanel::changeEvent(QEvent *event)
 
 void TablePanel::sync()
 {
-    if (!m_list)
+    if (!m_source.list)
         return;
-    const int rows = m_list->count();
-    const bool waiting = m_list->isLoading() && rows == 0;
+    const int rows = m_source.count();
+    const bool loading = m_source.isLoading();
+    const bool waiting = loading && rows == 0;
     m_count->setPlainText(m_options.countLine ? m_options.countLine() : QString());
     m_table->clearContents();
     m_table->setRowCount(rows);
@@ -185,8 +214,8 @@ void TablePanel::sync()
         m_options.fillRow(m_table, r);
     static_cast<FittedTable *>(m_table)->fit();
     m_spinner->setVisible(waiting);
-    m_empty->setVisible(rows == 0 && !m_list->isLoading());
-    m_pager->setValues({m_list->page(), m_list->totalPages(), m_list->totalItems(), m_list->pageSize(), m_list->isLoading()});
+    m_empty->setVisible(rows == 0 && !loading);
+    m_pager->setValues(m_source.paging());
 }
 
 } // namespace zembora

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "widgets/unified_table_pagination.h"
+
 class QTableWidget;
 
 namespace zembora {
@@ -13,7 +15,6 @@ namespace zembora {
 class PagedListBase;
 class Spinner;
 class TextLabel;
-class UnifiedTablePagination;
 
 // The wide layout's table over a paged list: a rounded bordered box with the count line and the table
 // (tinted bold headings; at least as wide as the box, scrolling sideways when its columns need more), a
@@ -32,7 +33,21 @@ public:
         QString emptyText;
     };
 
+    // What the panel shows and drives, for a list other than a PagedListBase: its rows, busy flag and
+    // paging, the pager's actions, and the changes to follow (`subscribe` connects the given call to
+    // every change signal of `list`).
+    struct Source {
+        QPointer<QObject> list;
+        std::function<int()> count;
+        std::function<bool()> isLoading;
+        std::function<UnifiedTablePagination::Values()> paging;
+        std::function<void(int)> goToPage;
+        std::function<void(int)> setPageSize; // none: the pager hides its rows-per-page selector
+        std::function<void(QObject *receiver, std::function<void()> onChange)> subscribe;
+    };
+
     TablePanel(PagedListBase *list, Options options, QWidget *parent = nullptr);
+    TablePanel(Source source, Options options, QWidget *parent = nullptr);
 
     QTableWidget *table() const { return m_table; }
     TextLabel *countLine() const { return m_count; }
@@ -49,7 +64,7 @@ protected:
 private:
     void restyle();
 
-    QPointer<PagedListBase> m_list;
+    Source m_source;
     Options m_options;
     TextLabel *m_count = nullptr;
     QTableWidget *m_table = nullptr;

@@ -41,12 +41,6 @@ const QColor kTrendColor = QColor::fromRgba(0xFF2563EB);
 const QString kCollectionsIcon = QStringLiteral("droplet-half");
 constexpr int kChartHeight = 300;
 
-QColor tinted(QColor c, qreal alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
-}
-
 QCoro::Task<> refreshDashboardOf(QPointer<ManagerDashboardController> controller)
 {
     if (!controller)
@@ -55,34 +49,21 @@ QCoro::Task<> refreshDashboardOf(QPointer<ManagerDashboardController> controller
     co_await std::move(refresh);
 }
 
-void clearList(QWidget *list)
-{
-    QLayout *layout = list->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
 } // namespace
 
 const QList<RangeOption> &ManagerDashboardScreen::collectionRangeOptions()
 {
-    return trendRangeOptions();
+    return collectionRangeChoices();
 }
 
 const QList<RangeOption> &ManagerDashboardScreen::financeRangeOptions()
 {
-    static const QList<RangeOption> options{
-        {QStringLiteral("weekly"), QStringLiteral("Last 7 Days")},   {QStringLiteral("this_month"), QStringLiteral("This Month")},
-        {QStringLiteral("last_month"), QStringLiteral("Last Month")}, {QStringLiteral("this_year"), QStringLiteral("This Year")}};
-    return options;
+    return financeRangeChoices();
 }
 
 const QList<RangeOption> &ManagerDashboardScreen::activitiesRangeOptions()
 {
-    return zembora::activitiesRangeOptions();
+    return activitiesRangeChoices();
 }
 
 QString ManagerDashboardScreen::firstName(const std::optional<User> &user)
@@ -160,7 +141,6 @@ void ManagerDashboardScreen::buildPage()
 QWidget *ManagerDashboardScreen::buildHero()
 {
     m_hero = new DashboardHero(
-        {QColor(0x1E, 0x3A, 0x8A), QColor(0x25, 0x63, 0xEB), QColor(0x4F, 0x46, 0xE5)},
         QStringLiteral("Here is your dairy operations summary for today."),
         {{QStringLiteral("statTotalFarmers"), QStringLiteral("Total Farmers"), QStringLiteral("people-fill"), kFarmersAccent,
           QStringLiteral("Active farmers"), {}, {}},
@@ -169,7 +149,8 @@ QWidget *ManagerDashboardScreen::buildHero()
          {QStringLiteral("statDeductions"), QStringLiteral("Deductions"), QStringLiteral("wallet2"), kDeductionsAccent,
           QStringLiteral("This month"), QStringLiteral("KSh "), {}},
          {QStringLiteral("statActiveStaff"), QStringLiteral("Active Staff"), QStringLiteral("person-workspace"), kStaffAccent,
-          QStringLiteral("Currently active"), {}, {}}});
+          QStringLiteral("Currently active"), {}, {}}},
+        {QColor(0x1E, 0x3A, 0x8A), QColor(0x25, 0x63, 0xEB), QColor(0x4F, 0x46, 0xE5)});
     return m_hero;
 }
 
@@ -276,7 +257,7 @@ void ManagerDashboardScreen::arrange(WidthClass widthClass)
     // The panels' shadow room sits inside the margins, so their cards keep the page's outer margin.
     const QMargins room = DashboardPanel::shadowRoom();
     m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
-    m_hero->arrange(widthClass);
+    m_hero->arrange(m_twoColumn, mobile);
 
     // Panels: two rows of five ninths beside four ninths, or one column.
     for (DashboardPanel *panel : m_panelOrder)
@@ -335,10 +316,8 @@ void ManagerDashboardScreen::updatePills()
 void ManagerDashboardScreen::updateFigures()
 {
     const DashboardSummary summary = m_controller->summary().value_or(DashboardSummary());
-    const double figures[] = {double(summary.totalFarmers), summary.totalCollectedMonth, summary.totalDeductionsMonth,
-                              double(summary.totalStaff)};
-    for (int i = 0; i < 4; ++i)
-        m_hero->setFigure(i, qRound64(std::isfinite(figures[i]) ? figures[i] : 0.0));
+    m_hero->setFigures({double(summary.totalFarmers), summary.totalCollectedMonth, summary.totalDeductionsMonth,
+                        double(summary.totalStaff)});
 }
 
 void ManagerDashboardScreen::updateTrend()
@@ -363,7 +342,7 @@ void ManagerDashboardScreen::updateFinance()
 
 void ManagerDashboardScreen::updateTopFarmers()
 {
-    clearList(m_topFarmersList);
+    clearListWidget(m_topFarmersList);
     auto *list = static_cast<QVBoxLayout *>(m_topFarmersList->layout());
     const QList<TopFarmer> farmers = m_controller->topFarmers();
     if (farmers.isEmpty()) {
@@ -390,7 +369,7 @@ void ManagerDashboardScreen::updateTopFarmers()
         h->setContentsMargins(0, 12, 0, 12);
         h->setSpacing(14);
         const QColor accent = i < 3 ? medal[i] : kFarmersAccent;
-        h->addWidget(dashboardRoundBadge(row, 36, tinted(accent, 0.16), {}, accent.darker(i < 3 ? 125 : 110), QString::number(i + 1)),
+        h->addWidget(roundBadge(row, 36, tintedColor(accent, 0.16), {}, accent.darker(i < 3 ? 125 : 110), QString::number(i + 1)),
                      0, Qt::AlignVCenter);
         auto *names = new QVBoxLayout();
         names->setSpacing(2);
@@ -417,25 +396,11 @@ void ManagerDashboardScreen::updateTopFarmers()
 
 void ManagerDashboardScreen::updateActivities()
 {
-    clearList(m_activitiesList);
-    auto *list = static_cast<QVBoxLayout *>(m_activitiesList->layout());
-    const QList<RecentActivity> activities = m_controller->recentActivities();
-    if (activities.isEmpty()) {
-        auto *empty = new DashboardEmptyState(QStringLiteral("clock-history"), QStringLiteral("No recent activities."), 160,
-                                              m_activitiesList);
-        empty->setObjectName(QStringLiteral("recentActivitiesEmpty"));
-        list->addWidget(empty);
-        return;
-    }
-    for (int i = 0; i < activities.size(); ++i) {
-        const RecentActivity &a = activities[i];
-        if (i > 0)
-            list->addWidget(dashboardListSeparator(i));
+    showRecentActivities(m_activitiesList, m_controller->recentActivities(), [](const RecentActivity &a) {
         const bool farmerAdded = a.type == QLatin1String("farmer_added");
-        list->addWidget(dashboardActivityRow(farmerAdded ? QStringLiteral("person-plus-fill") : kCollectionsIcon,
-                                             farmerAdded ? kTrendColor : kCollectionsAccent, a.description, a.timestamp,
-                                             m_activitiesList));
-    }
+        return ActivityLook{farmerAdded ? QStringLiteral("person-plus-fill") : kCollectionsIcon,
+                            farmerAdded ? kTrendColor : kCollectionsAccent};
+    });
 }
 
 } // namespace zembora

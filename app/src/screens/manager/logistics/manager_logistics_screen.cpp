@@ -35,7 +35,7 @@ QString LogisticsTabs::locationOf(int index)
 }
 
 LogisticsTabs::LogisticsTabs(int selectedIndex, QWidget *parent)
-    : SectionTabBar(tabs(), selectedIndex, {60, 10, true, QStringLiteral("logisticsTab")}, parent)
+    : SectionTabBar(tabs(), selectedIndex, {60, 10, true, QStringLiteral("logisticsTab"), QColor(), 8}, parent)
 {
     setObjectName(QStringLiteral("LogisticsTabs"));
 }
@@ -108,19 +108,7 @@ void ManagerLogisticsScreen::showEvent(QShowEvent *event)
 
 void ManagerLogisticsScreen::updateTabs()
 {
-    const bool mobile = Responsive::isMobile(this);
-    if (mobile == (m_tabs != nullptr))
-        return;
-    if (m_tabs) {
-        // A tab's own tap may have started this change.
-        m_tabs->hide();
-        m_tabs->setObjectName(QString());
-        m_tabs->deleteLater();
-        m_tabs = nullptr;
-        return;
-    }
-    m_tabs = new LogisticsTabs(m_index, this);
-    layout()->addWidget(m_tabs);
+    syncSectionTabs(this, m_tabs, [this]() -> QWidget * { return new LogisticsTabs(m_index, this); });
 }
 
 } // namespace zembora

@@ -24,6 +24,7 @@
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/lists/details_card.h"
 #include "widgets/side_drawer.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -46,21 +47,6 @@ TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted
     return label;
 }
 
-QToolButton *iconButton(const QString &icon, const QString &name, const QString &tooltip, bool framed)
-{
-    auto *button = new QToolButton();
-    button->setObjectName(name);
-    button->setToolTip(tooltip);
-    button->setIcon(AppIcon::icon(icon, AppTheme::current().text));
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(40, 40);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(framed ? QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; }")
-                                       .arg(AppTheme::current().divider.name())
-                                 : QStringLiteral("QToolButton { border: none; border-radius: 20px; }"));
-    return button;
-}
-
 // A one-pixel line in the theme's divider colour.
 QFrame *divider()
 {
@@ -69,32 +55,6 @@ QFrame *divider()
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(AppTheme::current().divider.name()));
     return line;
-}
-
-// The frame both cards share: a full-width bordered card with a blue icon and a bold title in its head.
-QVBoxLayout *detailsCard(QWidget *card, const QString &icon, const QString &title, const QString &titleName)
-{
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(12);
-    auto *head = new QHBoxLayout();
-    head->setSpacing(10);
-    head->addWidget(new IconView(icon, 22, kBlue));
-    TextLabel *heading = text(title, 18, QFont::Bold);
-    heading->setObjectName(titleName);
-    head->addWidget(heading, 1);
-    column->addLayout(head);
-    column->addWidget(divider());
-    return column;
-}
-
-SurfaceCard *cardFrame(const QString &name)
-{
-    auto *card = new SurfaceCard();
-    card->setObjectName(name);
-    card->setRadius(12);
-    card->setBorderRole([](const AppTheme &t) { return t.divider; });
-    return card;
 }
 
 } // namespace
@@ -111,13 +71,13 @@ ManagerRiderDetailsScreen::ManagerRiderDetailsScreen(QString idText, QWidget *pa
     m_appBar->setObjectName(QStringLiteral("detailsAppBar"));
     auto *bar = new QHBoxLayout(m_appBar);
     bar->setContentsMargins(8, 8, 12, 8);
-    QToolButton *back = iconButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
+    QToolButton *back = detailsBarButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
     connect(back, &QToolButton::clicked, this, [] { Router::instance().push(kRidersLocation); });
     bar->addWidget(back);
     m_title = text(QStringLiteral("Rider Details"), 20, QFont::DemiBold);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
     bar->addWidget(m_title, 1);
-    QToolButton *more = iconButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
+    QToolButton *more = detailsBarButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
                                    QStringLiteral("More Actions"), true);
     connect(more, &QToolButton::clicked, this, [this] { openActions(); });
     bar->addWidget(more);
@@ -263,9 +223,9 @@ QWidget *ManagerRiderDetailsScreen::buildDetails(const QJsonObject &details)
     auto *column = new QVBoxLayout(page);
     column->setSpacing(24);
 
-    SurfaceCard *basic = cardFrame(QStringLiteral("basicInfoCard"));
-    QVBoxLayout *basicColumn = detailsCard(basic, QStringLiteral("person-lines-fill"), QStringLiteral("Basic Information"),
-                                           QStringLiteral("basicInfoTitle"));
+    QVBoxLayout *basicColumn = nullptr;
+    SurfaceCard *basic = detailsCard(QStringLiteral("basicInfoCard"), QStringLiteral("person-lines-fill"),
+                                     QStringLiteral("Basic Information"), QStringLiteral("basicInfoTitle"), true, &basicColumn);
     const struct {
         const char *label;
         const char *key;
@@ -293,11 +253,11 @@ QWidget *ManagerRiderDetailsScreen::buildDetails(const QJsonObject &details)
     // A list, or nothing (absent, null or of another type, counted as empty).
     const QJsonValue routesValue = details.value(QLatin1String("assigned_routes"));
     const QJsonArray routes = routesValue.isArray() ? routesValue.toArray() : QJsonArray();
-    SurfaceCard *routesCard = cardFrame(QStringLiteral("routesCard"));
-    QVBoxLayout *routesColumn =
-        detailsCard(routesCard, QStringLiteral("signpost-2"),
+    QVBoxLayout *routesColumn = nullptr;
+    SurfaceCard *routesCard =
+        detailsCard(QStringLiteral("routesCard"), QStringLiteral("signpost-2"),
                     QStringLiteral("Assigned Routes (") + QString::number(routes.size()) + QStringLiteral(")"),
-                    QStringLiteral("routesTitle"));
+                    QStringLiteral("routesTitle"), true, &routesColumn);
     if (routes.isEmpty()) {
         TextLabel *none = text(QStringLiteral("No routes assigned"), 14, QFont::Normal, true);
         none->setObjectName(QStringLiteral("noRoutes"));
@@ -349,50 +309,18 @@ QWidget *ManagerRiderDetailsScreen::buildActions()
     TextLabel *title = text(QStringLiteral("Rider Actions"), 18, QFont::Bold);
     title->setObjectName(QStringLiteral("actionsTitle"));
     head->addWidget(title, 1);
-    QToolButton *close = iconButton(QStringLiteral("x-lg"), QStringLiteral("closeActionsButton"), QString(), false);
+    QToolButton *close = detailsBarButton(QStringLiteral("x-lg"), QStringLiteral("closeActionsButton"), QString(), false);
     connect(close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
     head->addWidget(close);
     column->addLayout(head);
     column->addWidget(divider());
 
-    const auto entry = [this, column](const QString &name, const QString &icon, const QColor &color, const QString &title,
-                                      const QString &subtitle, bool redTitle) {
-        auto *button = new QPushButton();
-        button->setObjectName(name);
-        button->setCursor(Qt::PointingHandCursor);
-        QColor hover = color;
-        hover.setAlpha(20);
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent;"
-                                             " min-height: 64px; padding: 0; }"
-                                             "QPushButton:hover { background: rgba(%1, %2, %3, %4); }")
-                                  .arg(hover.red())
-                                  .arg(hover.green())
-                                  .arg(hover.blue())
-                                  .arg(hover.alpha()));
-        auto *h = new QHBoxLayout(button);
-        h->setContentsMargins(16, 8, 16, 8);
-        h->setSpacing(14);
-        auto *iconView = new IconView(icon, 22, color);
-        iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
-        h->addWidget(iconView);
-        auto *texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        TextLabel *t = text(title, 15, QFont::DemiBold);
-        if (redTitle)
-            t->setColorRole([](const AppTheme &) { return kRed; });
-        TextLabel *s = text(subtitle, 12, QFont::Normal, true);
-        for (QWidget *w : {static_cast<QWidget *>(t), static_cast<QWidget *>(s)})
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
-        texts->addWidget(t);
-        texts->addWidget(s);
-        h->addLayout(texts, 1);
-        column->addWidget(button);
-        return button;
-    };
-    QPushButton *edit = entry(QStringLiteral("editRiderAction"), QStringLiteral("pencil-square"), kBlue,
-                              QStringLiteral("Edit Rider"), QStringLiteral("Update rider information"), false);
-    QPushButton *remove = entry(QStringLiteral("deleteRiderAction"), QStringLiteral("trash3"), kRed,
-                                QStringLiteral("Delete Rider"), QStringLiteral("Remove this rider permanently"), true);
+    QPushButton *edit = drawerAction(QStringLiteral("editRiderAction"), QStringLiteral("pencil-square"), kBlue,
+                                     QStringLiteral("Edit Rider"), QStringLiteral("Update rider information"), false);
+    QPushButton *remove = drawerAction(QStringLiteral("deleteRiderAction"), QStringLiteral("trash3"), kRed,
+                                       QStringLiteral("Delete Rider"), QStringLiteral("Remove this rider permanently"), true);
+    column->addWidget(edit);
+    column->addWidget(remove);
     connect(edit, &QPushButton::clicked, this, [this] { editRider(); });
     connect(remove, &QPushButton::clicked, this, [this] { deleteRider(); });
     column->addStretch(1);

@@ -10,6 +10,7 @@
 #include <QtDebug>
 
 #include "controllers/manager/manager_operations_controller.h"
+#include "controllers/rider/rider_collections_controller.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "platform/spinner.h"
@@ -61,13 +62,26 @@ std::optional<QJsonObject> findById(const QJsonArray &items, const std::optional
     return std::nullopt;
 }
 
-// Reads an optional number field: null when empty (or, never after validation, not a number).
+// Reads an optional number field: null when empty (never, after validation, a text that is not a number).
 QJsonValue optionalNumber(const QString &text)
 {
     if (text.isEmpty())
         return QJsonValue(QJsonValue::Null);
     const std::optional<double> value = readDecimal(text);
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+// The page's collection controller of a flavour, looked up in the registry; null when none.
+CollectionFormData *formData(AddCollectionDialog::Flavour flavour)
+{
+    try {
+        if (flavour == AddCollectionDialog::Flavour::Rider)
+            return Registry::instance().find<RiderCollectionsController>();
+        return Registry::instance().find<ManagerOperationsController>();
+    } catch (const RegistryError &e) {
+        qWarning().noquote() << "❌ The record-collection form has no collections data:" << e.what();
+    }
+    return nullptr;
 }
 
 // Removes a layout and its nested layouts, keeping the widgets.
@@ -95,15 +109,22 @@ const QList<std::pair<QString, QString>> &AddCollectionDialog::sessions()
     return list;
 }
 
-AddCollectionDialog::AddCollectionDialog(QWidget *parent)
-    : QWidget(parent), m_date(QDateTime::currentDateTime())
+const QStringList &AddCollectionDialog::riderSessions()
 {
-    setObjectName(QStringLiteral("addCollectionDialog"));
-    try {
-        m_controller = Registry::instance().find<ManagerOperationsController>();
-    } catch (const RegistryError &e) {
-        qWarning().noquote() << "❌ The record-collection form has no operations data:" << e.what();
-    }
+    static const QStringList list{QStringLiteral("Morning"), QStringLiteral("Afternoon"), QStringLiteral("Evening"),
+                                  QStringLiteral("Night")};
+    return list;
+}
+
+AddCollectionDialog::AddCollectionDialog(QWidget *parent) : AddCollectionDialog(Flavour::Manager, parent) {}
+
+AddCollectionDialog::AddCollectionDialog(Flavour flavour, QWidget *parent)
+    : QWidget(parent), m_flavour(flavour), m_date(QDateTime::currentDateTime())
+{
+    setObjectName(flavour == Flavour::Rider ? QStringLiteral("riderAddCollectionDialog") : QStringLiteral("addCollectionDialog"));
+    m_controller = formData(flavour);
+    if (flavour == Flavour::Manager)
+        m_manager = qobject_cast<ManagerOperationsController *>(m_controller.data());
 
     m_locationCard = new FormSectionCard(QStringLiteral("Location & Personnel"), QStringLiteral("pin-map"), this);
     m_locationCard->setObjectName(QStringLiteral("locationCard"));
@@ -119,8 +140,10 @@ AddCollectionDialog::AddCollectionDialog(QWidget *parent)
     m_farmer = new FormDropdown(QStringLiteral("Farmer"), QStringLiteral("person"), location);
     m_farmer->setObjectName(QStringLiteral("farmerDropdown"));
     m_farmer->setOnDisabledTap(selectCentreFirstNotice);
-    m_rider = new FormDropdown(QStringLiteral("Rider"), QStringLiteral("truck"), location);
-    m_rider->setObjectName(QStringLiteral("riderDropdown"));
+    if (flavour == Flavour::Manager) {
+        m_rider = new FormDropdown(QStringLiteral("Rider"), QStringLiteral("truck"), location);
+        m_rider->setObjectName(QStringLiteral("riderDropdown"));
+    }
 
     QWidget *details = m_detailsCard->body();
     m_dateTile = new DateFieldTile(QStringLiteral("Date"), details);
@@ -129,8 +152,13 @@ AddCollectionDialog::AddCollectionDialog(QWidget *parent)
     m_sessionBox = new FormDropdown(QStringLiteral("Session"), QStringLiteral("clock"), details);
     m_sessionBox->setObjectName(QStringLiteral("sessionDropdown"));
     QList<FormDropdown::Item> sessionItems;
-    for (const auto &[id, text] : sessions())
-        sessionItems.append({text, id});
+    if (flavour == Flavour::Rider) {
+        for (const QString &session : riderSessions())
+            sessionItems.append({session, session});
+    } else {
+        for (const auto &[id, text] : sessions())
+            sessionItems.append({text, id});
+    }
     m_sessionBox->setItems(sessionItems);
     m_litres = new CustomTextField(QStringLiteral("Litres *"), CustomTextField::KeyboardType::Decimal,
                                    [](const QString &text) { return numberFieldValidator(text); }, QStringLiteral("droplet"),
@@ -145,7 +173,7 @@ AddCollectionDialog::AddCollectionDialog(QWidget *parent)
                                     QStringLiteral("moisture"), 1, details);
     m_density->setObjectName(QStringLiteral("densityField"));
 
-    for (FormDropdown *d : {m_route, m_center, m_farmer, m_rider, m_sessionBox})
+    for (FormDropdown *d : choices())
         d->setValidator(requiredChoiceValidator);
 
     m_save = new AppButton(QStringLiteral("Save Collection"), AppButton::Variant::Filled);
@@ -172,13 +200,14 @@ AddCollectionDialog::AddCollectionDialog(QWidget *parent)
         m_farmer->setValue(v);
         m_farmer->clearError();
     });
-    connect(m_rider, &FormDropdown::chosen, this, [this](const std::optional<QString> &v) {
-        if (!v || (m_controller && m_controller->isLoadingRiders()))
-            return;
-        m_riderId = v;
-        m_rider->setValue(v);
-        m_rider->clearError();
-    });
+    if (m_rider)
+        connect(m_rider, &FormDropdown::chosen, this, [this](const std::optional<QString> &v) {
+            if (!v || (m_manager && m_manager->isLoadingRiders()))
+                return;
+            m_riderId = v;
+            m_rider->setValue(v);
+            m_rider->clearError();
+        });
     connect(m_sessionBox, &FormDropdown::chosen, this, [this](const std::optional<QString> &v) {
         if (!v)
             return;
@@ -188,13 +217,18 @@ AddCollectionDialog::AddCollectionDialog(QWidget *parent)
     });
     connect(m_dateTile, &DateFieldTile::clicked, this, [this] { selectDate(); });
 
-    if (ManagerOperationsController *c = m_controller) {
-        connect(c, &ManagerOperationsController::routesChanged, this, &AddCollectionDialog::refreshRoutes);
-        connect(c, &ManagerOperationsController::isLoadingRoutesChanged, this, &AddCollectionDialog::refreshRoutes);
-        connect(c, &ManagerOperationsController::collectionCentersChanged, this, &AddCollectionDialog::refreshCenters);
-        connect(c, &ManagerOperationsController::isLoadingCentersChanged, this, &AddCollectionDialog::refreshCenters);
-        connect(c, &ManagerOperationsController::farmersChanged, this, &AddCollectionDialog::refreshFarmers);
-        connect(c, &ManagerOperationsController::isLoadingFarmersChanged, this, &AddCollectionDialog::refreshFarmers);
+    if (CollectionFormData *c = m_controller) {
+        connect(c, &CollectionFormData::routesChanged, this, &AddCollectionDialog::refreshRoutes);
+        connect(c, &CollectionFormData::isLoadingRoutesChanged, this, &AddCollectionDialog::refreshRoutes);
+        connect(c, &CollectionFormData::collectionCentersChanged, this, &AddCollectionDialog::refreshCenters);
+        connect(c, &CollectionFormData::isLoadingCentersChanged, this, &AddCollectionDialog::refreshCenters);
+        connect(c, &CollectionFormData::farmersChanged, this, &AddCollectionDialog::refreshFarmers);
+        connect(c, &CollectionFormData::isLoadingFarmersChanged, this, &AddCollectionDialog::refreshFarmers);
+        // The page may have loaded its routes before the first connectivity report: ask once more.
+        if (c->routes().isEmpty() && !c->isLoadingRoutes())
+            c->reloadRoutes();
+    }
+    if (ManagerOperationsController *c = m_manager) {
         connect(c, &ManagerOperationsController::ridersChanged, this, &AddCollectionDialog::refreshRiders);
         connect(c, &ManagerOperationsController::isLoadingRidersChanged, this, &AddCollectionDialog::refreshRiders);
     }
@@ -213,15 +247,37 @@ AddCollectionDialog::AddCollectionDialog(QWidget *parent)
 
 AddCollectionDialog::~AddCollectionDialog() = default;
 
+QList<FormDropdown *> AddCollectionDialog::choices() const
+{
+    QList<FormDropdown *> out{m_route, m_center, m_farmer};
+    if (m_rider)
+        out.append(m_rider);
+    out.append(m_sessionBox);
+    return out;
+}
+
 DialogRoute *AddCollectionDialog::open()
+{
+    return openForm(Flavour::Manager);
+}
+
+RiderAddCollectionDialog::RiderAddCollectionDialog(QWidget *parent) : AddCollectionDialog(Flavour::Rider, parent) {}
+
+DialogRoute *RiderAddCollectionDialog::open()
+{
+    return openForm(Flavour::Rider);
+}
+
+DialogRoute *AddCollectionDialog::openForm(Flavour flavour)
 {
     DialogHost *host = DialogHost::current();
     if (!host || !host->window())
         return nullptr;
     QPointer<QWidget> window = host->window();
     const bool mobile = Responsive::isMobile(window);
-    DialogHost::Builder build = [window]() -> QWidget * {
-        auto *form = new AddCollectionDialog(window);
+    DialogHost::Builder build = [window, flavour]() -> QWidget * {
+        AddCollectionDialog *form = flavour == Flavour::Rider ? new RiderAddCollectionDialog(window)
+                                                              : new AddCollectionDialog(window);
         QPointer<AddCollectionDialog> guard(form);
         auto cancel = [guard] {
             if (!guard)
@@ -248,9 +304,9 @@ void AddCollectionDialog::arrange(bool narrow)
         auto *column = new QVBoxLayout(location);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(gap);
-        for (QWidget *w : {static_cast<QWidget *>(m_route), static_cast<QWidget *>(m_center),
-                           static_cast<QWidget *>(m_farmer), static_cast<QWidget *>(m_rider)})
-            column->addWidget(w);
+        for (FormDropdown *w : {m_route, m_center, m_farmer, m_rider})
+            if (w)
+                column->addWidget(w);
     } else {
         auto *grid = new QGridLayout(location);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -259,7 +315,8 @@ void AddCollectionDialog::arrange(bool narrow)
         grid->addWidget(m_route, 0, 0, Qt::AlignTop);
         grid->addWidget(m_center, 0, 1, Qt::AlignTop);
         grid->addWidget(m_farmer, 1, 0, Qt::AlignTop);
-        grid->addWidget(m_rider, 1, 1, Qt::AlignTop);
+        if (m_rider)
+            grid->addWidget(m_rider, 1, 1, Qt::AlignTop);
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
     }
@@ -310,7 +367,7 @@ void AddCollectionDialog::arrange(bool narrow)
 void AddCollectionDialog::refreshRoutes()
 {
     QList<FormDropdown::Item> items;
-    if (ManagerOperationsController *c = m_controller) {
+    if (CollectionFormData *c = m_controller) {
         if (c->isLoadingRoutes()) {
             items.append({QStringLiteral("Loading routes..."), std::nullopt});
         } else if (!c->routes().isEmpty()) {
@@ -327,7 +384,7 @@ void AddCollectionDialog::refreshRoutes()
 void AddCollectionDialog::refreshCenters()
 {
     QList<FormDropdown::Item> items;
-    ManagerOperationsController *c = m_controller;
+    CollectionFormData *c = m_controller;
     if (c && m_routeId) {
         if (c->isLoadingCenters()) {
             items.append({QStringLiteral("Loading centers..."), std::nullopt});
@@ -346,7 +403,7 @@ void AddCollectionDialog::refreshCenters()
 void AddCollectionDialog::refreshFarmers()
 {
     QList<FormDropdown::Item> items;
-    ManagerOperationsController *c = m_controller;
+    CollectionFormData *c = m_controller;
     if (c && m_centerId) {
         if (c->isLoadingFarmers()) {
             items.append({QStringLiteral("Loading farmers..."), std::nullopt});
@@ -370,8 +427,10 @@ void AddCollectionDialog::refreshFarmers()
 
 void AddCollectionDialog::refreshRiders()
 {
+    if (!m_rider)
+        return;
     QList<FormDropdown::Item> items;
-    if (ManagerOperationsController *c = m_controller) {
+    if (ManagerOperationsController *c = m_manager) {
         if (c->isLoadingRiders()) {
             items.append({QStringLiteral("Loading riders..."), std::nullopt});
         } else if (!c->riders().isEmpty()) {
@@ -447,14 +506,16 @@ void AddCollectionDialog::setSubmitting(bool on)
 
 std::optional<OrderedJsonObject> AddCollectionDialog::buildCollection(double litres, QString *problem) const
 {
+    const bool rider = m_flavour == Flavour::Rider;
     bool farmerOk = false;
     bool routeOk = false;
-    bool riderOk = false;
+    bool otherOk = false; // the rider (manager's form) or the centre (rider's form)
     const qint64 farmerId = m_farmerId->toLongLong(&farmerOk);
     const qint64 routeId = m_routeId->toLongLong(&routeOk);
-    const qint64 riderId = m_riderId->toLongLong(&riderOk);
-    if (!farmerOk || !routeOk || !riderOk) {
-        *problem = QStringLiteral("The chosen route, farmer or rider has an id that is not a number.");
+    const qint64 otherId = rider ? m_centerId->toLongLong(&otherOk) : m_riderId->toLongLong(&otherOk);
+    if (!farmerOk || !routeOk || !otherOk) {
+        *problem = rider ? QStringLiteral("The chosen route, centre or farmer has an id that is not a number.")
+                         : QStringLiteral("The chosen route, farmer or rider has an id that is not a number.");
         return std::nullopt;
     }
     const QJsonArray routes = m_controller ? m_controller->routes() : QJsonArray();
@@ -463,19 +524,41 @@ std::optional<OrderedJsonObject> AddCollectionDialog::buildCollection(double lit
     const std::optional<QJsonObject> route = findById(routes, m_routeId);
     const std::optional<QJsonObject> center = findById(centers, m_centerId);
     const std::optional<QJsonObject> farmer = findById(farmers, m_farmerId);
+    const QString farmerName = farmer ? personName(*farmer) : QStringLiteral("Unknown Farmer");
+    const QString routeName = route ? route->value(QLatin1String("name")).toString() : QStringLiteral("Unknown Route");
+    const QString centerName = center ? center->value(QLatin1String("name")).toString() : QStringLiteral("Unknown Center");
+    if (rider) {
+        OrderedJsonObject map{
+            {QStringLiteral("route_id"), routeId},
+            {QStringLiteral("collection_center_id"), otherId},
+            {QStringLiteral("farmer_id"), farmerId},
+            {QStringLiteral("collection_date"), m_date.date().toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("session"), *m_session},
+            {QStringLiteral("litres"), litres},
+        };
+        // Only when filled; validation has made sure they are numbers.
+        if (!m_temperature->text().isEmpty())
+            map.insert(QStringLiteral("temperature"), optionalNumber(m_temperature->text()));
+        if (!m_density->text().isEmpty())
+            map.insert(QStringLiteral("density"), optionalNumber(m_density->text()));
+        map.insert(QStringLiteral("farmer_name"), farmerName);
+        map.insert(QStringLiteral("route_name"), routeName);
+        map.insert(QStringLiteral("collection_center_name"), centerName);
+        map.insert(QStringLiteral("status"), QStringLiteral("pending"));
+        return map;
+    }
     OrderedJsonObject map{
         {QStringLiteral("farmer_id"), farmerId},
         {QStringLiteral("route_id"), routeId},
-        {QStringLiteral("rider_id"), riderId},
+        {QStringLiteral("rider_id"), otherId},
         {QStringLiteral("collection_date"), m_date.date().toString(QStringLiteral("yyyy-MM-dd"))},
         {QStringLiteral("session"), m_session->toLower()},
         {QStringLiteral("litres"), litres},
         {QStringLiteral("temperature"), optionalNumber(m_temperature->text())},
         {QStringLiteral("density"), optionalNumber(m_density->text())},
-        {QStringLiteral("farmer_name"), farmer ? personName(*farmer) : QStringLiteral("Unknown Farmer")},
-        {QStringLiteral("route_name"), route ? route->value(QLatin1String("name")).toString() : QStringLiteral("Unknown Route")},
-        {QStringLiteral("collection_center_name"),
-         center ? center->value(QLatin1String("name")).toString() : QStringLiteral("Unknown Center")},
+        {QStringLiteral("farmer_name"), farmerName},
+        {QStringLiteral("route_name"), routeName},
+        {QStringLiteral("collection_center_name"), centerName},
         {QStringLiteral("status"), QStringLiteral("pending")},
     };
     return map;
@@ -488,14 +571,16 @@ QCoro::Task<void> AddCollectionDialog::submitCollection()
     QPointer<AddCollectionDialog> self(this);
     try {
         bool valid = true;
-        for (FormDropdown *d : {m_route, m_center, m_farmer, m_rider, m_sessionBox})
+        for (FormDropdown *d : choices())
             valid = d->validate() && valid;
         for (CustomTextField *f : {m_litres, m_temperature, m_density})
             valid = f->validate() && valid;
         if (!valid)
             co_return;
-        if (!m_routeId || !m_centerId || !m_farmerId || !m_riderId) {
-            DialogUtils::showErrorSnackBar(MessageText(QStringLiteral("Please select a Route, Collection Center, Farmer, and Rider.")));
+        const bool rider = m_flavour == Flavour::Rider;
+        if (!m_routeId || !m_centerId || !m_farmerId || (!rider && !m_riderId)) {
+            DialogUtils::showErrorSnackBar(MessageText(rider ? QStringLiteral("Please select a Route, Collection Center, and Farmer.")
+                                                             : QStringLiteral("Please select a Route, Collection Center, Farmer, and Rider.")));
             co_return;
         }
         if (!m_session) {
@@ -510,7 +595,8 @@ QCoro::Task<void> AddCollectionDialog::submitCollection()
         const std::optional<QJsonObject> farmer = findById(m_controller ? m_controller->farmers() : QJsonArray(), m_farmerId);
         const QString farmerName = farmer ? personName(*farmer) : QStringLiteral("Unknown Farmer");
 
-        QCoro::Task<bool> asking = CollectionConfirmDialog::ask(*litres, farmerName);
+        QCoro::Task<bool> asking = rider ? CollectionConfirmDialog::askSubmit(*litres)
+                                         : CollectionConfirmDialog::ask(*litres, farmerName);
         const bool confirmed = co_await std::move(asking);
         if (!self || !confirmed)
             co_return;
@@ -518,7 +604,7 @@ QCoro::Task<void> AddCollectionDialog::submitCollection()
         setSubmitting(true);
         QString problem;
         std::optional<OrderedJsonObject> map = buildCollection(*litres, &problem);
-        QPointer<ManagerOperationsController> controller = m_controller;
+        QPointer<CollectionFormData> controller = m_controller;
         if (!map || !controller) {
             setSubmitting(false);
             DialogUtils::showErrorSnackBar(MessageText(
@@ -550,7 +636,7 @@ QCoro::Task<void> AddCollectionDialog::submitCollection()
 
 // --- Confirmation ---
 
-CollectionConfirmDialog::CollectionConfirmDialog(double litres, const QString &farmerName, QWidget *parent) : QWidget(parent)
+QVBoxLayout *CollectionConfirmDialog::addHeader()
 {
     setObjectName(QStringLiteral("confirmCollectionDialog"));
     const AppTheme &t = theme();
@@ -576,7 +662,41 @@ CollectionConfirmDialog::CollectionConfirmDialog(double litres, const QString &f
     title->setTextStyle(20, QFont::Bold)->setCentered(true);
     column->addWidget(title);
     column->addSpacing(14);
+    return column;
+}
 
+void CollectionConfirmDialog::addButtons(QVBoxLayout *column, const QString &acceptText)
+{
+    column->addSpacing(26);
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(12);
+    auto *cancel = new AppButton(QStringLiteral("Cancel"), AppButton::Variant::Outlined, this);
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
+    cancel->setPadding({16, 12, 16, 12});
+    auto *accept = new AppButton(acceptText, AppButton::Variant::Filled, this);
+    accept->setObjectName(QStringLiteral("confirmAccept"));
+    accept->setColors(kBlue, Qt::white);
+    accept->setPadding({16, 12, 16, 12});
+    cancel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    accept->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(accept, 1);
+    column->addLayout(buttons);
+
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (DialogRoute *route = DialogRoute::of(this))
+            route->close(false);
+    });
+    connect(accept, &QPushButton::clicked, this, [this] {
+        if (DialogRoute *route = DialogRoute::of(this))
+            route->close(true);
+    });
+}
+
+CollectionConfirmDialog::CollectionConfirmDialog(double litres, const QString &farmerName, QWidget *parent) : QWidget(parent)
+{
+    const AppTheme &t = theme();
+    QVBoxLayout *column = addHeader();
     auto *question = new TextLabel(QStringLiteral("Are you sure you want to record"), this);
     question->setTextStyle(15)->setColorRole([](const AppTheme &th) { return th.secondaryText; })->setCentered(true);
     question->setWordWrap(true);
@@ -597,31 +717,20 @@ CollectionConfirmDialog::CollectionConfirmDialog(double litres, const QString &f
                      .arg(t.secondaryText.name(), kBlue.name(), farmerName.toHtmlEscaped()));
     who->setAccessibleName(QStringLiteral("for ") + farmerName + QLatin1Char('?'));
     column->addWidget(who);
-    column->addSpacing(26);
+    addButtons(column, QStringLiteral("Confirm"));
+}
 
-    auto *buttons = new QHBoxLayout();
-    buttons->setSpacing(12);
-    auto *cancel = new AppButton(QStringLiteral("Cancel"), AppButton::Variant::Outlined, this);
-    cancel->setObjectName(QStringLiteral("confirmCancel"));
-    cancel->setPadding({16, 12, 16, 12});
-    auto *accept = new AppButton(QStringLiteral("Confirm"), AppButton::Variant::Filled, this);
-    accept->setObjectName(QStringLiteral("confirmAccept"));
-    accept->setColors(kBlue, Qt::white);
-    accept->setPadding({16, 12, 16, 12});
-    cancel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    accept->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(accept, 1);
-    column->addLayout(buttons);
-
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (DialogRoute *route = DialogRoute::of(this))
-            route->close(false);
-    });
-    connect(accept, &QPushButton::clicked, this, [this] {
-        if (DialogRoute *route = DialogRoute::of(this))
-            route->close(true);
-    });
+CollectionConfirmDialog::CollectionConfirmDialog(double litres, QWidget *parent) : QWidget(parent)
+{
+    QVBoxLayout *column = addHeader();
+    auto *question = new TextLabel(QStringLiteral("Submit ") + shortestDecimalText(litres) +
+                                       QStringLiteral(" litres for this farmer?"),
+                                   this);
+    question->setObjectName(QStringLiteral("confirmQuestion"));
+    question->setTextStyle(15)->setColorRole([](const AppTheme &th) { return th.secondaryText; })->setCentered(true);
+    question->setWordWrap(true);
+    column->addWidget(question);
+    addButtons(column, QStringLiteral("Confirm Submit"));
 }
 
 QSize CollectionConfirmDialog::sizeHint() const
@@ -643,17 +752,26 @@ void CollectionConfirmDialog::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()), 20, 20);
 }
 
-QCoro::Task<bool> CollectionConfirmDialog::ask(double litres, QString farmerName)
+QCoro::Task<bool> CollectionConfirmDialog::showQuestion(std::function<QWidget *()> build)
 {
     DialogOptions options;
     options.barrierDismissible = true; // a tap beside it is no answer
     options.cornerRadius = 20;
     options.shadow = SoftShadow{QColor(0, 0, 0, 60), QPointF(0, 8), 28, 0};
     options.name = QStringLiteral("confirmCollectionLayer");
-    DialogHost::Builder build = [litres, farmerName] { return new CollectionConfirmDialog(litres, farmerName); };
     QCoro::Task<QVariant> shown = DialogHost::show(std::move(build), options);
     const QVariant answer = co_await std::move(shown);
     co_return answer.metaType() == QMetaType::fromType<bool>() && answer.toBool();
+}
+
+QCoro::Task<bool> CollectionConfirmDialog::ask(double litres, QString farmerName)
+{
+    return showQuestion([litres, farmerName] { return new CollectionConfirmDialog(litres, farmerName); });
+}
+
+QCoro::Task<bool> CollectionConfirmDialog::askSubmit(double litres)
+{
+    return showQuestion([litres] { return new CollectionConfirmDialog(litres); });
 }
 
 } // namespace zembora

@@ -6,14 +6,18 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "utils/ordered_json.h"
+
+class QVBoxLayout;
 
 namespace zembora {
 
@@ -24,25 +28,33 @@ class DateFieldTile;
 class DialogRoute;
 class FormDropdown;
 class FormSectionCard;
+class CollectionFormData;
 class ManagerOperationsController;
 class Spinner;
 
-// The manager's form for recording one milk collection: route, collection centre, farmer and rider (each
-// choice narrowing the next), the date and the session of the day, the litres and optionally the
-// temperature and the density. After a confirmation it hands the collection to
-// ManagerOperationsController::recordCollection, which sends it or queues it offline. One "uuid" and one
-// "recorded_at" per opening: a resubmission after a shown error sends the same ones.
+// The form for recording one milk collection: route, collection centre and farmer (each choice narrowing
+// the next; the manager also chooses the rider), the date and the session of the day, the litres and
+// optionally the temperature and the density. After a confirmation it hands the collection to the page's
+// controller (CollectionFormData::recordCollection), which sends it or queues it offline. One "uuid" and
+// one "recorded_at" per opening: a resubmission after a shown error sends the same ones. The form closes
+// through its own dialog route.
 class AddCollectionDialog : public QWidget {
     Q_OBJECT
 public:
-    // The sessions of the day: id, then the text shown.
+    // The manager's form, or the rider's (no rider choice, four sessions sent as shown, the record in the
+    // rider's layout with temperature and density only when filled).
+    enum class Flavour { Manager, Rider };
+
+    // The manager's sessions of the day: id, then the text shown.
     static const QList<std::pair<QString, QString>> &sessions();
+    // The rider's sessions: "Morning", "Afternoon", "Evening", "Night".
+    static const QStringList &riderSessions();
 
     explicit AddCollectionDialog(QWidget *parent = nullptr);
     ~AddCollectionDialog() override;
 
-    // Opens the form in its frame ("Record Milk Collection", 800 wide, full screen below 600) as the
-    // topmost dialog; the page's controller is looked up inside the dialog's scope. Null without a window.
+    // Opens the manager's form in its frame ("Record Milk Collection", 800 wide, full screen below 600) as
+    // the topmost dialog; the page's controller is looked up inside the dialog's scope. Null without a window.
     static DialogRoute *open();
 
     // The save action (the frame places it).
@@ -64,6 +76,10 @@ public:
 signals:
     void submittingChanged(bool submitting);
 
+protected:
+    AddCollectionDialog(Flavour flavour, QWidget *parent);
+    static DialogRoute *openForm(Flavour flavour);
+
 private:
     void arrange(bool narrow);
     void refreshRoutes();
@@ -74,8 +90,11 @@ private:
     void chooseCenter(const std::optional<QString> &value);
     void setSubmitting(bool on);
     std::optional<OrderedJsonObject> buildCollection(double litres, QString *problem) const;
+    QList<FormDropdown *> choices() const;
 
-    QPointer<ManagerOperationsController> m_controller;
+    Flavour m_flavour;
+    QPointer<CollectionFormData> m_controller;
+    QPointer<ManagerOperationsController> m_manager; // the manager's form: the riders
     std::optional<QString> m_routeId;
     std::optional<QString> m_centerId;
     std::optional<QString> m_farmerId;
@@ -93,7 +112,7 @@ private:
     FormDropdown *m_route;
     FormDropdown *m_center;
     FormDropdown *m_farmer;
-    FormDropdown *m_rider;
+    FormDropdown *m_rider = nullptr;
     FormDropdown *m_sessionBox;
     DateFieldTile *m_dateTile;
     CustomTextField *m_litres;
@@ -104,14 +123,27 @@ private:
     BreakpointWatcher *m_watcher;
 };
 
-// The question before a collection is recorded: "Are you sure you want to record", the litres ("12.0
-// Litres") and "for <farmer>?", with "Cancel" (false) and "Confirm" (true).
+// The rider's form: AddCollectionDialog in its rider flavour over RiderCollectionsController.
+class RiderAddCollectionDialog : public AddCollectionDialog {
+    Q_OBJECT
+public:
+    explicit RiderAddCollectionDialog(QWidget *parent = nullptr);
+    // Opens the form in its frame, as AddCollectionDialog::open does.
+    static DialogRoute *open();
+};
+
+// The question before a collection is recorded, titled "Confirm Collection". The manager's: "Are you sure
+// you want to record", the litres ("12.0 Litres") and "for <farmer>?", with "Cancel" (false) and "Confirm"
+// (true). The rider's: "Submit 12.0 litres for this farmer?" with "Cancel" and "Confirm Submit".
 class CollectionConfirmDialog : public QWidget {
     Q_OBJECT
 public:
     CollectionConfirmDialog(double litres, const QString &farmerName, QWidget *parent = nullptr);
+    explicit CollectionConfirmDialog(double litres, QWidget *parent = nullptr);
     // Completes with true only when "Confirm" was pressed.
     static QCoro::Task<bool> ask(double litres, QString farmerName);
+    // The rider's question; true only for "Confirm Submit".
+    static QCoro::Task<bool> askSubmit(double litres);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -119,6 +151,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+
+private:
+    QVBoxLayout *addHeader();
+    void addButtons(QVBoxLayout *column, const QString &acceptText);
+    static QCoro::Task<bool> showQuestion(std::function<QWidget *()> build);
 };
 
 } // namespace zembora

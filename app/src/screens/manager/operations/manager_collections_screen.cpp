@@ -33,6 +33,7 @@
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/lists/collection_rows.h"
 #include "widgets/lists/info_row.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/refresh_scroll_area.h"
@@ -45,9 +46,9 @@ namespace zembora {
 namespace {
 
 constexpr int kPageSize = 5;
-const QColor kOrange(0xF5, 0x9E, 0x0B);
-const QColor kIndigo(0x63, 0x66, 0xF1);
-const QColor kBlue(0x25, 0x63, 0xEB);
+using collectionrows::kBlue;
+using collectionrows::kIndigo;
+using collectionrows::kOrange;
 
 ManagerOperationsController *controllerOf()
 {
@@ -64,203 +65,11 @@ void connectRefresh(ManagerOperationsController *c, View *view, void (View::*ref
         QObject::connect(c, signal, view, refresh);
 }
 
-// A collection card: a rounded surface with a full-height stripe at its left edge, orange for a record
-// waiting to be sent, purple to blue otherwise.
-class CollectionCard : public QWidget {
-public:
-    static constexpr int kStripe = 5;
-    explicit CollectionCard(bool pending) : m_pending(pending) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &t = theme();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(r, 14, 14);
-        p.fillPath(shape, t.dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white));
-        p.setPen(QPen(t.dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEE, 0xF0, 0xF4), 1));
-        p.drawPath(shape);
-        p.setClipPath(shape);
-        QLinearGradient stripe(r.topLeft(), r.bottomLeft());
-        stripe.setColorAt(0, m_pending ? kOrange : QColor(0x7C, 0x3A, 0xED));
-        stripe.setColorAt(1, m_pending ? kOrange : kBlue);
-        p.fillRect(QRectF(r.left(), r.top(), kStripe, r.height()), stripe);
-    }
-
-private:
-    bool m_pending;
-};
-
-QString orFallback(const QString &text, const QString &fallback)
-{
-    return text.isEmpty() ? fallback : text;
-}
-
 } // namespace
-
-QString CollectionRowText::present(const QJsonObject &row, const char *key)
-{
-    const QJsonValue v = row.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return {};
-    return json::valueText(v);
-}
-
-QString CollectionRowText::date(const QJsonObject &row)
-{
-    const QString text = present(row, "collection_date");
-    if (text.isEmpty())
-        return QStringLiteral("N/A");
-    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-    if (!d.isValid())
-        return text;
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(d, QStringLiteral("MMM dd, yyyy"));
-}
-
-bool CollectionRowText::isPending(const QJsonObject &row)
-{
-    return row.value(QLatin1String("status")).toString() == QLatin1String("pending");
-}
-
-bool CollectionRowText::isMorning(const QJsonObject &row)
-{
-    return row.value(QLatin1String("session")).toString().toLower() == QLatin1String("morning");
-}
-
-QString CollectionRowText::quality(const QJsonObject &row)
-{
-    QStringList parts;
-    const QString t = present(row, "temperature");
-    const QString d = present(row, "density");
-    if (!t.isEmpty())
-        parts << t + QStringLiteral("°C");
-    if (!d.isEmpty())
-        parts << QStringLiteral("D: ") + d;
-    return parts.isEmpty() ? QStringLiteral("-") : parts.join(QLatin1Char('\n'));
-}
-
-QString CollectionRowText::countLine(int totalItems)
-{
-    return QString::number(totalItems) + QStringLiteral(" record") +
-           (totalItems == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" found");
-}
 
 // --- Table ---
 
 namespace {
-
-enum CellRole {
-    BadgeRole = Qt::UserRole + 1, // bool: the second line is the "Pending Sync" badge
-    StrongRole,                   // bool: one bold, larger line (litres)
-    LineTipsRole,                 // QStringList: a tooltip per line
-    MutedRole,                    // bool: the text is a grey placeholder
-};
-
-// Paints a cell as up to two lines (a main line and a grey caption, or an orange badge), after the
-// item's icon; per-line tooltips.
-class CollectionCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    static constexpr int kRowHeight = 64;
-    static constexpr int kPadding = 14;
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const AppTheme &t = theme();
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        if (option.state & QStyle::State_MouseOver)
-            p->fillRect(option.rect, t.hover);
-        p->setPen(QPen(t.divider, t.dataTable.dividerThickness));
-        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-
-        QRect r = option.rect.adjusted(kPadding, 0, -kPadding, 0);
-        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
-        if (!icon.isNull()) {
-            const QRect iconRect(r.left(), r.center().y() - 9, 18, 18);
-            icon.paint(p, iconRect);
-            r.setLeft(iconRect.right() + 10);
-        }
-        QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
-        if (lines.size() > 1 && lines.last().isEmpty())
-            lines.removeLast(); // no caption: the main line sits in the middle
-        const bool strong = index.data(StrongRole).toBool();
-        const bool badge = index.data(BadgeRole).toBool() && lines.size() > 1;
-        const QFont main = t.font(strong ? 15 : t.dataTable.rowFontSize, strong ? QFont::Bold : QFont::Medium);
-        const QFont caption = t.font(12);
-        const QFont badgeFont = t.font(11, QFont::DemiBold);
-        const int mainHeight = QFontMetrics(main).height();
-        const int secondHeight = lines.size() > 1 ? (badge ? QFontMetrics(badgeFont).height() + 4 : QFontMetrics(caption).height()) : 0;
-        const int gap = lines.size() > 1 ? 3 : 0;
-        int y = r.center().y() - (mainHeight + gap + secondHeight) / 2;
-
-        const bool muted = index.data(MutedRole).toBool();
-        const QColor mainColor = index.data(Qt::ForegroundRole).canConvert<QColor>()
-                                     ? index.data(Qt::ForegroundRole).value<QColor>()
-                                     : (muted ? t.secondaryText : t.text);
-        p->setFont(main);
-        p->setPen(mainColor);
-        p->drawText(QRect(r.left(), y, r.width(), mainHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(main).elidedText(lines.value(0), Qt::ElideRight, r.width()));
-        y += mainHeight + gap;
-        if (lines.size() < 2)
-            return p->restore();
-        if (badge) {
-            const QFontMetrics fm(badgeFont);
-            const QRect pill(r.left(), y, fm.horizontalAdvance(lines[1]) + 14, fm.height() + 4);
-            p->setPen(Qt::NoPen);
-            p->setBrush(t.dark ? QColor(0x45, 0x2A, 0x06) : QColor(0xFF, 0xF3, 0xE0));
-            p->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
-            p->setFont(badgeFont);
-            p->setPen(kOrange.darker(115));
-            p->drawText(pill, Qt::AlignCenter, lines[1]);
-        } else {
-            p->setFont(caption);
-            p->setPen(muted ? t.secondaryText : (index.data(LineTipsRole).isValid() ? t.text : t.secondaryText));
-            p->drawText(QRect(r.left(), y, r.width(), secondHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                        QFontMetrics(caption).elidedText(lines[1], Qt::ElideRight, r.width()));
-        }
-        p->restore();
-    }
-
-    // The columns that fit their contents ask every cell for its size each time any cell changes: the
-    // answers are kept per text, icon, font and width.
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QVariant decoration = index.data(Qt::DecorationRole);
-        const bool icon = decoration.isValid() && !decoration.value<QIcon>().isNull();
-        const QString key = index.data(Qt::DisplayRole).toString() + QChar(0x1F) + (icon ? u'i' : u'-') +
-                            option.font.key() + QChar(0x1F) + QString::number(option.rect.width()) + u'x' +
-                            QString::number(option.decorationSize.width());
-        if (const auto hit = m_sizes.constFind(key); hit != m_sizes.constEnd())
-            return *hit;
-        const QSize size(QStyledItemDelegate::sizeHint(option, index).width() + 2 * kPadding, kRowHeight);
-        if (m_sizes.size() >= kSizeCacheLimit)
-            m_sizes.clear();
-        m_sizes.insert(key, size);
-        return size;
-    }
-
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override
-    {
-        const QStringList tips = index.data(LineTipsRole).toStringList();
-        if (event->type() != QEvent::ToolTip || tips.isEmpty())
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        // The line under the pointer: the upper or lower half of the cell when it has two.
-        const int line = tips.size() > 1 && event->pos().y() > option.rect.center().y() ? 1 : 0;
-        QToolTip::showText(event->globalPos(), tips.value(line), view);
-        return true;
-    }
-
-private:
-    static constexpr qsizetype kSizeCacheLimit = 4096;
-    mutable QHash<QString, QSize> m_sizes;
-};
 
 // The collection table: as tall as its rows (the page scrolls, not the table). The short columns take
 // what they need and the two name columns share the rest; when the names would not fit whole, every
@@ -337,13 +146,6 @@ private:
 
     QList<int> m_held;
 };
-
-QTableWidgetItem *cell(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
-}
 
 } // namespace
 
@@ -464,35 +266,15 @@ void ManagerCollectionsDesktop::refresh()
     m_table->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const QJsonObject &row = rows[r];
-        const bool pending = CollectionRowText::isPending(row);
-        auto *date = cell(CollectionRowText::date(row) + (pending ? QStringLiteral("\nPending Sync") : QString()));
-        const bool morning = CollectionRowText::isMorning(row);
-        date->setIcon(AppIcon::icon(morning ? QStringLiteral("sun") : QStringLiteral("moon"), morning ? kOrange : kIndigo));
-        date->setData(Qt::UserRole, morning ? QStringLiteral("sun") : QStringLiteral("moon"));
-        date->setData(BadgeRole, pending);
-        table->setCell(r, 0, date);
-        table->setCell(r, 1, cell(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")) +
+        table->setCell(r, 0, collectionrows::dateCell(row));
+        table->setCell(r, 1, collectionrows::cell(CollectionRowText::orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")) +
                                   QLatin1Char('\n') + CollectionRowText::present(row, "farmer_number")));
         const QString center = CollectionRowText::present(row, "collection_center_name");
-        const QString route = orFallback(CollectionRowText::present(row, "route_name"), QStringLiteral("No Route"));
-        table->setCell(r, 2, cell((center.isEmpty() ? QString() : center + QStringLiteral(" • ")) + route + QLatin1Char('\n') +
-                                  orFallback(CollectionRowText::present(row, "rider_name"), QStringLiteral("No Rider"))));
-        auto *litres = cell(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"));
-        litres->setData(StrongRole, true);
-        table->setCell(r, 3, litres);
-        const QString quality = CollectionRowText::quality(row);
-        auto *qualityCell = cell(quality);
-        if (quality == QLatin1String("-")) {
-            qualityCell->setData(MutedRole, true);
-        } else {
-            QStringList tips;
-            if (!CollectionRowText::present(row, "temperature").isEmpty())
-                tips << QStringLiteral("Temperature");
-            if (!CollectionRowText::present(row, "density").isEmpty())
-                tips << QStringLiteral("Density");
-            qualityCell->setData(LineTipsRole, tips);
-        }
-        table->setCell(r, 4, qualityCell);
+        const QString route = CollectionRowText::orFallback(CollectionRowText::present(row, "route_name"), QStringLiteral("No Route"));
+        table->setCell(r, 2, collectionrows::cell((center.isEmpty() ? QString() : center + QStringLiteral(" • ")) + route + QLatin1Char('\n') +
+                                  CollectionRowText::orFallback(CollectionRowText::present(row, "rider_name"), QStringLiteral("No Rider"))));
+        table->setCell(r, 3, collectionrows::litresCell(row));
+        table->setCell(r, 4, collectionrows::qualityCell(row));
     }
     table->releaseFitting();
     table->fit();
@@ -592,38 +374,14 @@ QWidget *ManagerCollectionsMobile::buildCard(const QJsonObject &row)
     top->addWidget(tile, 0, Qt::AlignTop);
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
-    who->addWidget(listparts::label(orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")),
+    who->addWidget(listparts::label(CollectionRowText::orFallback(CollectionRowText::present(row, "farmer_name"), QStringLiteral("Unknown Farmer")),
                              QStringLiteral("farmerName"), 15, QFont::Bold));
-    who->addWidget(listparts::label(orFallback(CollectionRowText::present(row, "farmer_number"), QStringLiteral("No Number")),
+    who->addWidget(listparts::label(CollectionRowText::orFallback(CollectionRowText::present(row, "farmer_number"), QStringLiteral("No Number")),
                              QStringLiteral("farmerNumber"), 12, QFont::Normal, true));
     top->addLayout(who, 1);
-    auto *right = new QVBoxLayout;
-    right->setSpacing(4);
-    right->addWidget(listparts::label(json::valueText(row.value(QLatin1String("litres"))) + QStringLiteral(" L"),
-                               QStringLiteral("litres"), 18, QFont::Bold),
-                     0, Qt::AlignRight);
-    if (pending) {
-        auto *badge = new QWidget(card);
-        badge->setObjectName(QStringLiteral("pendingBadge"));
-        badge->setAttribute(Qt::WA_StyledBackground);
-        badge->setStyleSheet(QStringLiteral("#pendingBadge{background:#FFF3E0;border-radius:9px;}"));
-        auto *b = new QHBoxLayout(badge);
-        b->setContentsMargins(7, 2, 8, 2);
-        b->setSpacing(4);
-        b->addWidget(new IconView(QStringLiteral("cloud-upload"), 12, kOrange.darker(115), badge));
-        auto *text = listparts::label(QStringLiteral("Pending Sync"), QStringLiteral("pendingText"), 11, QFont::DemiBold);
-        text->setColorRole([](const AppTheme &) { return kOrange.darker(115); });
-        b->addWidget(text);
-        right->addWidget(badge, 0, Qt::AlignRight);
-    }
-    right->addStretch(1);
-    top->addLayout(right);
+    top->addLayout(collectionrows::amountColumn(row, card));
     v->addLayout(top);
-    auto *divider = new QFrame(card);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setObjectName(QStringLiteral("cardDivider"));
-    divider->setStyleSheet(QStringLiteral("color:%1;").arg(theme().divider.name()));
-    v->addWidget(divider);
+    v->addWidget(collectionrows::cardDivider(card));
 
     const bool morning = CollectionRowText::isMorning(row);
     const QColor sessionColor = morning ? kOrange : kIndigo;

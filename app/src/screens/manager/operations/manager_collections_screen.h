@@ -10,6 +10,8 @@ class QVBoxLayout;
 class QToolButton;
 class QPushButton;
 
+#include "widgets/lists/collection_rows.h"
+
 namespace zembora {
 
 class ManagerOperationsController;
@@ -18,16 +20,6 @@ class RefreshScrollArea;
 class Spinner;
 class TextLabel;
 class BreakpointWatcher;
-
-// Texts of one collection row shared by the table and the cards.
-struct CollectionRowText {
-    static QString date(const QJsonObject &row);       // "MMM dd, yyyy", "N/A" when absent
-    static bool isPending(const QJsonObject &row);     // "status" is exactly "pending"
-    static bool isMorning(const QJsonObject &row);     // session lower-cased is "morning"
-    static QString quality(const QJsonObject &row);    // "T°C", "D: x", both on two lines, or "-"
-    static QString countLine(int totalItems);           // "1 record found", "N records found"
-    static QString present(const QJsonObject &row, const char *key); // value text; empty when absent or null
-};
 
 // The collection table with its count line and pager (fixed page size 5; previous/next move a page).
 class ManagerCollectionsDesktop : public QWidget {

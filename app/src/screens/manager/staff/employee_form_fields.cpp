@@ -65,26 +65,11 @@ QByteArray EmployeeFormFields::body(std::optional<qint64> roleId) const
                                              m_password ? std::optional<QString>(m_password->text()) : std::nullopt, roleId);
 }
 
-namespace {
-
-QCoro::Task<> noteOpenAtEnd(QCoro::Task<> saving, QPointer<DialogRoute> route, std::shared_ptr<bool> open)
-{
-    co_await std::move(saving);
-    *open = route && route->isOpen();
-}
-
-} // namespace
-
 QCoro::Task<bool> EmployeeFormFields::finishSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
                                                  std::function<void()> reloadAgain)
 {
-    auto open = std::make_shared<bool>(false);
-    QCoro::Task<bool> finishing = finishFormSave(noteOpenAtEnd(std::move(saving), route, open), route,
-                                                 std::move(successMessage), SaveErrorText::WithoutExceptionPrefix);
-    const bool saved = co_await std::move(finishing);
-    if (saved && *open && reloadAgain)
-        reloadAgain();
-    co_return saved;
+    return finishFormSave(std::move(saving), std::move(route), std::move(successMessage),
+                          SaveErrorText::WithoutExceptionPrefix, std::move(reloadAgain));
 }
 
 } // namespace zembora

@@ -1,17 +1,16 @@
-#include "controllers/dashboard_loads.h"
+#include "controllers/dashboard_load.h"
 
 #include <QPointer>
 #include <QtDebug>
 
 #include <exception>
 
-#include "platform/done_task.h"
-#include "platform/latch.h"
+#include "controllers/until_settled.h"
 #include "utils/error_utils.h"
 
 namespace zembora {
 
-void DashboardLoads::setIsLoading(bool loading)
+void DashboardLoad::setIsLoading(bool loading)
 {
     if (m_isLoading == loading)
         return;
@@ -19,18 +18,25 @@ void DashboardLoads::setIsLoading(bool loading)
     emit isLoadingChanged(loading);
 }
 
-QCoro::Task<> DashboardLoads::runLoad(QCoro::Task<QJsonObject> request, Accept accept, QString failureFallback)
+QCoro::Task<> DashboardLoad::loadDashboard()
 {
-    QPointer<DashboardLoads> self(this);
+    QPointer<DashboardLoad> self(this);
     const quint64 generation = ++m_generation;
     setIsLoading(true);
 
     std::exception_ptr failure;
     try {
+        QCoro::Task<QJsonObject> request = requestDashboard();
         const QJsonObject data = co_await std::move(request);
         if (!self || generation != self->m_generation)
             co_return; // superseded: a newer load owns the record and the flag
-        accept(data);
+        self->storeDashboard(data);
+        emit self->dashboardChanged();
+        try {
+            self->afterStore();
+        } catch (...) {
+            // What follows a stored reply reports its own failures; they never reach the dashboard.
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -39,7 +45,7 @@ QCoro::Task<> DashboardLoads::runLoad(QCoro::Task<QJsonObject> request, Accept a
 
     if (failure) {
         try {
-            QCoro::Task<void> shown = ErrorUtils::showError(failure, QStringLiteral("Error"), failureFallback);
+            QCoro::Task<void> shown = ErrorUtils::showError(failure, QStringLiteral("Error"), loadFailedMessage());
             co_await std::move(shown);
         } catch (const std::exception &e) {
             qDebug().noquote() << "❌ Could not report the dashboard failure:" << e.what();
@@ -52,28 +58,14 @@ QCoro::Task<> DashboardLoads::runLoad(QCoro::Task<QJsonObject> request, Accept a
     emit self->loadSettled();
 }
 
-QCoro::Task<> DashboardLoads::changeRange(QString &stored, QString range, std::function<void(const QString &)> changed)
+QCoro::Task<> DashboardLoad::refreshDashboard()
 {
-    if (range == stored)
-        return doneTask();
-    stored = range;
-    changed(range);
-    return loadDashboard();
-}
-
-QCoro::Task<> DashboardLoads::refreshDashboard()
-{
-    QPointer<DashboardLoads> self(this);
+    QPointer<DashboardLoad> self(this);
     QCoro::Task<> load = loadDashboard();
     co_await std::move(load);
     // A newer load started meanwhile (a range change): the refresh ends with that one.
-    while (self && self->m_isLoading) {
-        Latch settled;
-        connect(self.data(), &DashboardLoads::loadSettled, &settled, &Latch::open);
-        connect(self.data(), &QObject::destroyed, &settled, &Latch::open);
-        QCoro::Task<void> wait = settled.wait();
-        co_await std::move(wait);
-    }
+    QCoro::Task<> settled = untilSettled(self);
+    co_await std::move(settled);
 }
 
 } // namespace zembora

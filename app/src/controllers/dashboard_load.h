@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include "platform/done_task.h"
+
+namespace zembora {
+
+// What every role's dashboard controller shares: one request per load, the busy flag and the rule that the
+// newest load wins. Loads are not serialised: a newer load supersedes an older one, whose reply is then
+// dropped (no record, no error dialog), and only the latest load clears the busy flag. A failure keeps the
+// previous record and shows the error dialog (titled "Error") unless it speaks of an expired session or
+// missing authorisation; the busy flag then stays set until the dialog is closed.
+class DashboardLoad : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+public:
+    static QString loadFailedMessage() { return QStringLiteral("Failed to load dashboard data. Please try again."); }
+
+    bool isLoading() const { return m_isLoading; }
+
+    // Loads the dashboard; completes when the load and any error dialog are over.
+    QCoro::Task<> loadDashboard();
+    // Pull-to-refresh: loads and completes when the latest load (this one or a newer) is over.
+    QCoro::Task<> refreshDashboard();
+
+    // Loads started so far (tests and diagnostics).
+    quint64 loadsStarted() const { return m_generation; }
+
+signals:
+    void isLoadingChanged(bool loading);
+    void dashboardChanged();
+    // The latest load is over (the busy flag has just been cleared).
+    void loadSettled();
+
+protected:
+    explicit DashboardLoad(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The request of one load, with the query as it stands when the load starts: the reply's "data" object.
+    virtual QCoro::Task<QJsonObject> requestDashboard() = 0;
+    // Reads the reply whole (throwing on a bad one) and keeps it; called for the newest load only.
+    virtual void storeDashboard(const QJsonObject &data) = 0;
+    // After a stored reply (the manager refreshes the lookup cache); must not throw.
+    virtual void afterStore() {}
+
+    // Stores a panel's new range, says so and reloads; the same range changes nothing.
+    template <class C>
+    QCoro::Task<> updateRange(QString &stored, QString range, void (C::*changed)(const QString &))
+    {
+        if (range == stored)
+            return doneTask();
+        stored = range;
+        emit (static_cast<C *>(this)->*changed)(range);
+        return loadDashboard();
+    }
+
+private:
+    void setIsLoading(bool loading);
+
+    bool m_isLoading = false;
+    quint64 m_generation = 0; // of the latest load
+};
+
+} // namespace zembora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace zembora {
+
+// One record of a details page, as the server sent it, with its busy flag. Each load supersedes the one
+// before (only the latest sets the record and clears the flag); a failure leaves no record and shows the
+// error dialog "Error" with the prefix and the error's text form.
+class DetailsLoad : public QObject {
+    Q_OBJECT
+public:
+    explicit DetailsLoad(QString errorPrefix, QObject *parent = nullptr);
+
+    const std::optional<QJsonObject> &details() const { return m_details; }
+    bool isLoading() const { return m_loading; }
+    QCoro::Task<> load(QCoro::Task<QJsonObject> request);
+    // No record and no load running.
+    void clear();
+
+signals:
+    void detailsChanged();
+    void isLoadingChanged();
+
+private:
+    void set(std::optional<QJsonObject> details, bool loading);
+
+    QString m_errorPrefix;
+    std::optional<QJsonObject> m_details;
+    bool m_loading = false;
+    quint64 m_generation = 0;
+};
+
+} // namespace zembora

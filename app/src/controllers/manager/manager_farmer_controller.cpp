@@ -1,0 +1,194 @@
+#include "controllers/manager/manager_farmer_controller.h"
+
+#include <QPointer>
+#include <QtDebug>
+
+#include "models/json_fields.h"
+#include "platform/done_task.h"
+#include "platform/registry.h"
+#include "services/sync_service.h"
+#include "utils/app_error.h"
+#include "utils/dialog_utils.h"
+#include "utils/json_readers.h"
+
+namespace zembora {
+
+namespace {
+
+template <class T>
+QList<T> parseAll(const QJsonArray &items)
+{
+    QList<T> out;
+    for (const QJsonValue &item : items) {
+        if (!item.isObject())
+            throw TypeError("A row of the page is not an object");
+        out.append(T::fromJson(item.toObject()));
+    }
+    return out;
+}
+
+} // namespace
+
+FarmerRequestRow FarmerRequestRow::fromJson(const QJsonObject &json)
+{
+    return {json::strictInteger(json.value(QLatin1String("id"))).value_or(0), json};
+}
+
+ManagerFarmerController *farmerController()
+{
+    Registry &registry = Registry::instance();
+    registry.lazyPut<ManagerFarmerController>([] { return std::make_unique<ManagerFarmerController>(); });
+    return registry.find<ManagerFarmerController>();
+}
+
+ManagerFarmerController::ManagerFarmerController(QObject *parent)
+    : QObject(parent),
+      m_api(registeredFarmerApi()),
+      m_logisticsApi(*Registry::instance().put(std::make_unique<ManagerLogisticsApiService>(HttpHelper()))),
+      m_farmers(QStringLiteral("Failed to fetch farmers: "),
+                [api = m_api](int limit, int page) { return api.getFarmers(page, limit); }, this),
+      m_requests(QStringLiteral("Failed to fetch farmer requests: "),
+                 [api = m_api](int limit, int page) { return api.getFarmerRequests(page, limit); }, this),
+      m_details(QStringLiteral("Failed to fetch farmer details: "), this)
+{
+    connect(&m_details, &DetailsLoad::detailsChanged, this, &ManagerFarmerController::farmerDetailsChanged);
+    connect(&m_details, &DetailsLoad::isLoadingChanged, this, &ManagerFarmerController::isLoadingDetailsChanged);
+    // One page size serves both lists, whichever control changed it.
+    connect(&m_farmers, &PagedListBase::pagingChanged, this, [this] { m_requests.storePageSize(m_farmers.pageSize()); });
+    connect(&m_requests, &PagedListBase::pagingChanged, this, [this] { m_farmers.storePageSize(m_requests.pageSize()); });
+}
+
+void ManagerFarmerController::onStart()
+{
+    fetchFarmers(true);
+    fetchFarmerRequests(true);
+    loadLookups();
+}
+
+QString ManagerFarmerController::farmerLocation(qint64 id)
+{
+    return QStringLiteral("/manager/farmers/") + QString::number(id);
+}
+
+// --- Farmers ---
+
+QCoro::Task<> ManagerFarmerController::createFarmer(QByteArray body)
+{
+    QPointer<ManagerFarmerController> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> writing = m_farmers.write(m_api.createFarmer(std::move(body)));
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    // The farmer may have arrived: show page 1 so the manager can see before saving again.
+    if (self && SyncService::shouldQueue(failure))
+        self->m_farmers.reloadFirstPage();
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ManagerFarmerController::updateFarmer(qint64 id, QByteArray body)
+{
+    return m_farmers.write(m_api.updateFarmer(id, std::move(body)));
+}
+
+QCoro::Task<> ManagerFarmerController::deleteFarmer(qint64 id)
+{
+    return m_farmers.write(m_api.deleteFarmer(id));
+}
+
+QByteArray ManagerFarmerController::farmerBody(const QString &farmerNumber, const QString &firstName,
+                                               const QString &middleName, const QString &lastName,
+                                               const QString &nationalId, const QString &phone, qint64 routeId,
+                                               qint64 collectionCenterId)
+{
+    const auto orNull = [](const QString &text) {
+        const QString trimmed = text.trimmed();
+        return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    };
+    fields::Writer w;
+    w.add("farmer_number", std::optional<QString>(farmerNumber.trimmed()));
+    w.add("first_name", std::optional<QString>(firstName.trimmed()));
+    w.add("middle_name", std::optional<QString>(middleName.trimmed()));
+    w.add("last_name", std::optional<QString>(lastName.trimmed()));
+    w.add("national_id", orNull(nationalId));
+    w.add("phone", orNull(phone));
+    w.add("route_id", std::optional<qint64>(routeId));
+    w.add("collection_center_id", std::optional<qint64>(collectionCenterId));
+    return w.text();
+}
+
+// --- One farmer ---
+
+// --- Agro-vet requests ---
+
+QList<QJsonObject> ManagerFarmerController::requests() const
+{
+    QList<QJsonObject> out;
+    for (const FarmerRequestRow &row : m_requests.rows())
+        out.append(row.json);
+    return out;
+}
+
+QCoro::Task<> ManagerFarmerController::updateRequestStatus(qint64 id, QString status, std::optional<double> approvedPrice)
+{
+    if (m_requests.isLoading())
+        co_return; // one status change at a time
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> writing = m_requests.write(m_api.updateFarmerRequestStatus(id, std::move(status), approvedPrice));
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to update request status: ") + AppError::textOf(failure)),
+                                     TitleText(QStringLiteral("Error")));
+}
+
+// --- Lookups ---
+
+void ManagerFarmerController::setLookups(std::optional<QList<RouteModel>> routes,
+                                         std::optional<QList<CollectionCenterModel>> centers, bool loading)
+{
+    bool changed = loading != m_loadingLookups;
+    m_loadingLookups = loading;
+    if (routes && *routes != m_routes) {
+        m_routes = std::move(*routes);
+        changed = true;
+    }
+    if (centers && *centers != m_centers) {
+        m_centers = std::move(*centers);
+        changed = true;
+    }
+    if (changed)
+        emit lookupsChanged();
+}
+
+QCoro::Task<> ManagerFarmerController::loadLookups()
+{
+    QPointer<ManagerFarmerController> self(this);
+    const ManagerLogisticsApiService api = m_logisticsApi;
+    setLookups(std::nullopt, std::nullopt, true);
+    try {
+        QCoro::Task<PageReply> routesRequest = api.getRoutes(kLookupLimit);
+        const PageReply routes = co_await std::move(routesRequest);
+        if (!self)
+            co_return;
+        self->setLookups(parseAll<RouteModel>(routes.items), std::nullopt, true);
+        QCoro::Task<PageReply> centersRequest = api.getCollectionCenters(kLookupLimit);
+        const PageReply centers = co_await std::move(centersRequest);
+        if (!self)
+            co_return;
+        self->setLookups(std::nullopt, parseAll<CollectionCenterModel>(centers.items), true);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Failed to load logistics lookups: ") + AppError::textOf(std::current_exception());
+    }
+    if (self)
+        self->setLookups(std::nullopt, std::nullopt, false);
+}
+
+} // namespace zembora

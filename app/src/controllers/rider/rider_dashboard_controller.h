@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+#include "api_service/rider_dashboard_api_service.h"
+#include "models/rider/rider_dashboard_response.h"
+
+namespace zembora {
+
+// The rider's dashboard: the last reply read whole, the busy flag and the two periods ("today" for the
+// recent collections, "30d" for the trend). One load runs at a time; a period chosen meanwhile is kept,
+// and a load whose periods are no longer current drops its reply and loads again, so the busy flag
+// clears only after a load with the current periods. A failure shows "Error loading dashboard" (not
+// for an expired session) and keeps the last reply. Each successful load refreshes the offline lookup
+// cache. Registered lazily; dropped with the page.
+class RiderDashboardController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString activitiesRange READ activitiesRange NOTIFY activitiesRangeChanged)
+    Q_PROPERTY(QString collectionRange READ collectionRange NOTIFY collectionRangeChanged)
+public:
+    explicit RiderDashboardController(QObject *parent = nullptr);
+
+    // Starts the first load without waiting.
+    void onStart();
+
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<RiderDashboardResponse> &dashboardData() const { return m_data; }
+    std::optional<RiderDashboardSummary> summary() const;
+    std::optional<RiderCollectionsTrend> collectionTrend() const;
+    QList<RiderRecentActivity> recentActivities() const;
+    const QString &activitiesRange() const { return m_activitiesRange; }
+    const QString &collectionRange() const { return m_collectionRange; }
+
+    // One load (with reloads while the periods change under it); returns at once while one runs.
+    QCoro::Task<void> fetchDashboard();
+    // Completes when a load with the current periods has ended (starting one when none runs).
+    QCoro::Task<void> refreshDashboard();
+    // A different key is stored and loaded.
+    void updateActivitiesRange(const QString &key);
+    void updateCollectionRange(const QString &key);
+
+signals:
+    void isLoadingChanged();
+    void dashboardDataChanged();
+    void activitiesRangeChanged();
+    void collectionRangeChanged();
+    void loadSettled();
+
+private:
+    void setLoading(bool on);
+
+    RiderDashboardApiService m_api;
+    bool m_isLoading = false;
+    std::optional<RiderDashboardResponse> m_data;
+    QString m_activitiesRange = QStringLiteral("today");
+    QString m_collectionRange = QStringLiteral("30d");
+};
+
+} // namespace zembora

@@ -1,0 +1,382 @@
+#include "screens/manager/farmers/manager_farmer_details_screen.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "controllers/manager/manager_farmer_controller.h"
+#include "models/manager/farmer_model.h"
+#include "platform/dialog_host.h"
+#include "platform/router.h"
+#include "platform/spinner.h"
+#include "responsive/responsive.h"
+#include "screens/manager/farmers/add_farmer_dialog.h"
+#include "screens/manager/farmers/farmer_collection_chart.h"
+#include "screens/manager/logistics/manager_rider_details_screen.h"
+#include "theme/app_theme.h"
+#include "utils/app_error.h"
+#include "utils/dialog_utils.h"
+#include "utils/json_readers.h"
+#include "widgets/app_button.h"
+#include "widgets/app_icon.h"
+#include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/lists/details_card.h"
+#include "widgets/side_drawer.h"
+#include "widgets/surface_card.h"
+#include "widgets/text_label.h"
+
+namespace zembora {
+
+namespace {
+
+const QColor kBlue(0x21, 0x96, 0xF3);
+const QColor kRed(0xE5, 0x39, 0x35);
+const QColor kGrey(0x9E, 0x9E, 0x9E);
+const QString kFarmersLocation = QStringLiteral("/manager/farmers");
+
+TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted = false)
+{
+    auto *label = new TextLabel(value);
+    label->setTextStyle(size, weight);
+    if (muted)
+        label->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    return label;
+}
+
+} // namespace
+
+ManagerFarmerDetailsScreen::ManagerFarmerDetailsScreen(QString idText, QWidget *parent)
+    : QWidget(parent), m_idText(std::move(idText)), m_controller(farmerController())
+{
+    setObjectName(QStringLiteral("ManagerFarmerDetailsScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *appBar = new QWidget();
+    appBar->setObjectName(QStringLiteral("detailsAppBar"));
+    auto *bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(8, 8, 12, 8);
+    QToolButton *back = detailsBarButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
+    connect(back, &QToolButton::clicked, this, [] { Router::instance().push(kFarmersLocation); });
+    bar->addWidget(back);
+    m_title = text(QStringLiteral("Farmer Details"), 20, QFont::DemiBold);
+    m_title->setObjectName(QStringLiteral("detailsTitle"));
+    bar->addWidget(m_title, 1);
+    QToolButton *more = detailsBarButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
+                                   QStringLiteral("More Actions"), true);
+    connect(more, &QToolButton::clicked, this, [this] { openActions(); });
+    bar->addWidget(more);
+    outer->addWidget(appBar);
+
+    m_stack = new QStackedWidget();
+    m_stack->setObjectName(QStringLiteral("detailsStack"));
+    auto *loading = new QWidget();
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *spinner = new Spinner(loading);
+    spinner->setObjectName(QStringLiteral("detailsSpinner"));
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(loading);
+
+    auto *notFound = new QWidget();
+    notFound->setObjectName(QStringLiteral("farmerNotFound"));
+    auto *nfColumn = new QVBoxLayout(notFound);
+    nfColumn->addStretch(1);
+    nfColumn->addWidget(new IconView(QStringLiteral("person-x"), 64, kGrey), 0, Qt::AlignHCenter);
+    TextLabel *nfText = text(QStringLiteral("Farmer not found"), 18, QFont::Medium, true);
+    nfText->setObjectName(QStringLiteral("notFoundText"));
+    nfText->setCentered(true);
+    nfColumn->addWidget(nfText);
+    auto *retry = new AppButton(QStringLiteral("Retry"), AppButton::Variant::Filled);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { loadDetails(); });
+    nfColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    nfColumn->addStretch(1);
+    m_stack->addWidget(notFound);
+
+    m_scroll = new QScrollArea();
+    m_scroll->setObjectName(QStringLiteral("detailsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_stack->addWidget(m_scroll);
+    outer->addWidget(m_stack, 1);
+
+    m_drawer = new SideDrawer(this, SideDrawer::Side::Trailing, 300);
+    m_drawer->setObjectName(QStringLiteral("actionsDrawer"));
+    m_drawer->setContent(buildActions());
+
+    new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
+    if (m_controller) {
+        connect(m_controller, &ManagerFarmerController::farmerDetailsChanged, this, [this] { refresh(); });
+        connect(m_controller, &ManagerFarmerController::isLoadingDetailsChanged, this, [this] { refresh(); });
+    }
+    loadDetails();
+    applyWidth();
+    refresh();
+}
+
+QString ManagerFarmerDetailsScreen::valueText(const QJsonObject &details, const char *key, const QString &fallback)
+{
+    const QJsonValue v = details.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return fallback;
+    return json::valueText(v);
+}
+
+QString ManagerFarmerDetailsScreen::deleteName(const QJsonObject &details)
+{
+    const auto part = [&details](const char *key) {
+        const QJsonValue v = details.value(QLatin1String(key));
+        return v.isUndefined() || v.isNull() ? QString() : json::valueText(v);
+    };
+    const QString middle = part("middle_name");
+    return part("first_name") + QLatin1Char(' ') + (middle.isEmpty() ? QString() : middle + QLatin1Char(' '))
+           + part("last_name");
+}
+
+void ManagerFarmerDetailsScreen::loadDetails()
+{
+    if (!m_controller)
+        return;
+    if (const std::optional<qint64> id = ManagerRiderDetailsScreen::parseId(m_idText))
+        m_controller->fetchFarmerDetails(*id);
+    else
+        m_controller->clearFarmerDetails(); // never the farmer shown before
+}
+
+QString ManagerFarmerDetailsScreen::state() const
+{
+    switch (m_stack->currentIndex()) {
+    case 0:
+        return QStringLiteral("loading");
+    case 1:
+        return QStringLiteral("notFound");
+    default:
+        return QStringLiteral("details");
+    }
+}
+
+void ManagerFarmerDetailsScreen::refresh()
+{
+    if (!m_controller || m_controller->isLoadingDetails()) {
+        m_stack->setCurrentIndex(m_controller ? 0 : 1);
+        return;
+    }
+    const std::optional<QJsonObject> &details = m_controller->farmerDetails();
+    if (!details) {
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    if (QWidget *old = m_scroll->takeWidget())
+        old->deleteLater();
+    m_detailsPage = buildDetails(*details);
+    m_scroll->setWidget(m_detailsPage);
+    m_stack->setCurrentIndex(2);
+    applyWidth();
+}
+
+void ManagerFarmerDetailsScreen::applyWidth()
+{
+    const bool wide = Responsive::isWide(this);
+    m_title->setCentered(!wide);
+    m_title->setAlignment(wide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    m_sideBySide = wide;
+    if (m_detailsPage) {
+        const int margin = wide ? 24 : 16;
+        m_detailsPage->layout()->setContentsMargins(margin, margin, margin, margin);
+    }
+    if (m_cards)
+        static_cast<QBoxLayout *>(m_cards->layout())->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void ManagerFarmerDetailsScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_drawer->fit();
+}
+
+QWidget *ManagerFarmerDetailsScreen::buildDetails(const QJsonObject &details)
+{
+    auto *page = new QWidget();
+    page->setObjectName(QStringLiteral("detailsContent"));
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(24);
+
+    m_cards = new QWidget();
+    m_cards->setObjectName(QStringLiteral("infoCards"));
+    auto *cards = new QBoxLayout(QBoxLayout::LeftToRight, m_cards);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(24);
+
+    struct Row {
+        const char *label;
+        const char *key;
+        const char *fallback;
+    };
+    const auto card = [&details](const QString &name, const QString &icon, const QString &title, const QString &titleName,
+                                 std::initializer_list<Row> rows) {
+        QVBoxLayout *lines = nullptr;
+        SurfaceCard *frame = detailsCard(name, icon, title, titleName, false, &lines);
+        for (const Row &row : rows) {
+            QString value = valueText(details, row.key, QString::fromLatin1(row.fallback));
+            if (qstrcmp(row.key, "created_at") == 0 && details.value(QLatin1String(row.key)).isString())
+                value = ManagerRiderDetailsScreen::datePart(value);
+            lines->addWidget(detailsRow(QString::fromLatin1(row.label), value));
+        }
+        lines->addStretch(1);
+        return frame;
+    };
+    cards->addWidget(card(QStringLiteral("basicInfoCard"), QStringLiteral("person-lines-fill"), QStringLiteral("Basic Information"),
+                          QStringLiteral("basicInfoTitle"),
+                          {{"Farmer Number", "farmer_number", "N/A"},
+                           {"First Name", "first_name", "N/A"},
+                           {"Middle Name", "middle_name", "N/A"},
+                           {"Last Name", "last_name", "N/A"},
+                           {"Phone", "phone", "N/A"},
+                           {"National ID", "national_id", "N/A"},
+                           {"Status", "status", "N/A"},
+                           {"Joined Date", "created_at", "N/A"}}),
+                     1, Qt::AlignTop);
+    cards->addWidget(card(QStringLiteral("locationCard"), QStringLiteral("geo-alt"), QStringLiteral("Location & Logistics"),
+                          QStringLiteral("locationTitle"),
+                          {{"Assigned Route", "route_name", "N/A"},
+                           {"Collection Center", "collection_center_name", "N/A"},
+                           {"Assigned Rider", "assigned_rider_name", "Unassigned"},
+                           {"Location", "location", "N/A"}}),
+                     1, Qt::AlignTop);
+    column->addWidget(m_cards);
+
+    QVBoxLayout *chartColumn = nullptr;
+    SurfaceCard *chartCard = detailsCard(QStringLiteral("chartCard"), QStringLiteral("graph-up"),
+                                         QStringLiteral("1-Year Collection History"), QStringLiteral("chartTitle"), false,
+                                         &chartColumn);
+    const QList<DataPoint> points = farmerchart::points(details.value(QLatin1String("collections_history")));
+    if (points.isEmpty()) {
+        TextLabel *none = text(QStringLiteral("No collection data available"), 14, QFont::Normal, true);
+        none->setObjectName(QStringLiteral("noCollections"));
+        none->setCentered(true);
+        chartColumn->addWidget(none);
+    } else {
+        chartColumn->addWidget(farmerchart::build(points));
+    }
+    column->addWidget(chartCard);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *ManagerFarmerDetailsScreen::buildActions()
+{
+    auto *panel = new QWidget();
+    panel->setObjectName(QStringLiteral("farmerActions"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#farmerActions { background: %1; }").arg(AppTheme::current().surface.name()));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *head = new QHBoxLayout();
+    head->setContentsMargins(16, 16, 8, 12);
+    head->setSpacing(10);
+    head->addWidget(new IconView(QStringLiteral("person-gear"), 20, kBlue));
+    TextLabel *title = text(QStringLiteral("Farmer Actions"), 18, QFont::Bold);
+    title->setObjectName(QStringLiteral("actionsTitle"));
+    head->addWidget(title, 1);
+    QToolButton *close = detailsBarButton(QStringLiteral("x-lg"), QStringLiteral("closeActionsButton"), QString(), false);
+    connect(close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
+    head->addWidget(close);
+    column->addLayout(head);
+    auto *line = new QFrame();
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(AppTheme::current().divider.name()));
+    column->addWidget(line);
+    QPushButton *edit = drawerAction(QStringLiteral("editFarmerAction"), QStringLiteral("pencil-square"), kBlue,
+                                    QStringLiteral("Edit Farmer"), QStringLiteral("Update farmer information"), false);
+    QPushButton *remove = drawerAction(QStringLiteral("deleteFarmerAction"), QStringLiteral("trash3"), kRed,
+                                      QStringLiteral("Delete Farmer"), QStringLiteral("Remove this farmer permanently"), true);
+    column->addWidget(edit);
+    column->addWidget(remove);
+    connect(edit, &QPushButton::clicked, this, [this] { editFarmer(); });
+    connect(remove, &QPushButton::clicked, this, [this] { deleteFarmer(); });
+    column->addStretch(1);
+    return panel;
+}
+
+void ManagerFarmerDetailsScreen::openActions()
+{
+    m_drawer->fit();
+    m_drawer->open();
+}
+
+std::optional<qint64> ManagerFarmerDetailsScreen::detailsId() const
+{
+    const std::optional<qint64> id = json::strictInteger(m_controller->farmerDetails()->value(QLatin1String("id")));
+    if (id && *id >= 1)
+        return id;
+    DialogUtils::openErrorDialog(MessageText(QStringLiteral("This record has no id.")), TitleText(QStringLiteral("Error")));
+    return std::nullopt;
+}
+
+void ManagerFarmerDetailsScreen::editFarmer()
+{
+    m_drawer->close();
+    if (!m_controller || !m_controller->farmerDetails() || !detailsId())
+        return;
+    std::optional<FarmerModel> farmer;
+    try {
+        farmer = FarmerModel::fromJson(*m_controller->farmerDetails());
+    } catch (...) {
+        DialogUtils::openErrorDialog(MessageText(AppError::textOf(std::current_exception())), TitleText(QStringLiteral("Error")));
+        return;
+    }
+    DialogRoute *route = AddFarmerDialog::open(*farmer);
+    if (!route)
+        return;
+    // Whatever the outcome: the details and the list again.
+    QPointer<ManagerFarmerDetailsScreen> self(this);
+    connect(route, &DialogRoute::finished, this, [self] {
+        if (!self)
+            return;
+        self->loadDetails();
+        if (self->m_controller)
+            self->m_controller->fetchFarmers(true);
+    });
+}
+
+QCoro::Task<> ManagerFarmerDetailsScreen::deleteFarmer()
+{
+    m_drawer->close();
+    if (!m_controller || !m_controller->farmerDetails())
+        co_return;
+    const std::optional<qint64> id = detailsId();
+    if (!id)
+        co_return;
+    const QString name = deleteName(*m_controller->farmerDetails());
+    QPointer<ManagerFarmerController> controller = m_controller;
+    QCoro::Task<bool> asking =
+        DeleteConfirmationDialog::ask(QStringLiteral("Are you sure you want to delete farmer ") + name + QStringLiteral("?"));
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        if (!controller)
+            throw AppError::general(QStringLiteral("The farmers page is no longer open."));
+        QCoro::Task<> removing = controller->deleteFarmer(*id);
+        co_await std::move(removing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to delete farmer: ") + AppError::textOf(failure)),
+                                     TitleText(QStringLiteral("Error")));
+        co_return;
+    }
+    DialogUtils::openSuccessDialog(MessageText(QStringLiteral("Farmer deleted successfully.")),
+                                   TitleText(QStringLiteral("Success")));
+    Router::instance().push(kFarmersLocation);
+}
+
+} // namespace zembora

@@ -1,0 +1,366 @@
+#include "screens/rider/rider_dashboard_screen.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "controllers/auth_controller.h"
+#include "controllers/rider/rider_dashboard_controller.h"
+#include "platform/registry.h"
+#include "theme/app_theme.h"
+#include "widgets/dashboard/chart_helpers.h"
+#include "widgets/dashboard/dashboard_cards.h"
+#include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/dashboard/range_pill.h"
+#include "widgets/dashboard/trend_line_chart.h"
+#include "widgets/dashboard_loading_skeleton.h"
+#include "widgets/refresh_scroll_area.h"
+#include "widgets/surface_card.h"
+#include "widgets/text_label.h"
+#include "widgets/width_switch.h"
+
+namespace zembora {
+
+namespace {
+
+const QColor kTrendColor = QColor::fromRgba(0xFF2563EB);
+const QColor kCollectedAccent = QColor::fromRgba(0xFF2BB673);
+const QColor kFarmersAccent = QColor::fromRgba(0xFF5B7CFF);
+const QColor kRoutesAccent = QColor::fromRgba(0xFFF59E0B);
+const QColor kMonthAccent = QColor::fromRgba(0xFF9B5DE5);
+const QString kCollectionIcon = QStringLiteral("droplet-half");
+
+QCoro::Task<> refreshOf(QPointer<RiderDashboardController> controller)
+{
+    if (!controller)
+        co_return;
+    QCoro::Task<> refresh = controller->refreshDashboard();
+    co_await std::move(refresh);
+}
+
+// A narrow period list also lists the current key when only the wide list has it.
+QList<RangeOption> withCurrent(QList<RangeOption> options, const QString &current)
+{
+    if (!current.isEmpty() && std::none_of(options.cbegin(), options.cend(), rangeOptionMatches(current)))
+        options.append({current, current.toUpper()});
+    return options;
+}
+
+struct Figure {
+    const char *name;
+    QString wideTitle, wideCaption, narrowTitle, narrowCaption, icon;
+    QColor accent;
+    QString suffix;
+};
+
+const QList<Figure> &figures()
+{
+    static const QList<Figure> list{
+        {"statCollectedToday", QStringLiteral("Collected Today"), QStringLiteral("Litres today"), QStringLiteral("Collected"),
+         QStringLiteral("Today"), kCollectionIcon, kCollectedAccent, QStringLiteral("L")},
+        {"statFarmersVisited", QStringLiteral("Farmers Visited"), QStringLiteral("Today"), QStringLiteral("Visited"),
+         QStringLiteral("Farmers"), QStringLiteral("people-fill"), kFarmersAccent, QString()},
+        {"statActiveRoutes", QStringLiteral("Active Routes"), QStringLiteral("Assigned"), QStringLiteral("Routes"),
+         QStringLiteral("Assigned"), QStringLiteral("signpost-split"), kRoutesAccent, QString()},
+        {"statCollectedMonth", QStringLiteral("Collected Month"), QStringLiteral("Litres this month"), QStringLiteral("Month"),
+         QStringLiteral("Collected"), QStringLiteral("calendar3"), kMonthAccent, QStringLiteral("L")},
+    };
+    return list;
+}
+
+} // namespace
+
+QList<RangeOption> RiderDashboardView::trendOptions(bool narrow, const QString &current)
+{
+    if (narrow)
+        return withCurrent({{QStringLiteral("7d"), QStringLiteral("7D")}, {QStringLiteral("30d"), QStringLiteral("30D")}}, current);
+    return {{QStringLiteral("7d"), QStringLiteral("Last 7 Days")},
+            {QStringLiteral("30d"), QStringLiteral("Last 30 Days")},
+            {QStringLiteral("90d"), QStringLiteral("Last 90 Days")}};
+}
+
+QList<RangeOption> RiderDashboardView::activitiesOptions(bool narrow, const QString &current)
+{
+    if (narrow)
+        return withCurrent({{QStringLiteral("today"), QStringLiteral("Today")}, {QStringLiteral("7d"), QStringLiteral("7D")}},
+                           current);
+    return {{QStringLiteral("today"), QStringLiteral("Today")},
+            {QStringLiteral("7d"), QStringLiteral("Last 7 Days")},
+            {QStringLiteral("30d"), QStringLiteral("Last 30 Days")}};
+}
+
+QString RiderDashboardView::firstName(const std::optional<User> &user)
+{
+    if (!user || !user->name || user->name->isEmpty())
+        return QStringLiteral("Rider");
+    return user->name->section(QLatin1Char(' '), 0, 0);
+}
+
+QString RiderDashboardView::figureText(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    QString text = QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+RiderDashboardScreen::RiderDashboardScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RiderDashboardScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new WidthSwitch([](bool mobile) -> QWidget * {
+        if (mobile)
+            return new RiderDashboardMobile();
+        return new RiderDashboardDesktop();
+    }));
+}
+
+RiderDashboardView::RiderDashboardView(bool narrow, QWidget *parent) : QWidget(parent), m_narrow(narrow)
+{
+    setObjectName(narrow ? QStringLiteral("RiderDashboardMobile") : QStringLiteral("RiderDashboardDesktop"));
+    Registry &registry = Registry::instance();
+    if (!registry.isRegistered<RiderDashboardController>())
+        registry.lazyPut<RiderDashboardController>([] { return std::make_unique<RiderDashboardController>(); });
+    m_controller = registry.find<RiderDashboardController>();
+    if (registry.isRegistered<AuthController>())
+        m_auth = registry.find<AuthController>();
+
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_skeleton = new DashboardLoadingSkeleton(this);
+    m_stack->addWidget(m_skeleton);
+
+    m_page = new RefreshScrollArea(this);
+    m_page->setObjectName(QStringLiteral("dashboardPage"));
+    m_page->setOnRefresh([c = m_controller] { return refreshOf(c); });
+    auto *content = new QWidget();
+    content->setObjectName(QStringLiteral("dashboardContent"));
+    auto *column = new QVBoxLayout(content);
+    const QMargins room = DashboardPanel::shadowRoom();
+    const int pad = narrow ? 16 : 24;
+    column->setContentsMargins(pad - room.left(), pad, pad - room.right(), 0);
+    column->setSpacing(12);
+    column->addWidget(buildHero());
+    DashboardPanel *trend = buildTrendPanel();
+    DashboardPanel *recent = buildActivitiesPanel();
+    if (narrow) {
+        column->addWidget(trend);
+        column->addWidget(recent);
+    } else {
+        auto *row = new QHBoxLayout();
+        row->setSpacing(4);
+        row->addWidget(trend, 5, Qt::AlignTop);
+        row->addWidget(recent, 4, Qt::AlignTop);
+        column->addLayout(row);
+    }
+    column->addSpacing(100);
+    column->addStretch(1);
+    m_page->setWidget(content);
+    content->setAutoFillBackground(false);
+    m_page->viewport()->setAutoFillBackground(false);
+    m_stack->addWidget(m_page);
+
+    if (m_controller) {
+        connect(m_controller, &RiderDashboardController::isLoadingChanged, this, &RiderDashboardView::updateState);
+        connect(m_controller, &RiderDashboardController::dashboardDataChanged, this, &RiderDashboardView::updateState);
+        connect(m_controller, &RiderDashboardController::collectionRangeChanged, this, &RiderDashboardView::updatePills);
+        connect(m_controller, &RiderDashboardController::activitiesRangeChanged, this, &RiderDashboardView::updatePills);
+    }
+    if (m_auth)
+        connect(m_auth, &AuthController::userChanged, this, &RiderDashboardView::updateGreeting);
+    updateGreeting();
+    updatePills();
+    updateState();
+}
+
+bool RiderDashboardView::isShowingSkeleton() const
+{
+    return m_stack->currentWidget() == m_skeleton;
+}
+
+QWidget *RiderDashboardView::buildHero()
+{
+    auto *hero = new HeroBackdrop();
+    hero->setObjectName(QStringLiteral("dashboardHero"));
+    auto *column = new QVBoxLayout(hero);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *text = new QWidget(hero);
+    auto *textColumn = new QVBoxLayout(text);
+    const int inset = HeroBackdrop::kInset + (m_narrow ? 20 : 28);
+    textColumn->setContentsMargins(inset, m_narrow ? 22 : 28, inset, 0);
+    textColumn->setSpacing(6);
+    m_greeting = new TextLabel(QString(), text);
+    m_greeting->setObjectName(QStringLiteral("greetingLabel"));
+    m_greeting->setTextStyle(m_narrow ? 22 : 26, QFont::Bold)->setColorRole([](const AppTheme &) { return QColor(Qt::white); });
+    m_greeting->setWordWrap(true);
+    textColumn->addWidget(m_greeting);
+    auto *subtitle = new TextLabel(QStringLiteral("Here is your field operations summary."), text);
+    subtitle->setObjectName(QStringLiteral("greetingSubtitle"));
+    subtitle->setTextStyle(14)->setColorRole([](const AppTheme &) { return QColor(255, 255, 255, 215); });
+    subtitle->setWordWrap(true);
+    textColumn->addWidget(subtitle);
+    column->addWidget(text);
+    column->addSpacing(m_narrow ? 18 : 26);
+
+    auto *cards = new QWidget(hero);
+    cards->setObjectName(QStringLiteral("dashboardStats"));
+    QBoxLayout *cardLayout = m_narrow ? static_cast<QBoxLayout *>(new QVBoxLayout(cards)) : new QHBoxLayout(cards);
+    const int cardInset = HeroBackdrop::kInset + 18 - dashboardStatRoom().left();
+    cardLayout->setContentsMargins(cardInset, 0, cardInset, 0);
+    cardLayout->setSpacing(0);
+    for (const Figure &f : figures()) {
+        auto *value = new TextLabel(QStringLiteral("0") + f.suffix);
+        value->setObjectName(QLatin1String(f.name) + QStringLiteral("Value"));
+        value->setTextStyle(m_narrow ? 22 : 26, QFont::Bold);
+        SurfaceCard *card = dashboardStatCard(QLatin1String(f.name), m_narrow ? f.narrowTitle : f.wideTitle, f.icon, f.accent,
+                                              m_narrow ? f.narrowCaption : f.wideCaption, value);
+        if (m_narrow) {
+            if (auto *title = card->findChild<TextLabel *>(QStringLiteral("statTitle")))
+                title->setElideMode(Qt::ElideRight);
+        }
+        m_figures.append(value);
+        cardLayout->addWidget(card, 1);
+    }
+    column->addWidget(cards);
+    // Wide, the row of cards sits over the banner's lower edge; narrow, the banner holds the whole column.
+    if (m_narrow)
+        column->addSpacing(18 - dashboardStatRoom().bottom());
+    else
+        hero->setOverlap(cards);
+    return hero;
+}
+
+DashboardPanel *RiderDashboardView::buildTrendPanel()
+{
+    auto *panel = new DashboardPanel(m_narrow ? QStringLiteral("Trend") : QStringLiteral("Collections Trend"));
+    panel->setObjectName(QStringLiteral("collectionsTrendPanel"));
+    m_trendPill = new RangePill(trendOptions(m_narrow), panel);
+    m_trendPill->setObjectName(QStringLiteral("collectionRangePill"));
+    m_trendPill->setOnSelected([c = m_controller](const QString &key) {
+        if (c)
+            c->updateCollectionRange(key);
+    });
+    panel->setHeaderControl(m_trendPill);
+    const int height = m_narrow ? 200 : 300;
+    m_chart = new TrendLineChart(panel);
+    m_chart->setObjectName(QStringLiteral("collectionsTrendChart"));
+    m_chart->setLineColor(kTrendColor);
+    m_chart->setLineWidth(m_narrow ? 3 : 4);
+    m_chart->setFixedHeight(height);
+    m_chart->setValueLabel([narrow = m_narrow](double v) {
+        AxisLabel label = litresAxisLabel(v);
+        label.pixelSize = narrow ? 10 : 12;
+        return label;
+    });
+    m_chartEmpty = new DashboardEmptyState(QStringLiteral("graph-up-arrow"), QStringLiteral("No Data"), height, panel);
+    m_chartEmpty->setObjectName(QStringLiteral("collectionsTrendEmpty"));
+    panel->body()->addWidget(m_chart);
+    panel->body()->addWidget(m_chartEmpty);
+    return panel;
+}
+
+DashboardPanel *RiderDashboardView::buildActivitiesPanel()
+{
+    auto *panel = new DashboardPanel(QStringLiteral("Recent Collections"));
+    panel->setObjectName(QStringLiteral("recentCollectionsPanel"));
+    m_activitiesPill = new RangePill(activitiesOptions(m_narrow), panel);
+    m_activitiesPill->setObjectName(QStringLiteral("activitiesRangePill"));
+    m_activitiesPill->setOnSelected([c = m_controller](const QString &key) {
+        if (c)
+            c->updateActivitiesRange(key);
+    });
+    panel->setHeaderControl(m_activitiesPill);
+    m_activitiesList = new QWidget(panel);
+    m_activitiesList->setObjectName(QStringLiteral("recentActivitiesList"));
+    auto *list = new QVBoxLayout(m_activitiesList);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    panel->body()->addWidget(m_activitiesList);
+    return panel;
+}
+
+void RiderDashboardView::updateState()
+{
+    if (!m_controller)
+        return;
+    const bool skeleton = m_controller->isLoading() && !m_controller->dashboardData();
+    m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
+    if (skeleton)
+        return;
+    updateFigures();
+    updateTrend();
+    updateActivities();
+}
+
+void RiderDashboardView::updateGreeting()
+{
+    const std::optional<User> user = m_auth ? m_auth->user() : std::nullopt;
+    m_greeting->setPlainText(QStringLiteral("Welcome back, ") + firstName(user) + QStringLiteral("!"));
+}
+
+void RiderDashboardView::updatePills()
+{
+    if (!m_controller)
+        return;
+    if (m_narrow) {
+        m_trendPill->setOptions(trendOptions(true, m_controller->collectionRange()));
+        m_activitiesPill->setOptions(activitiesOptions(true, m_controller->activitiesRange()));
+    }
+    m_trendPill->setSelectedKey(m_controller->collectionRange());
+    m_activitiesPill->setSelectedKey(m_controller->activitiesRange());
+}
+
+void RiderDashboardView::updateFigures()
+{
+    const RiderDashboardSummary s = m_controller->summary().value_or(RiderDashboardSummary());
+    const double values[] = {s.totalLitresToday, double(s.farmersVisitedToday), double(s.activeRoutes), s.totalLitresMonth};
+    for (int i = 0; i < m_figures.size(); ++i)
+        m_figures[i]->setPlainText(figureText(values[i]) + figures()[i].suffix);
+}
+
+void RiderDashboardView::updateTrend()
+{
+    const QList<DataPoint> points = m_controller->collectionTrend().value_or(RiderCollectionsTrend()).data;
+    m_chart->setVisible(!points.isEmpty());
+    m_chartEmpty->setVisible(points.isEmpty());
+    m_chart->setPoints(points);
+}
+
+void RiderDashboardView::updateActivities()
+{
+    clearDashboardList(m_activitiesList);
+    auto *list = static_cast<QVBoxLayout *>(m_activitiesList->layout());
+    const QList<RiderRecentActivity> activities = m_controller->recentActivities();
+    if (activities.isEmpty()) {
+        auto *empty = new DashboardEmptyState(QStringLiteral("clock-history"), QStringLiteral("No recent collections."), 160,
+                                              m_activitiesList);
+        empty->setObjectName(QStringLiteral("recentActivitiesEmpty"));
+        list->addWidget(empty);
+        return;
+    }
+    for (int i = 0; i < activities.size(); ++i) {
+        const RiderRecentActivity &a = activities[i];
+        if (i > 0) {
+            if (m_narrow)
+                list->addWidget(dashboardListSeparator(i));
+            else
+                list->addSpacing(16);
+        }
+        const QString time = m_narrow ? activityTimestampText(a.timestamp)
+                                      : activityTimestampText(a.timestamp, QStringLiteral("MMM d, yyyy • h:mm AP"));
+        list->addWidget(dashboardActivityRow(a.description, time, kCollectionIcon, kCollectedAccent, m_activitiesList));
+    }
+}
+
+} // namespace zembora

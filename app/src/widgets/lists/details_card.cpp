@@ -1,0 +1,132 @@
+#include "widgets/lists/details_card.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "theme/app_theme.h"
+#include "widgets/app_icon.h"
+#include "widgets/surface_card.h"
+#include "widgets/text_label.h"
+
+namespace zembora {
+
+namespace {
+
+const QColor kBlue(0x21, 0x96, 0xF3);
+const QColor kRed(0xE5, 0x39, 0x35);
+
+TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted = false)
+{
+    auto *label = new TextLabel(value);
+    label->setTextStyle(size, weight);
+    if (muted)
+        label->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    return label;
+}
+
+} // namespace
+
+SurfaceCard *detailsCard(const QString &name, const QString &icon, const QString &title, const QString &titleName,
+                         bool divider, QVBoxLayout **column)
+{
+    auto *card = new SurfaceCard();
+    card->setObjectName(name);
+    card->setRadius(12);
+    card->setBorderRole([](const AppTheme &t) { return t.divider; });
+    auto *inner = new QVBoxLayout(card);
+    inner->setContentsMargins(20, 20, 20, 20);
+    inner->setSpacing(12);
+    auto *head = new QHBoxLayout();
+    head->setSpacing(10);
+    head->addWidget(new IconView(icon, 22, kBlue));
+    auto *heading = new TextLabel(title);
+    heading->setTextStyle(18, QFont::Bold);
+    heading->setObjectName(titleName);
+    head->addWidget(heading, 1);
+    inner->addLayout(head);
+    if (divider) {
+        auto *line = new QFrame();
+        line->setObjectName(QStringLiteral("divider"));
+        line->setFixedHeight(1);
+        line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(AppTheme::current().divider.name()));
+        inner->addWidget(line);
+    } else {
+        inner->addSpacing(4);
+    }
+    *column = inner;
+    return card;
+}
+
+QWidget *detailsRow(const QString &label, const QString &value)
+{
+    auto *line = new QWidget();
+    line->setObjectName(QStringLiteral("row") + QString(label).remove(QLatin1Char(' ')));
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    auto *name = new TextLabel(label);
+    name->setTextStyle(14, QFont::Medium);
+    name->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    name->setFixedWidth(140);
+    h->addWidget(name, 0, Qt::AlignTop);
+    auto *text = new TextLabel(value);
+    text->setObjectName(QStringLiteral("value"));
+    text->setTextStyle(14);
+    text->setWordWrap(true);
+    text->setMaximumHeight(QFontMetrics(text->font()).lineSpacing() * 2 + 2);
+    h->addWidget(text, 1, Qt::AlignTop);
+    return line;
+}
+
+QToolButton *detailsBarButton(const QString &icon, const QString &name, const QString &tooltip, bool framed)
+{
+    auto *button = new QToolButton();
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setIcon(AppIcon::icon(icon, AppTheme::current().text));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(framed ? QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; }")
+                                       .arg(AppTheme::current().divider.name())
+                                 : QStringLiteral("QToolButton { border: none; border-radius: 20px; }"));
+    return button;
+}
+
+QPushButton *drawerAction(const QString &name, const QString &icon, const QColor &color, const QString &title,
+                          const QString &subtitle, bool redTitle)
+{
+    auto *button = new QPushButton();
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent;"
+                                         " min-height: 64px; padding: 0; }"
+                                         "QPushButton:hover { background: rgba(%1, %2, %3, 20); }")
+                              .arg(color.red())
+                              .arg(color.green())
+                              .arg(color.blue()));
+    auto *h = new QHBoxLayout(button);
+    h->setContentsMargins(16, 8, 16, 8);
+    h->setSpacing(14);
+    auto *iconView = new IconView(icon, 22, color);
+    iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->addWidget(iconView);
+    auto *texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    TextLabel *t = text(title, 15, QFont::DemiBold);
+    if (redTitle)
+        t->setColorRole([](const AppTheme &) { return kRed; });
+    TextLabel *s = text(subtitle, 12, QFont::Normal, true);
+    for (QWidget *w : {static_cast<QWidget *>(t), static_cast<QWidget *>(s)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(t);
+    texts->addWidget(s);
+    h->addLayout(texts, 1);
+    return button;
+}
+
+} // namespace zembora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QColor;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace zembora {
+
+class SurfaceCard;
+
+// The card of the details pages: a full-width bordered card (radius 12) with a head of a blue icon and a
+// bold title (objectName `titleName`), then, below a divider when asked, the rows the caller adds to the
+// returned column.
+SurfaceCard *detailsCard(const QString &name, const QString &icon, const QString &title, const QString &titleName,
+                         bool divider, QVBoxLayout **column);
+
+// One line of a details card: the label in a column 140 wide (14, medium, muted), then the value (14) on at
+// most two lines; both top-aligned. objectName "row" + the label without blanks; the value is "value".
+QWidget *detailsRow(const QString &label, const QString &value);
+
+// A button of a details page's top bar: the icon (20) in a 40 × 40 button, round without a frame or with a
+// thin rounded outline.
+QToolButton *detailsBarButton(const QString &icon, const QString &name, const QString &tooltip, bool framed);
+
+// An entry of a details page's actions drawer: the icon in `color`, the title (15, semi-bold; red when
+// asked) over the subtitle (12, muted); a light tint of `color` under the pointer.
+QPushButton *drawerAction(const QString &name, const QString &icon, const QColor &color, const QString &title,
+                          const QString &subtitle, bool redTitle);
+
+} // namespace zembora
