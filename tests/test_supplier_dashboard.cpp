@@ -10,7 +10,7 @@
 #include "task_outcome.h"
 #include "widgets/animated_counter.h"
 #include "widgets/dashboard/chart_helpers.h"
-#include "widgets/dashboard/supplier_hero.h"
+#include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/trend_line_chart.h"

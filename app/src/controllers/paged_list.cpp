@@ -63,7 +63,7 @@ QCoro::Task<> PagedListBase::fetch(bool isRefresh)
 
 QCoro::Task<> PagedListBase::fetchPage(int page)
 {
-    if (page < 1 || page > m_totalPages)
+    if (page < 1 || page > m_totalPages || page == m_page)
         return doneTask();
     return load(page, Mode::Replace);
 }

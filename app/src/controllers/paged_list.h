@@ -78,7 +78,7 @@ public:
     QCoro::Task<> fetch(bool isRefresh);
     // What a pull or a refresh button asks for: fetch(true) unless a list says otherwise.
     virtual QCoro::Task<> refresh() { return fetch(true); }
-    // Shows the page alone once it has arrived; only pages 1 to totalPages.
+    // Shows the page alone once it has arrived; only pages 1 to totalPages other than the current one.
     QCoro::Task<> fetchPage(int page);
     // Appends the next page unless this is the last page or the list is busy.
     QCoro::Task<> fetchNextPage();

@@ -9,7 +9,6 @@
 #include "api_service/supplier_api_service.h"
 #include "controllers/paged_list.h"
 #include "models/supplier/supplier_order.h"
-#include "platform/done_task.h"
 #include "utils/error_utils.h"
 
 namespace zembora {
@@ -43,8 +42,7 @@ public:
     int totalItems() const { return m_list.totalItems(); }
     int pageSize() const { return m_list.pageSize(); }
 
-    // Pages 1 to totalPages other than the current one.
-    QCoro::Task<> fetchPage(int page) { return page == m_list.page() ? doneTask() : m_list.fetchPage(page); }
+    QCoro::Task<> fetchPage(int page) { return m_list.fetchPage(page); }
     QCoro::Task<> setPageSize(int size) { return m_list.setPageSize(size); }
     QCoro::Task<> fetchNextPage() { return m_list.fetchNextPage(); }
 

@@ -129,7 +129,7 @@ void FarmerDashboardScreen::buildPage()
           QStringLiteral("For current deliveries"), QStringLiteral("KSh "), {}},
          {QStringLiteral("statDeductions"), QStringLiteral("Deductions"), kDeductionsIcon, kDeductionsAccent,
           QStringLiteral("This month"), QStringLiteral("KSh "), {}}},
-        {QColor(0x13, 0x6F, 0x4A), QColor(0x2B, 0xB6, 0x73), QColor(0x5E, 0xCF, 0x8F)}, content);
+        {{0, QColor(0x13, 0x6F, 0x4A)}, {0.5, QColor(0x2B, 0xB6, 0x73)}, {1, QColor(0x5E, 0xCF, 0x8F)}}, content);
     m_pageLayout->addWidget(m_hero);
     m_pageLayout->addSpacing(12);
     m_panels = new QWidget(content);
@@ -216,7 +216,7 @@ void FarmerDashboardScreen::arrange(WidthClass widthClass)
     const int pad = mobile ? 16 : 24;
     const QMargins room = DashboardPanel::shadowRoom();
     m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
-    m_hero->arrange(m_sideBySide, mobile);
+    m_hero->arrange(m_sideBySide ? DashboardHero::Cards::Row : DashboardHero::Cards::Strip, mobile);
 
     // The trend in five ninths beside the finance chart, the activities across below; or one column.
     for (DashboardPanel *panel : m_panelOrder)

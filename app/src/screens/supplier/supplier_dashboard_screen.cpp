@@ -13,9 +13,8 @@
 #include "platform/registry.h"
 #include "utils/money.h"
 #include "widgets/dashboard/chart_helpers.h"
-#include "widgets/dashboard/supplier_hero.h"
+#include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
-#include "widgets/dashboard/dashboard_rows.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/trend_line_chart.h"
 #include "widgets/dashboard_loading_skeleton.h"
@@ -105,8 +104,7 @@ void SupplierDashboardScreen::buildPage()
     content->setObjectName(QStringLiteral("dashboardContent"));
     m_pageLayout = new QVBoxLayout(content);
     m_pageLayout->setSpacing(0);
-    m_hero = new SupplierHero(
-        {kSupplierPink.darker(115), kSupplierPink, QColor::fromRgba(0xFFF472B6)},
+    m_hero = new DashboardHero(
         QStringLiteral("Here is your supplier dashboard summary."),
         {{QStringLiteral("statTotalOrders"), QStringLiteral("Total Orders"), QStringLiteral("cart-check"),
           QColor::fromRgba(0xFF3B82F6), QStringLiteral("Orders this month"), {}, {}},
@@ -116,7 +114,7 @@ void SupplierDashboardScreen::buildPage()
           QColor::fromRgba(0xFFF59E0B), QStringLiteral("Awaiting delivery"), {}, {}},
          {QStringLiteral("statProducts"), QStringLiteral("Products"), QStringLiteral("box-seam"), kSupplierPink,
           QStringLiteral("Active products"), {}, {}}},
-        content);
+        {{0, kSupplierPink.darker(115)}, {0.5, kSupplierPink}, {1, QColor::fromRgba(0xFFF472B6)}}, content);
     m_pageLayout->addWidget(m_hero);
     m_pageLayout->addSpacing(12);
     m_panels = new QWidget(content);
@@ -193,7 +191,8 @@ void SupplierDashboardScreen::arrange(WidthClass widthClass)
     // The panels' shadow room sits inside the margins, so their cards keep the page's outer margin.
     const QMargins room = DashboardPanel::shadowRoom();
     m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
-    m_hero->arrange(widthClass);
+    m_hero->arrange(m_sideBySide ? DashboardHero::Cards::Row : DashboardHero::Cards::Strip,
+                    widthClass == WidthClass::Mobile);
 
     m_trendPanel->setParent(m_panels);
     m_activitiesPanel->setParent(m_panels);
@@ -217,10 +216,8 @@ void SupplierDashboardScreen::updateState()
     if (skeleton)
         return;
     const SupplierDashboardSummary summary = m_controller->summary().value_or(SupplierDashboardSummary());
-    m_hero->setFigure(0, summary.totalOrdersMonth);
-    m_hero->setFigure(1, roundToWhole(summary.totalValueMonth).value_or(0));
-    m_hero->setFigure(2, summary.pendingOrders);
-    m_hero->setFigure(3, summary.totalProducts);
+    m_hero->setFigures({double(summary.totalOrdersMonth), double(roundToWhole(summary.totalValueMonth).value_or(0)),
+                        double(summary.pendingOrders), double(summary.totalProducts)});
 
     const QList<SupplierDataPoint> points = m_controller->trend().value_or(SupplierOrdersTrend()).points;
     m_trendChart->setVisible(!points.isEmpty());
@@ -245,28 +242,9 @@ void SupplierDashboardScreen::updatePills()
 
 void SupplierDashboardScreen::updateActivities()
 {
-    QLayout *layout = m_activitiesList->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    auto *list = static_cast<QVBoxLayout *>(layout);
-    const QList<SupplierRecentActivity> activities = m_controller->recentActivities();
-    if (activities.isEmpty()) {
-        auto *empty = new DashboardEmptyState(QStringLiteral("clock-history"), QStringLiteral("No recent activities."), 160,
-                                              m_activitiesList);
-        empty->setObjectName(QStringLiteral("recentActivitiesEmpty"));
-        list->addWidget(empty);
-        return;
-    }
-    for (int i = 0; i < activities.size(); ++i) {
-        if (i > 0)
-            list->addWidget(dashboardListSeparator(i));
-        const SupplierRecentActivity &a = activities[i];
-        list->addWidget(dashboardActivityRow(QStringLiteral("activity"), kActivityBlue, a.description, a.timestamp,
-                                             m_activitiesList));
-    }
+    showRecentActivities(m_activitiesList, m_controller->recentActivities(), [](const RecentActivity &) {
+        return ActivityLook{QStringLiteral("activity"), kActivityBlue};
+    });
 }
 
 } // namespace zembora

@@ -19,7 +19,7 @@ namespace zembora {
 class AuthController;
 class BreakpointWatcher;
 class DashboardEmptyState;
-class SupplierHero;
+class DashboardHero;
 class DashboardLoadingSkeleton;
 class DashboardPanel;
 class RangePill;
@@ -40,7 +40,7 @@ public:
     SupplierDashboardController *controller() const;
     bool isShowingSkeleton() const;
     bool isSideBySide() const { return m_sideBySide; }
-    SupplierHero *hero() const { return m_hero; }
+    DashboardHero *hero() const { return m_hero; }
 
     static const QList<RangeOption> &ordersRangeOptions();
     static const QList<RangeOption> &activitiesRangeOptions();
@@ -67,7 +67,7 @@ private:
     std::optional<WidthClass> m_arranged;
     bool m_sideBySide = false;
 
-    SupplierHero *m_hero = nullptr;
+    DashboardHero *m_hero = nullptr;
     QWidget *m_panels = nullptr;
     DashboardPanel *m_trendPanel = nullptr;
     DashboardPanel *m_activitiesPanel = nullptr;

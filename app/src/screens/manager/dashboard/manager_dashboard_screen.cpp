@@ -20,7 +20,6 @@
 #include "widgets/dashboard/chart_helpers.h"
 #include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
-#include "widgets/dashboard/dashboard_rows.h"
 #include "widgets/dashboard/grouped_bar_chart.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/trend_line_chart.h"
@@ -150,7 +149,7 @@ QWidget *ManagerDashboardScreen::buildHero()
           QStringLiteral("This month"), QStringLiteral("KSh "), {}},
          {QStringLiteral("statActiveStaff"), QStringLiteral("Active Staff"), QStringLiteral("person-workspace"), kStaffAccent,
           QStringLiteral("Currently active"), {}, {}}},
-        {QColor(0x1E, 0x3A, 0x8A), QColor(0x25, 0x63, 0xEB), QColor(0x4F, 0x46, 0xE5)});
+        {{0, QColor(0x1E, 0x3A, 0x8A)}, {0.5, QColor(0x25, 0x63, 0xEB)}, {1, QColor(0x4F, 0x46, 0xE5)}});
     return m_hero;
 }
 
@@ -257,7 +256,7 @@ void ManagerDashboardScreen::arrange(WidthClass widthClass)
     // The panels' shadow room sits inside the margins, so their cards keep the page's outer margin.
     const QMargins room = DashboardPanel::shadowRoom();
     m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
-    m_hero->arrange(m_twoColumn, mobile);
+    m_hero->arrange(m_twoColumn ? DashboardHero::Cards::Row : DashboardHero::Cards::Strip, mobile);
 
     // Panels: two rows of five ninths beside four ninths, or one column.
     for (DashboardPanel *panel : m_panelOrder)
