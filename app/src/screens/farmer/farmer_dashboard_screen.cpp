@@ -131,20 +131,13 @@ DashboardPanel *FarmerDashboardScreen::buildFinancePanel()
 
 DashboardPanel *FarmerDashboardScreen::buildActivitiesPanel()
 {
-    auto *panel = new DashboardPanel(QStringLiteral("Recent Activities"));
-    panel->setObjectName(QStringLiteral("recentActivitiesPanel"));
-    m_activitiesPill = pill(activitiesRangeOptions(), QStringLiteral("activitiesRangePill"), panel, [this](const QString &key) {
+    const ActivitiesPanel built = activitiesPanel(activitiesRangeOptions(), [this](const QString &key) {
         if (m_controller)
             m_controller->updateActivitiesRange(key);
     });
-    panel->setHeaderControl(m_activitiesPill);
-    m_activitiesList = new QWidget(panel);
-    m_activitiesList->setObjectName(QStringLiteral("recentActivitiesList"));
-    auto *list = new QVBoxLayout(m_activitiesList);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-    panel->body()->addWidget(m_activitiesList);
-    return panel;
+    m_activitiesPill = built.pill;
+    m_activitiesList = built.list;
+    return built.panel;
 }
 
 void FarmerDashboardScreen::showDashboard()

@@ -7,6 +7,7 @@
 #include "controllers/auth_controller.h"
 #include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard_loading_skeleton.h"
 #include "widgets/refresh_scroll_area.h"
 
@@ -37,6 +38,24 @@ DashboardScreen::DashboardScreen(DashboardLoad *controller, QString greetingFall
     Registry &registry = Registry::instance();
     if (registry.isRegistered<AuthController>())
         m_auth = registry.find<AuthController>();
+}
+
+DashboardScreen::ActivitiesPanel DashboardScreen::activitiesPanel(const QList<RangeOption> &options,
+                                                                  std::function<void(const QString &)> chosen)
+{
+    auto *panel = new DashboardPanel(QStringLiteral("Recent Activities"));
+    panel->setObjectName(QStringLiteral("recentActivitiesPanel"));
+    auto *pill = new RangePill(options, panel);
+    pill->setObjectName(QStringLiteral("activitiesRangePill"));
+    pill->setOnSelected(std::move(chosen));
+    panel->setHeaderControl(pill);
+    auto *list = new QWidget(panel);
+    list->setObjectName(QStringLiteral("recentActivitiesList"));
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    panel->body()->addWidget(list);
+    return {panel, pill, list};
 }
 
 bool DashboardScreen::isShowingSkeleton() const

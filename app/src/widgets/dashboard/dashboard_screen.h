@@ -5,12 +5,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "controllers/dashboard_load.h"
 #include "models/user.h"
 #include "platform/registry.h"
 #include "responsive/responsive.h"
+#include "widgets/dashboard/range_options.h"
 
 class QStackedLayout;
 class QVBoxLayout;
@@ -21,6 +23,7 @@ class AuthController;
 class DashboardHero;
 class DashboardLoadingSkeleton;
 class DashboardPanel;
+class RangePill;
 class RefreshScrollArea;
 
 // The frame of a role's dashboard page: the loading skeleton while a load runs with no reply yet, else a
@@ -47,6 +50,16 @@ protected:
     // page, when its own parts are built.
     void setUp(DashboardHero *hero, const QList<DashboardPanel *> &panels, int bottomSpace = 0);
     DashboardLoad *dashboardController() const { return m_controller.data(); }
+
+    // The "Recent Activities" panel (objectName "recentActivitiesPanel"): its period pill
+    // ("activitiesRangePill"), which calls `chosen` with the key picked, and the list
+    // ("recentActivitiesList") that showRecentActivities fills.
+    struct ActivitiesPanel {
+        DashboardPanel *panel = nullptr;
+        RangePill *pill = nullptr;
+        QWidget *list = nullptr;
+    };
+    static ActivitiesPanel activitiesPanel(const QList<RangeOption> &options, std::function<void(const QString &)> chosen);
     // Whether the controller holds a reply.
     virtual bool hasDashboard() const = 0;
     // Shows the reply held (or the zero dashboard).
