@@ -30,6 +30,7 @@
 #include "finance_shots.h"
 #include "rider_shots.h"
 #include "supplier_shots.h"
+#include "inventory_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -78,6 +79,7 @@ const ShotGroup kGroups[] = {
     {"finance", shootFinance},
     {"rider", shootRider},
     {"supplier", shootSupplier},
+    {"inventory", shootInventory},
 };
 
 void save(QWidget *view, const QString &name)

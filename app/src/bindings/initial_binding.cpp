@@ -8,6 +8,7 @@
 #include "controllers/farmer/farmer_inventory_controller.h"
 #include "controllers/language_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/manager/manager_inventory_controller.h"
 #include "controllers/manager/manager_farmer_controller.h"
 #include "controllers/manager/manager_finance_controller.h"
 #include "controllers/manager/manager_logistics_controller.h"
@@ -56,6 +57,8 @@ void InitialBinding::dependencies()
     r.lazyPut<ManagerFarmerController>([] { return std::make_unique<ManagerFarmerController>(); });
     // Row 14.
     r.lazyPut<ManagerLogisticsController>([] { return std::make_unique<ManagerLogisticsController>(); });
+    // Row 15.
+    r.lazyPut<ManagerInventoryController>([] { return std::make_unique<ManagerInventoryController>(); });
     // Row 16.
     r.lazyPut<ManagerStaffController>([] { return std::make_unique<ManagerStaffController>(); });
     // Row 17.

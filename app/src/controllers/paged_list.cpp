@@ -63,7 +63,7 @@ QCoro::Task<> PagedListBase::fetch(bool isRefresh)
 
 QCoro::Task<> PagedListBase::fetchPage(int page)
 {
-    if (page < 1 || page > m_totalPages || page == m_page)
+    if (page < 1 || page > m_totalPages || (page == m_page && m_policy.currentPageSendsNothing))
         return doneTask();
     return load(page, Mode::Replace);
 }

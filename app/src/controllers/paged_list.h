@@ -59,6 +59,8 @@ public:
         bool refreshSupersedes = false;
         // A refresh keeps the rows, page and totals shown until page 1 has arrived.
         bool refreshKeepsRows = false;
+        // A page choice of the page shown sends nothing (otherwise it reloads that page).
+        bool currentPageSendsNothing = false;
         // See ErrorReport; none: the error dialog of the prefix and the error's text form, not awaited.
         ErrorReport reportFailure;
     };
@@ -69,6 +71,7 @@ public:
     int totalPages() const { return m_totalPages; }
     int totalItems() const { return m_totalItems; }
     int pageSize() const { return m_pageSize; }
+    const QString &errorPrefix() const { return m_errorPrefix; }
     virtual int count() const = 0;
     // Stays the same for a row as long as the list holds it (a view keeps the row's widget meanwhile).
     virtual const void *rowIdentity(int index) const = 0;
@@ -78,7 +81,8 @@ public:
     QCoro::Task<> fetch(bool isRefresh);
     // What a pull or a refresh button asks for: fetch(true) unless a list says otherwise.
     virtual QCoro::Task<> refresh() { return fetch(true); }
-    // Shows the page alone once it has arrived; only pages 1 to totalPages other than the current one.
+    // Shows the page alone once it has arrived; only pages 1 to totalPages (not the current one when the
+    // policy says so).
     QCoro::Task<> fetchPage(int page);
     // Appends the next page unless this is the last page or the list is busy.
     QCoro::Task<> fetchNextPage();

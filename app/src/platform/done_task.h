@@ -11,4 +11,10 @@ inline QCoro::Task<> doneTask()
     co_return;
 }
 
+// A task that completes at once with `value`.
+inline QCoro::Task<bool> doneTask(bool value)
+{
+    co_return value;
+}
+
 } // namespace zembora

@@ -9,9 +9,9 @@
 #include "screens/main_layout/main_layout.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
 #include "screens/manager/farmers/manager_farmer_details_screen.h"
-#include "screens/manager/farmers/manager_farmer_requests_screen.h"
 #include "screens/manager/farmers/manager_farmers_screen.h"
 #include "screens/manager/finance/manager_finance_screen.h"
+#include "screens/manager/inventory/manager_inventory_screen.h"
 #include "screens/manager/logistics/manager_logistics_screen.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/manager/operations/manager_operations_screen.h"
@@ -33,18 +33,6 @@ QWidget *placeholder(const char *title)
     return new ComingSoonCard(QString::fromLatin1(title));
 }
 
-// A section whose screen has not landed yet: the card names the sub-page the location points at.
-QWidget *sectionPlaceholder(const RouteMatch &m, const char *title,
-                            std::initializer_list<std::pair<const char *, const char *>> subPages)
-{
-    for (const auto &[prefix, subTitle] : subPages) {
-        const QString p = QString::fromLatin1(prefix);
-        if (m.path == p || m.path.startsWith(p + QLatin1Char('/')))
-            return placeholder(subTitle);
-    }
-    return placeholder(title);
-}
-
 // One builder per page, in table order.
 QWidget *adminDashboard(const RouteMatch &) { return placeholder("ADMIN DASHBOARD"); }
 QWidget *adminDairies(const RouteMatch &) { return placeholder("ADMIN DAIRIES"); }
@@ -58,16 +46,7 @@ QWidget *managerFinance(const RouteMatch &m) { return new ManagerFinanceScreen(m
 QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
 QWidget *managerInventory(const RouteMatch &m)
 {
-    // The farmers' agro-vet requests are shown for every location that begins with their path.
-    if (m.path.startsWith(QLatin1String("/manager/inventory/requests")))
-        return new ManagerFarmerRequestsScreen();
-    return sectionPlaceholder(m, "MANAGER INVENTORY",
-                              {{"/manager/inventory/products", "MANAGER PRODUCTS"},
-                               {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
-                               {"/manager/inventory/stock-transactions", "MANAGER STOCK TRANSACTIONS"},
-                               {"/manager/inventory/invoices", "MANAGER INVOICES"},
-                               {"/manager/inventory/requests", "MANAGER FARMER REQUESTS"},
-                               {"/manager/inventory/suppliers", "MANAGER SUPPLIERS"}});
+    return new ManagerInventoryScreen(m.location);
 }
 QWidget *managerOperations(const RouteMatch &) { return new ManagerOperationsScreen(); }
 QWidget *staffDashboard(const RouteMatch &) { return placeholder("STAFF DASHBOARD"); }

@@ -52,6 +52,15 @@ std::optional<QString> numberFieldValidator(const QString &text)
     return std::nullopt;
 }
 
+std::optional<QString> nonNegativeNumberFieldValidator(const QString &text)
+{
+    if (std::optional<QString> message = numberFieldValidator(text))
+        return message;
+    if (*readDecimal(text) < 0)
+        return QStringLiteral("Must not be negative");
+    return std::nullopt;
+}
+
 std::optional<QString> optionalNumberFieldValidator(const QString &text)
 {
     if (text.isEmpty())

@@ -28,6 +28,8 @@ std::optional<double> readDecimal(const QString &text);
 // The validator of a number field: "Required" for an empty text, "Must be a number" for a text that does
 // not read under readDecimal, else nothing.
 std::optional<QString> numberFieldValidator(const QString &text);
+// A number field that refuses negatives: as numberFieldValidator, then "Must not be negative" below 0.
+std::optional<QString> nonNegativeNumberFieldValidator(const QString &text);
 // An optional number field: an empty text is fine; anything else must read under readDecimal.
 std::optional<QString> optionalNumberFieldValidator(const QString &text);
 // The validator of a form dropdown: "Required" without a value.

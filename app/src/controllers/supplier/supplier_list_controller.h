@@ -52,6 +52,7 @@ protected:
     {
         PagedListBase::Policy policy;
         policy.refreshKeepsRows = true;
+        policy.currentPageSendsNothing = true;
         // The error's own text under the list's title; the list stays busy until the dialog has closed.
         policy.reportFailure = [errorTitle](std::exception_ptr failure) {
             return ErrorUtils::showError(failure, errorTitle);

@@ -11,7 +11,8 @@
 
 namespace zembora {
 
-DeleteConfirmationDialog::DeleteConfirmationDialog(const QString &message, QWidget *parent) : SurfaceCard(parent)
+DeleteConfirmationDialog::DeleteConfirmationDialog(const QString &message, const ConfirmLabels &labels, QWidget *parent)
+    : SurfaceCard(parent)
 {
     setObjectName(QStringLiteral("deleteConfirmation"));
     setRadius(20);
@@ -22,7 +23,7 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(const QString &message, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 26, 28, 22);
     column->setSpacing(0);
-    auto *title = new TextLabel(QStringLiteral("Confirm Delete"), this);
+    auto *title = new TextLabel(labels.title, this);
     title->setObjectName(QStringLiteral("confirmTitle"));
     title->setTextStyle(20, QFont::Bold)->setCentered(true);
     column->addWidget(title);
@@ -39,9 +40,9 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(const QString &message, QWidg
     row->addStretch(1);
     auto *cancel = new AppButton(QStringLiteral("Cancel"), AppButton::Variant::Text, this);
     cancel->setObjectName(QStringLiteral("confirmCancel"));
-    auto *confirm = new AppButton(QStringLiteral("Delete"), AppButton::Variant::Filled, this);
+    auto *confirm = new AppButton(labels.confirmText, AppButton::Variant::Filled, this);
     confirm->setObjectName(QStringLiteral("confirmDelete"));
-    confirm->setColors(QColor(0xDC, 0x26, 0x26), Qt::white);
+    confirm->setColors(labels.confirmColor, Qt::white);
     row->addWidget(cancel);
     row->addWidget(confirm);
     column->addLayout(row);
@@ -68,11 +69,12 @@ DialogOptions DeleteConfirmationDialog::dialogOptions()
     return o;
 }
 
-QCoro::Task<bool> DeleteConfirmationDialog::ask(QString message)
+QCoro::Task<bool> DeleteConfirmationDialog::ask(QString message, ConfirmLabels labels)
 {
     if (!DialogHost::current())
         co_return false;
-    QCoro::Task<QVariant> shown = DialogHost::show([message] { return new DeleteConfirmationDialog(message); }, dialogOptions());
+    QCoro::Task<QVariant> shown =
+        DialogHost::show([message, labels] { return new DeleteConfirmationDialog(message, labels); }, dialogOptions());
     const QVariant result = co_await std::move(shown);
     co_return result.toBool();
 }

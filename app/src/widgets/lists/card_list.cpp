@@ -11,6 +11,7 @@
 #include "platform/spinner.h"
 #include "platform/visibility_detector.h"
 #include "theme/app_theme.h"
+#include "widgets/app_button.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/refresh_scroll_area.h"
@@ -34,6 +35,21 @@ QWidget *spinnerRow(const QString &name, int size)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 16, 0, 16);
     layout->addWidget(new Spinner(row, size, theme().primary), 0, Qt::AlignCenter);
+    return row;
+}
+
+QWidget *loadMoreRow(const QString &name, const QString &text, QPointer<PagedListBase> list)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    auto *button = new AppButton(text, AppButton::Variant::Outlined, row);
+    button->setObjectName(name);
+    QObject::connect(button, &QAbstractButton::clicked, row, [list] {
+        if (list)
+            list->fetchNextPage();
+    });
+    layout->addWidget(button, 0, Qt::AlignCenter);
     return row;
 }
 
@@ -130,6 +146,8 @@ void CardList::updateFooter()
         retire(m_footer);
         if (state == QLatin1String("loading")) {
             m_footer = spinnerRow(QStringLiteral("listLoading"), 36);
+        } else if (state == QLatin1String("loader") && !m_options.loadMoreText.isEmpty()) {
+            m_footer = loadMoreRow(m_options.loaderName, m_options.loadMoreText, m_list);
         } else if (state == QLatin1String("loader")) {
             m_footer = spinnerRow(m_options.loaderName, 24);
             m_loader = m_footer;

@@ -19,7 +19,8 @@ class TextLabel;
 //  - "loading": a spinner while the first load runs with nothing shown;
 //  - "end": an empty space 80 high on the last page;
 //  - "loader": a spinner row (objectName `loaderName`) that asks for the next page whenever any of it is
-//    on screen and the list is not busy; after a failed load it waits until the user scrolls or pulls;
+//    on screen and the list is not busy; after a failed load it waits until the user scrolls or pulls
+//    (or, with `loadMoreText`, a button that asks when pressed);
 //  - "empty": the empty state (icon over text).
 // Pulling refreshes the list from page 1.
 class CardList : public QWidget {
@@ -31,6 +32,9 @@ public:
         QString loaderName;
         QString emptyIcon;
         QString emptyText;
+        // When set, the loader is an outlined button with this text ("Load More") that asks for the next
+        // page when pressed, instead of asking by itself when it comes on screen.
+        QString loadMoreText;
     };
 
     CardList(PagedListBase *list, Options options, QWidget *parent = nullptr);

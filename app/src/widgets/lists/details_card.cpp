@@ -129,4 +129,38 @@ QPushButton *drawerAction(const QString &name, const QString &icon, const QColor
     return button;
 }
 
+ActionsPanel actionsPanel(const QString &name, const QString &icon, const QString &title, const DetailsAction &edit,
+                          const DetailsAction &remove)
+{
+    ActionsPanel out;
+    out.panel = new QWidget();
+    out.panel->setObjectName(name);
+    out.panel->setAttribute(Qt::WA_StyledBackground);
+    out.panel->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(name, AppTheme::current().surface.name()));
+    auto *column = new QVBoxLayout(out.panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *head = new QHBoxLayout();
+    head->setContentsMargins(16, 16, 8, 12);
+    head->setSpacing(10);
+    head->addWidget(new IconView(icon, 20, kBlue));
+    TextLabel *heading = text(title, 18, QFont::Bold);
+    heading->setObjectName(QStringLiteral("actionsTitle"));
+    head->addWidget(heading, 1);
+    out.close = detailsBarButton(QStringLiteral("x-lg"), QStringLiteral("closeActionsButton"), QString(), false);
+    head->addWidget(out.close);
+    column->addLayout(head);
+    auto *line = new QFrame();
+    line->setObjectName(QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(AppTheme::current().divider.name()));
+    column->addWidget(line);
+    out.edit = drawerAction(edit.name, QStringLiteral("pencil-square"), kBlue, edit.title, edit.subtitle, false);
+    out.remove = drawerAction(remove.name, QStringLiteral("trash3"), kRed, remove.title, remove.subtitle, true);
+    column->addWidget(out.edit);
+    column->addWidget(out.remove);
+    column->addStretch(1);
+    return out;
+}
+
 } // namespace zembora

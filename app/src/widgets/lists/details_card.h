@@ -31,4 +31,22 @@ QToolButton *detailsBarButton(const QString &icon, const QString &name, const QS
 QPushButton *drawerAction(const QString &name, const QString &icon, const QColor &color, const QString &title,
                           const QString &subtitle, bool redTitle);
 
+// An entry of the edit-and-delete actions panel.
+struct DetailsAction {
+    QString name;
+    QString title;
+    QString subtitle;
+};
+
+// The panel of a details page's actions drawer: a head of the icon (blue), the title ("actionsTitle") and the
+// close button ("closeActionsButton") over a divider, then the edit entry (blue) and the delete entry (red).
+struct ActionsPanel {
+    QWidget *panel = nullptr;
+    QToolButton *close = nullptr;
+    QPushButton *edit = nullptr;
+    QPushButton *remove = nullptr;
+};
+ActionsPanel actionsPanel(const QString &name, const QString &icon, const QString &title, const DetailsAction &edit,
+                          const DetailsAction &remove);
+
 } // namespace zembora

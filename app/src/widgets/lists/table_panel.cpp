@@ -48,7 +48,10 @@ public:
                 head->resizeSection(c, ideal[c]);
         }
         const int bar = fits ? 0 : horizontalScrollBar()->sizeHint().height();
-        setFixedHeight(head->height() + rowCount() * kRowHeight + bar + 2);
+        int rows = 0; // a page may set rows taller than the default
+        for (int r = 0; r < rowCount(); ++r)
+            rows += rowHeight(r);
+        setFixedHeight(head->height() + rows + bar + 2);
     }
 
 protected:

@@ -33,8 +33,6 @@ namespace zembora {
 
 namespace {
 
-const QColor kBlue(0x21, 0x96, 0xF3);
-const QColor kRed(0xE5, 0x39, 0x35);
 const QColor kGrey(0x9E, 0x9E, 0x9E);
 const QString kFarmersLocation = QStringLiteral("/manager/farmers");
 
@@ -270,38 +268,14 @@ QWidget *ManagerFarmerDetailsScreen::buildDetails(const QJsonObject &details)
 
 QWidget *ManagerFarmerDetailsScreen::buildActions()
 {
-    auto *panel = new QWidget();
-    panel->setObjectName(QStringLiteral("farmerActions"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#farmerActions { background: %1; }").arg(AppTheme::current().surface.name()));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *head = new QHBoxLayout();
-    head->setContentsMargins(16, 16, 8, 12);
-    head->setSpacing(10);
-    head->addWidget(new IconView(QStringLiteral("person-gear"), 20, kBlue));
-    TextLabel *title = text(QStringLiteral("Farmer Actions"), 18, QFont::Bold);
-    title->setObjectName(QStringLiteral("actionsTitle"));
-    head->addWidget(title, 1);
-    QToolButton *close = detailsBarButton(QStringLiteral("x-lg"), QStringLiteral("closeActionsButton"), QString(), false);
-    connect(close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
-    head->addWidget(close);
-    column->addLayout(head);
-    auto *line = new QFrame();
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(AppTheme::current().divider.name()));
-    column->addWidget(line);
-    QPushButton *edit = drawerAction(QStringLiteral("editFarmerAction"), QStringLiteral("pencil-square"), kBlue,
-                                    QStringLiteral("Edit Farmer"), QStringLiteral("Update farmer information"), false);
-    QPushButton *remove = drawerAction(QStringLiteral("deleteFarmerAction"), QStringLiteral("trash3"), kRed,
-                                      QStringLiteral("Delete Farmer"), QStringLiteral("Remove this farmer permanently"), true);
-    column->addWidget(edit);
-    column->addWidget(remove);
-    connect(edit, &QPushButton::clicked, this, [this] { editFarmer(); });
-    connect(remove, &QPushButton::clicked, this, [this] { deleteFarmer(); });
-    column->addStretch(1);
-    return panel;
+    const ActionsPanel actions = actionsPanel(
+        QStringLiteral("farmerActions"), QStringLiteral("person-gear"), QStringLiteral("Farmer Actions"),
+        {QStringLiteral("editFarmerAction"), QStringLiteral("Edit Farmer"), QStringLiteral("Update farmer information")},
+        {QStringLiteral("deleteFarmerAction"), QStringLiteral("Delete Farmer"), QStringLiteral("Remove this farmer permanently")});
+    connect(actions.close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
+    connect(actions.edit, &QPushButton::clicked, this, [this] { editFarmer(); });
+    connect(actions.remove, &QPushButton::clicked, this, [this] { deleteFarmer(); });
+    return actions.panel;
 }
 
 void ManagerFarmerDetailsScreen::openActions()

@@ -34,7 +34,6 @@ namespace zembora {
 namespace {
 
 const QColor kBlue(0x21, 0x96, 0xF3);
-const QColor kRed(0xE5, 0x39, 0x35);
 const QColor kGrey(0x9E, 0x9E, 0x9E);
 const QString kRidersLocation = QStringLiteral("/manager/logistics/riders");
 
@@ -45,16 +44,6 @@ TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted
     if (muted)
         label->setColorRole([](const AppTheme &t) { return t.secondaryText; });
     return label;
-}
-
-// A one-pixel line in the theme's divider colour.
-QFrame *divider()
-{
-    auto *line = new QFrame();
-    line->setObjectName(QStringLiteral("divider"));
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(AppTheme::current().divider.name()));
-    return line;
 }
 
 } // namespace
@@ -296,35 +285,14 @@ QWidget *ManagerRiderDetailsScreen::buildDetails(const QJsonObject &details)
 
 QWidget *ManagerRiderDetailsScreen::buildActions()
 {
-    auto *panel = new QWidget();
-    panel->setObjectName(QStringLiteral("riderActions"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#riderActions { background: %1; }").arg(AppTheme::current().surface.name()));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *head = new QHBoxLayout();
-    head->setContentsMargins(16, 16, 8, 12);
-    head->addWidget(new IconView(QStringLiteral("three-dots-vertical"), 20, kBlue));
-    TextLabel *title = text(QStringLiteral("Rider Actions"), 18, QFont::Bold);
-    title->setObjectName(QStringLiteral("actionsTitle"));
-    head->addWidget(title, 1);
-    QToolButton *close = detailsBarButton(QStringLiteral("x-lg"), QStringLiteral("closeActionsButton"), QString(), false);
-    connect(close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
-    head->addWidget(close);
-    column->addLayout(head);
-    column->addWidget(divider());
-
-    QPushButton *edit = drawerAction(QStringLiteral("editRiderAction"), QStringLiteral("pencil-square"), kBlue,
-                                     QStringLiteral("Edit Rider"), QStringLiteral("Update rider information"), false);
-    QPushButton *remove = drawerAction(QStringLiteral("deleteRiderAction"), QStringLiteral("trash3"), kRed,
-                                       QStringLiteral("Delete Rider"), QStringLiteral("Remove this rider permanently"), true);
-    column->addWidget(edit);
-    column->addWidget(remove);
-    connect(edit, &QPushButton::clicked, this, [this] { editRider(); });
-    connect(remove, &QPushButton::clicked, this, [this] { deleteRider(); });
-    column->addStretch(1);
-    return panel;
+    const ActionsPanel actions = actionsPanel(
+        QStringLiteral("riderActions"), QStringLiteral("three-dots-vertical"), QStringLiteral("Rider Actions"),
+        {QStringLiteral("editRiderAction"), QStringLiteral("Edit Rider"), QStringLiteral("Update rider information")},
+        {QStringLiteral("deleteRiderAction"), QStringLiteral("Delete Rider"), QStringLiteral("Remove this rider permanently")});
+    connect(actions.close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
+    connect(actions.edit, &QPushButton::clicked, this, [this] { editRider(); });
+    connect(actions.remove, &QPushButton::clicked, this, [this] { deleteRider(); });
+    return actions.panel;
 }
 
 void ManagerRiderDetailsScreen::openActions()

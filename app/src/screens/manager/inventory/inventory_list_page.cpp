@@ -1,0 +1,117 @@
+#include "screens/manager/inventory/inventory_list_page.h"
+
+#include <QResizeEvent>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "controllers/manager/manager_inventory_controller.h"
+#include "platform/router.h"
+#include "screens/manager/inventory/inventory_page.h"
+#include "widgets/app_button.h"
+#include "widgets/lists/card_list.h"
+#include "widgets/lists/list_parts.h"
+#include "widgets/lists/table_panel.h"
+#include "widgets/unified_table_pagination.h"
+
+namespace zembora {
+
+namespace {
+
+QPointer<PagedListBase> listOf(const InventoryListSpec &spec)
+{
+    ManagerInventoryController *c = inventoryController();
+    return c ? spec.list(c) : nullptr;
+}
+
+// The JSON object of row `row` of an inventory list.
+QJsonObject recordAt(PagedListBase *list, int row)
+{
+    return static_cast<ManagerInventoryController::List *>(list)->at(row).json;
+}
+
+} // namespace
+
+QString inventoryCountLine(PagedListBase *list, const QString &noun)
+{
+    if (!list)
+        return {};
+    return inventory::countLine(list->totalItems(), list->isLoading(), list->count() == 0, noun);
+}
+
+QToolButton *inventory::viewDetailsButton(const QJsonObject &record, const QString &location, const QString &tooltip, int size)
+{
+    QToolButton *view = listparts::iconButton(QStringLiteral("eye"), QColor(0x25, 0x63, 0xEB), QStringLiteral("viewButton"),
+                                              tooltip, size);
+    const std::optional<qint64> id = idOf(record);
+    view->setEnabled(id.has_value());
+    if (id)
+        QObject::connect(view, &QToolButton::clicked, view,
+                         [target = location + QString::number(*id)] { Router::instance().push(target); });
+    return view;
+}
+
+InventoryListDesktop::InventoryListDesktop(const InventoryListSpec &spec, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(spec.name + QStringLiteral("Desktop"));
+    QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
+    auto *add = new AppButton(spec.addText, AppButton::Variant::Filled);
+    add->setObjectName(QStringLiteral("addButton"));
+    add->setIconName(QStringLiteral("plus-lg"), 18);
+    QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(spec.wideTitle, spec.wideSubtitle, {refresh, add}));
+    const QPointer<PagedListBase> list = listOf(spec);
+    TablePanel::Options options;
+    options.headers = spec.headers;
+    options.countLine = [list, noun = spec.noun] { return inventoryCountLine(list, noun); };
+    options.emptyIcon = spec.emptyIcon;
+    options.emptyText = spec.emptyText;
+    options.fillRow = [list, fill = spec.fillRow](QTableWidget *table, int row) {
+        if (list)
+            fill(table, row, recordAt(list, row));
+    };
+    m_panel = new TablePanel(list, std::move(options));
+    m_panel->setObjectName(spec.name + QStringLiteral("Panel"));
+    m_panel->pager()->setShowItemsPerPage(false);
+    column->addWidget(m_panel);
+    column->addStretch(1);
+    connect(refresh, &QToolButton::clicked, this, [list] {
+        if (list)
+            list->refresh();
+    });
+    connect(add, &QPushButton::clicked, this, spec.openAdd);
+}
+
+InventoryListMobile::InventoryListMobile(const InventoryListSpec &spec, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(spec.name + QStringLiteral("Mobile"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 36, QString());
+    outer->addWidget(listparts::narrowHeader(spec.narrowTitle, refresh));
+    const QPointer<PagedListBase> list = listOf(spec);
+    CardList::Options options;
+    options.countLine = [list, noun = spec.noun] { return inventoryCountLine(list, noun); };
+    options.buildCard = [list, build = spec.buildCard](int index) { return build(recordAt(list, index)); };
+    options.loaderName = spec.loaderName;
+    options.emptyIcon = spec.emptyIcon;
+    options.emptyText = spec.emptyText;
+    options.loadMoreText = QStringLiteral("Load More");
+    m_list = new CardList(list, std::move(options), this);
+    outer->addWidget(m_list, 1);
+    m_fab = listparts::floatingAddButton(QStringLiteral("addButton"), spec.addText, this);
+    connect(refresh, &QToolButton::clicked, this, [list] {
+        if (list)
+            list->refresh();
+    });
+    connect(m_fab, &QToolButton::clicked, this, spec.openAdd);
+}
+
+void InventoryListMobile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16);
+    m_fab->raise();
+}
+
+} // namespace zembora

@@ -1,0 +1,155 @@
+#include "screens/manager/inventory/manager_inventory_screen.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/router.h"
+#include "responsive/responsive.h"
+#include "screens/manager/inventory/inventory_page.h"
+#include "screens/manager/farmers/manager_farmer_requests_screen.h"
+#include "screens/manager/inventory/manager_product_details_screen.h"
+#include "screens/manager/inventory/manager_products_screen.h"
+#include "screens/manager/inventory/manager_supplier_details_screen.h"
+#include "screens/manager/inventory/manager_suppliers_screen.h"
+#include "widgets/coming_soon_card.h"
+
+namespace zembora {
+
+namespace {
+const QString kSection = QStringLiteral("/manager/inventory");
+const QString kProducts = QStringLiteral("/manager/inventory/products");
+const QString kStock = QStringLiteral("/manager/inventory/stock-transactions");
+const QString kSuppliers = QStringLiteral("/manager/inventory/suppliers");
+const QString kOrders = QStringLiteral("/manager/inventory/purchase-orders");
+const QString kInvoices = QStringLiteral("/manager/inventory/invoices");
+const QString kRequests = QStringLiteral("/manager/inventory/requests");
+} // namespace
+
+const QList<SectionTabBar::Tab> &InventoryTabs::tabs()
+{
+    static const QList<Tab> list{{QStringLiteral("box-seam"), {}, QStringLiteral("Products"), kProducts},
+                                 {QStringLiteral("arrow-left-right"), {}, QStringLiteral("Stock"), kStock},
+                                 {QStringLiteral("truck"), {}, QStringLiteral("Suppliers"), kSuppliers},
+                                 {QStringLiteral("cart3"), {}, QStringLiteral("Orders"), kOrders},
+                                 {QStringLiteral("receipt"), {}, QStringLiteral("Invoices"), kInvoices},
+                                 {QStringLiteral("clipboard-check"), {}, QStringLiteral("Requests"), kRequests}};
+    return list;
+}
+
+InventoryTabs::InventoryTabs(int selectedIndex, QWidget *parent)
+    : SectionTabBar(tabs(), selectedIndex, {60, 10, true, QStringLiteral("inventoryTab")}, parent)
+{
+    setObjectName(QStringLiteral("InventoryTabs"));
+}
+
+ManagerInventoryScreen::Content ManagerInventoryScreen::contentForLocation(const QString &location)
+{
+    if (location.startsWith(kStock))
+        return Content::StockTransactions;
+    if (location.startsWith(kOrders))
+        return Content::PurchaseOrders;
+    if (location.startsWith(kInvoices))
+        return Content::Invoices;
+    if (location.startsWith(kRequests))
+        return Content::Requests;
+    if (location == kSuppliers)
+        return Content::Suppliers;
+    if (location.startsWith(kSuppliers + QLatin1Char('/')))
+        return Content::SupplierDetails;
+    if (location.startsWith(kProducts + QLatin1Char('/')))
+        return Content::ProductDetails;
+    return Content::Products;
+}
+
+int ManagerInventoryScreen::indexForLocation(const QString &location)
+{
+    if (location.startsWith(kStock))
+        return 1;
+    if (location.startsWith(kSuppliers))
+        return 2;
+    if (location.startsWith(kOrders))
+        return 3;
+    if (location.startsWith(kInvoices))
+        return 4;
+    if (location.startsWith(kRequests))
+        return 5;
+    return 0;
+}
+
+QString ManagerInventoryScreen::idOf(const QString &location)
+{
+    return location.split(QLatin1Char('/')).last();
+}
+
+ManagerInventoryScreen::ManagerInventoryScreen(const QString &location, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ManagerInventoryScreen"));
+    inventoryController(); // this page now holds the section's controller
+    m_location = location.isEmpty() ? Router::instance().location() : location;
+    if (m_location.isEmpty() || m_location == QLatin1String("/"))
+        m_location = kProducts;
+    m_index = indexForLocation(m_location);
+    if (m_location == kSection) {
+        QTimer::singleShot(0, this, [] {
+            if (Router::instance().location() == kSection)
+                Router::instance().replace(kProducts);
+        });
+    }
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    switch (contentForLocation(m_location)) {
+    case Content::Products:
+        m_content = new ManagerProductsScreen(this);
+        break;
+    case Content::ProductDetails:
+        m_content = new ManagerProductDetailsScreen(idOf(m_location), this);
+        break;
+    case Content::Suppliers:
+        m_content = new ManagerSuppliersScreen(this);
+        break;
+    case Content::SupplierDetails:
+        m_content = new ManagerSupplierDetailsScreen(idOf(m_location), this);
+        break;
+    case Content::StockTransactions:
+        m_content = new ComingSoonCard(QStringLiteral("MANAGER STOCK TRANSACTIONS"), this);
+        break;
+    case Content::PurchaseOrders:
+        m_content = new ComingSoonCard(QStringLiteral("MANAGER PURCHASE ORDERS"), this);
+        break;
+    case Content::Invoices:
+        m_content = new ComingSoonCard(QStringLiteral("MANAGER INVOICES"), this);
+        break;
+    case Content::Requests:
+        m_content = new ManagerFarmerRequestsScreen(this);
+        break;
+    }
+    column->addWidget(m_content, 1);
+    new BreakpointWatcher(this, [this](WidthClass) { updateTabs(); });
+    updateTabs();
+}
+
+void ManagerInventoryScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTabs();
+}
+
+void ManagerInventoryScreen::updateTabs()
+{
+    const bool mobile = Responsive::isMobile(this);
+    if (mobile == (m_tabs != nullptr))
+        return;
+    if (m_tabs) {
+        // A tab's own tap may have started this change.
+        m_tabs->hide();
+        m_tabs->setObjectName(QString());
+        m_tabs->deleteLater();
+        m_tabs = nullptr;
+        return;
+    }
+    m_tabs = new InventoryTabs(m_index, this);
+    layout()->addWidget(m_tabs);
+}
+
+} // namespace zembora
