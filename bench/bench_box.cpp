@@ -81,23 +81,31 @@ BoxValue toBox(const Collection &c)
                           {QStringLiteral("recorded_at"), c.recordedAt}});
 }
 
-// Waits for a put, a remove or a compaction (the benchmark drives the event loop itself).
-QCoro::Task<void> runAndFlag(QCoro::Task<void> task, std::shared_ptr<bool> done)
+// Waits for puts, removes or a compaction (the benchmark drives the event loop itself).
+QCoro::Task<void> runAndCount(QCoro::Task<void> task, std::shared_ptr<int> left)
 {
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
         qFatal("box write failed: %s", e.what());
     }
-    *done = true;
+    --*left;
+}
+
+void finishAll(std::vector<QCoro::Task<void>> tasks)
+{
+    auto left = std::make_shared<int>(int(tasks.size()));
+    for (auto &task : tasks)
+        runAndCount(std::move(task), left);
+    while (*left > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void finish(QCoro::Task<void> task)
 {
-    auto done = std::make_shared<bool>(false);
-    runAndFlag(std::move(task), done);
-    while (!*done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::vector<QCoro::Task<void>> tasks;
+    tasks.push_back(std::move(task));
+    finishAll(std::move(tasks));
 }
 
 // ----- SQLite, the same records in 14 columns --------------------------------------------------------------
@@ -259,11 +267,13 @@ void copyFolder(const QString &from, const QString &to)
 
 } // namespace
 
-// One collection recorded offline: a box put completed on disk vs one committed SQLite insert, and vs the
-// bare floor: the same frame appended with one pwrite and one fdatasync on the calling thread.
+// Collections recorded offline, `burst` at a time (1: one after the other; more: puts issued together, as
+// when a sync pass queues several), per record: box puts completed on disk vs committed SQLite inserts, and
+// vs the bare floor: the same frames appended with one pwrite and one fdatasync each on the calling thread.
 static void PutCollection(benchmark::State &state)
 {
-    const QString folder = workFolder() + QStringLiteral("/put");
+    const int burst = int(state.range(0));
+    const QString folder = workFolder() + QStringLiteral("/put-%1").arg(burst);
     QDir(folder).removeRecursively();
     BoxStore store(folder);
     Box *box = store.openBox(QStringLiteral("offline_collections"));
@@ -276,26 +286,38 @@ static void PutCollection(benchmark::State &state)
     std::vector<double> bareTimes, bareRatios, boxTimes;
     int i = 0;
     for (auto _ : state) {
-        const Collection c = collection(i);
-        const BoxValue value = toBox(c);
-        const QByteArray frame = boxformat::encodeFrame(BoxKey(c.uuid), &value);
+        std::vector<Collection> records;
+        std::vector<BoxValue> values;
+        std::vector<QByteArray> frames;
+        for (int n = 0; n < burst; ++n) {
+            records.push_back(collection(i * burst + n));
+            values.push_back(toBox(records.back()));
+            frames.push_back(boxformat::encodeFrame(BoxKey(records.back().uuid), &values.back()));
+        }
         double b = 0, q = 0, f = 0;
         for (int turn = 0; turn < 3; ++turn) {
             const auto t = Clock::now();
             switch ((turn + i) % 3) {
-            case 0:
-                finish(box->put(c.uuid, value));
-                b = seconds(t);
+            case 0: {
+                std::vector<QCoro::Task<void>> puts;
+                for (int n = 0; n < burst; ++n)
+                    puts.push_back(box->put(records[size_t(n)].uuid, values[size_t(n)]));
+                finishAll(std::move(puts));
+                b = seconds(t) / burst;
                 break;
+            }
             case 1:
-                ins.insert(c);
-                q = seconds(t);
+                for (const Collection &c : records)
+                    ins.insert(c);
+                q = seconds(t) / burst;
                 break;
             default:
-                if (::pwrite(bare, frame.constData(), size_t(frame.size()), bareEnd) != frame.size() || ::fdatasync(bare) != 0)
-                    qFatal("bare append failed");
-                bareEnd += frame.size();
-                f = seconds(t);
+                for (const QByteArray &frame : frames) {
+                    if (::pwrite(bare, frame.constData(), size_t(frame.size()), bareEnd) != frame.size() || ::fdatasync(bare) != 0)
+                        qFatal("bare append failed");
+                    bareEnd += frame.size();
+                }
+                f = seconds(t) / burst;
                 break;
             }
         }
@@ -304,7 +326,7 @@ static void PutCollection(benchmark::State &state)
         bareTimes.push_back(f);
         bareRatios.push_back(f > 0 ? b / f : 0);
         boxTimes.push_back(b);
-        state.SetIterationTime(b);
+        state.SetIterationTime(b * burst);
     }
     pairs.report(state);
     state.counters["bare_us"] = Pairs::median(bareTimes) * 1e6;
@@ -315,7 +337,7 @@ static void PutCollection(benchmark::State &state)
     ::close(bare);
     sqlite3_close(db);
 }
-BENCHMARK(PutCollection)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(PutCollection)->Arg(1)->Arg(16)->ArgName("burst")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Start-up with 10,000 queued collections: open the box vs open the database and load every record.
 static void Open10000(benchmark::State &state)

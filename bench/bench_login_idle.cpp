@@ -17,6 +17,7 @@
 
 #include "platform/package_info.h"
 #include "services/local_storage_service.h"
+#include "widgets/auth/login_animation_math.h"
 #include "zembora_app.h"
 
 using namespace zembora;
@@ -24,7 +25,8 @@ using namespace zembora;
 namespace {
 
 constexpr int kHeight = 720;
-constexpr int kSettleMs = 2500; // the entry animations end well before
+// Idle: after the narrow page's 5.4-second staged entry (the welcome card has faded out by then).
+constexpr int kSettleMs = login_animation::kStagedEntryTotalMs + 1000;
 constexpr int kMeasureMs = 5000;
 
 double cpuSeconds()

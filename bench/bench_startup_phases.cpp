@@ -18,50 +18,19 @@
 #include <ctime>
 #include <vector>
 
+#include "support/program_runs.h"
+
+using namespace zembora::bench;
+
 namespace {
 
 constexpr int kPairs = 9;
-
-qint64 monotonicNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// The reference: an empty window that reports its first paint and quits.
-class EmptyWindow : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_done)
-            return;
-        m_done = true;
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        const qint64 t0 = qEnvironmentVariable("ZEMBORA_STARTUP_T0_NS").toLongLong();
-        std::fprintf(stderr, "[startup] %.2f root view painted on screen\n",
-                     double(qint64(t.tv_sec) * 1000000000 + t.tv_nsec - t0) / 1e6);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    }
-
-private:
-    bool m_done = false;
-};
 
 // Runs `program` once; the phases it printed, in order, with their times in ms.
 QList<QPair<QString, double>> runOnce(const QString &program, const QStringList &arguments, const QString &home)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ZEMBORA_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    env.insert(QStringLiteral("ZEMBORA_STARTUP_TRACE"), QStringLiteral("exit"));
-    env.insert(QStringLiteral("ZEMBORA_STARTUP_T0_NS"), QString::number(monotonicNs()));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(programEnvironment(home, QStringLiteral("exit")));
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -79,23 +48,12 @@ QList<QPair<QString, double>> runOnce(const QString &program, const QStringList 
     return phases;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--empty-window") {
-        QApplication app(argc, argv);
-        EmptyWindow w;
-        w.resize(1280, 720);
-        w.show();
-        return app.exec();
-    }
+    if (argc > 1 && QByteArray(argv[1]) == "--empty-window")
+        return runEmptyWindow(argc, argv);
     QCoreApplication app(argc, argv);
     const QString zembora = QCoreApplication::applicationDirPath() + QStringLiteral("/zembora");
     QTemporaryDir home;

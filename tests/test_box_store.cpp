@@ -4,10 +4,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 #include "box_test_support.h"
 #include "platform/box_io.h"
@@ -25,13 +27,39 @@ struct FlushLog {
     std::mutex mutex;
     QList<boxio::FileRole> roles;
     bool compactionFileMissingAtFlush = false; // a compaction file flushed after its rename
+    QHash<QString, qint64> flushedSize;        // per data file, its size at its last flush
+    // When set, the writer waits in its next data-file flush until `release` is released, after releasing
+    // `held`: the writes that come meanwhile wait together.
+    bool holdNext = false;
+    QSemaphore held, release;
 
     void add(boxio::FileRole role, const QString &path)
     {
+        bool hold = false;
+        {
+            std::lock_guard lock(mutex);
+            roles.append(role);
+            if (role == boxio::FileRole::Compaction && !QFileInfo::exists(path))
+                compactionFileMissingAtFlush = true;
+            if (role == boxio::FileRole::Data) {
+                flushedSize[path] = QFileInfo(path).size();
+                hold = std::exchange(holdNext, false);
+            }
+        }
+        if (hold) {
+            held.release();
+            release.acquire();
+        }
+    }
+    qint64 flushed(const QString &path)
+    {
         std::lock_guard lock(mutex);
-        roles.append(role);
-        if (role == boxio::FileRole::Compaction && !QFileInfo::exists(path))
-            compactionFileMissingAtFlush = true;
+        return flushedSize.value(path, -1);
+    }
+    void holdNextDataFlush()
+    {
+        std::lock_guard lock(mutex);
+        holdNext = true;
     }
     QList<boxio::FileRole> snapshot()
     {
@@ -66,16 +94,19 @@ struct PutTrace {
     QString error;
     int dataFlushesAtCompletion = -1;
     bool resumedOnMainThread = false;
+    bool frameFlushedAtCompletion = false; // the data file had been flushed past the put's frame
 };
 
 QCoro::Task<void> tracedPut(Box *box, BoxKey key, BoxValue value, std::shared_ptr<PutTrace> trace)
 {
     try {
-        co_await box->put(std::move(key), std::move(value));
+        co_await box->put(key, std::move(value));
     } catch (const std::exception &e) {
         trace->error = QString::fromUtf8(e.what());
     }
     trace->dataFlushesAtCompletion = g_flushes->count(boxio::FileRole::Data);
+    if (const auto frame = box->frameOf(key))
+        trace->frameFlushedAtCompletion = g_flushes->flushed(box->path()) >= frame->offset + frame->length;
     trace->resumedOnMainThread = QThread::currentThread() == qApp->thread();
     trace->done = true;
 }
@@ -106,6 +137,8 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_flushes.roles.clear();
         m_flushes.compactionFileMissingAtFlush = false;
+        m_flushes.flushedSize.clear();
+        m_flushes.holdNext = false;
         g_flushes = &m_flushes;
         boxio::setSyncObserver([](boxio::FileRole role, const QString &path) { g_flushes->add(role, path); });
     }
@@ -250,6 +283,91 @@ private slots:
         QCOMPARE(box->get(QStringLiteral("b")), BoxValue(1));
         QCOMPARE(readBytes(box->path()), before + frameBytes("a", 3) + frameBytes("b", 1));
         QCOMPARE(box->supersededCount(), 1);
+    }
+
+    // Writes that wait while the writer is busy go to each file with one write and one flush; each completes
+    // only once a flush has covered its frame, and all of them, in call order, are there after reopening.
+    void waitingWritesShareOneFlushAndSurviveReopening()
+    {
+        QMap<QString, BoxValue> expectedFirst, expectedSecond;
+        {
+            BoxStore store(folder());
+            Box *first = store.openBox(QStringLiteral("first"));
+            Box *second = store.openBox(QStringLiteral("second"));
+            m_flushes.holdNextDataFlush();
+            auto blocker = std::make_shared<PutTrace>();
+            tracedPut(first, QStringLiteral("blocker"), 0, blocker);
+            QVERIFY(m_flushes.held.tryAcquire(1, 30000));
+
+            QList<std::shared_ptr<PutTrace>> traces;
+            for (int i = 0; i < 40; ++i) {
+                Box *box = i % 4 == 3 ? second : first;
+                traces << std::make_shared<PutTrace>();
+                tracedPut(box, keyOf(i), record(i), traces.last());
+            }
+            QList<std::shared_ptr<TaskOutcome>> outcomes;
+            outcomes << track(first->put(keyOf(0), QStringLiteral("again"))) << track(first->remove(keyOf(1)))
+                     << track(second->remove(keyOf(3))) << track(second->put(keyOf(3), QStringLiteral("back")));
+            const int flushesBefore = m_flushes.count(boxio::FileRole::Data);
+            m_flushes.release.release();
+
+            QTRY_VERIFY_WITH_TIMEOUT(blocker->done, 30000);
+            waitAll(outcomes);
+            for (const auto &trace : std::as_const(traces)) {
+                QTRY_VERIFY_WITH_TIMEOUT(trace->done, 30000);
+                QVERIFY2(trace->error.isEmpty(), qPrintable(trace->error));
+                QVERIFY(trace->resumedOnMainThread);
+            }
+            // Keys 0, 1 and 3 were written again in the same batch; every other frame was flushed first.
+            for (int i = 4; i < 40; ++i)
+                QVERIFY2(traces[i]->frameFlushedAtCompletion, qPrintable(keyOf(i)));
+            QCOMPARE(m_flushes.count(boxio::FileRole::Data), flushesBefore + 2); // one per box
+            QCOMPARE(first->get(keyOf(0)), BoxValue(QStringLiteral("again")));
+            QVERIFY(!first->containsKey(keyOf(1)));
+            QCOMPARE(second->get(keyOf(3)), BoxValue(QStringLiteral("back")));
+            QCOMPARE(QFileInfo(first->path()).size(), first->fileLength());
+            for (Box *box : {first, second}) {
+                QMap<QString, BoxValue> &expected = box == first ? expectedFirst : expectedSecond;
+                for (const BoxKey &key : box->keys())
+                    expected.insert(key.text(), *box->get(key));
+            }
+            QCOMPARE(expectedFirst.size(), 30); // 30 puts and the blocker, less the removed key
+            QCOMPARE(expectedSecond.size(), 10);
+        }
+        BoxStore store(folder());
+        for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+            const QMap<QString, BoxValue> &expected = name == QLatin1String("first") ? expectedFirst : expectedSecond;
+            Box *box = store.openBox(name);
+            QCOMPARE(box->length(), expected.size());
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+                QCOMPARE(*box->get(it.key()), it.value());
+        }
+    }
+
+    // A failed write of waiting writes fails the first of them only, as one write after the other would.
+    void failedBatchFailsItsFirstWriteOnly()
+    {
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("batch"));
+        m_flushes.holdNextDataFlush();
+        auto blocker = track(box->put(QStringLiteral("a"), 1));
+        QVERIFY(m_flushes.held.tryAcquire(1, 30000));
+        auto failed = track(box->put(QStringLiteral("a"), 2));
+        auto queued = track(box->put(QStringLiteral("a"), 3));
+        auto added = track(box->put(QStringLiteral("b"), 1));
+        std::atomic<int> failures{1};
+        boxio::setWriteFault([&failures](boxio::FileRole role, qint64) -> std::optional<qint64> {
+            if (role == boxio::FileRole::Data && failures.fetch_sub(1) > 0)
+                return 5;
+            return std::nullopt;
+        });
+        m_flushes.release.release();
+        waitAll({blocker});
+        QTRY_VERIFY_WITH_TIMEOUT(failed->done && queued->done && added->done, 30000);
+        QVERIFY(failed->error.contains(QStringLiteral("Could not write box \"batch\"")));
+        QVERIFY(queued->error.isEmpty() && added->error.isEmpty());
+        QCOMPARE(box->get(QStringLiteral("a")), BoxValue(3));
+        QCOMPARE(readBytes(box->path()), frameBytes("a", 1) + frameBytes("a", 3) + frameBytes("b", 1));
     }
 
     void compactionRule_data()

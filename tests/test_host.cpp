@@ -131,6 +131,8 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(withPrefix(r, "geometry:"), QList<QByteArray>{"geometry:10,10,1280,720"});
         QCOMPARE(withPrefix(r, "physical:"), QList<QByteArray>{physical});
+        // The library is told the logical size its view will get before it builds the view.
+        QCOMPARE(withPrefix(r, "initial-size:"), QList<QByteArray>{"initial-size:1280x720"});
         QCOMPARE(withPrefix(r, "view-covers-window:"), QList<QByteArray>{"view-covers-window:1"});
     }
 

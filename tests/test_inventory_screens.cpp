@@ -24,48 +24,20 @@ using namespace zembora;
 using test::kProductsPath;
 using test::kSuppliersPath;
 
-namespace {
-
-devserver::Fault reply(int status, const QByteArray &body, int after = 0)
-{
-    devserver::Fault f;
-    f.kind = devserver::Fault::Status;
-    f.status = status;
-    f.body = body;
-    f.times = 1;
-    f.after = after;
-    return f;
-}
-
-} // namespace
-
 class TestInventoryScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::InventoryFixture> f;
-    QWidget *page = nullptr;
 
     template <class T = QWidget>
     T *named(const QString &name) const
     {
         return test::findNamed<T>(f->window.get(), name);
     }
-    // The section page of a location, built as the shell does: the new page's scope opens and the page is
-    // built before the old page and its scope end.
-    void show(const QString &location)
-    {
-        test::openLocation(location);
-        auto next = std::make_unique<RouteScope>();
-        QWidget *old = page;
-        page = new ManagerInventoryScreen();
-        f->window->layout()->addWidget(page);
-        delete old;
-        f->scope = std::move(next);
-    }
+    void show(const QString &location) { f->showSection(location); }
     void open(int width, const QString &location)
     {
         f = std::make_unique<test::InventoryFixture>(width, 700);
-        page = nullptr;
         show(location);
         f->loadedInventory();
     }
@@ -91,11 +63,7 @@ class TestInventoryScreens : public QObject {
     }
 
 private slots:
-    void cleanup()
-    {
-        page = nullptr;
-        f.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void locations_data()
     {
@@ -190,9 +158,7 @@ private slots:
         QCOMPARE(named("InventoryTabs") != nullptr, width < 600);
 
         // Leaving the section ends its controller; coming back loads the five lists again.
-        delete page;
-        page = nullptr;
-        f->scope = std::make_unique<RouteScope>();
+        f->leaveSection();
         show(QStringLiteral("/manager/inventory/products"));
         QVERIFY(f->inventory() != nullptr);
         f->loadedInventory();
@@ -292,6 +258,7 @@ private slots:
         QCOMPARE(f->inventory()->suppliers().size(), 5);
         form->supplierField()->choose(2);
         QCOMPARE(form->supplierId(), std::optional<qint64>(2));
+        QCOMPARE(form->supplierField()->value(), std::optional<QString>(QStringLiteral("2"))); // the choice shows
         form->supplierField()->choose(0);
         QCOMPARE(form->body(), QByteArray(R"({"name":"Salt Lick","category":"","buying_price":12.5,"selling_price":15,)"
                                           R"("stock_quantity":3,"unit_of_measure":"","supplier_id":null})"));
@@ -306,7 +273,7 @@ private slots:
         QPointer<DialogRoute> formRoute = route;
         auto *form = formOf<AddProductDialog>(route);
         fillProduct(form, "10");
-        f->server().setFault(kProductsPath, reply(500, test::jsonText("{'message':'reload broke'}"), 1)); // the reload
+        f->server().setFault(kProductsPath, test::statusReply(500, test::jsonText("{'message':'reload broke'}"), 1)); // the reload
         form->submitButton()->click();
         form->submitButton()->click();
         QTRY_VERIFY(f->dialogs().contains("Success|Product created successfully."));
@@ -346,7 +313,7 @@ private slots:
         DialogRoute *route = AddSupplierDialog::open(std::nullopt);
         auto *form = formOf<AddSupplierDialog>(route);
         type(form, "supplierNameField", "Late Feeds");
-        f->server().setFault(kSuppliersPath, reply(503, "{}"));
+        f->server().setFault(kSuppliersPath, test::statusReply(503, "{}"));
         form->submitButton()->click();
         QTRY_COMPARE(f->gets(kSuppliersPath), gets + 1);
         QTRY_VERIFY(form->submitButton()->isEnabled());

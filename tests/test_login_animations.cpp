@@ -404,6 +404,28 @@ private slots:
         QVERIFY(!ticker->isPaused());
     }
 
+    // The mesh needs a frame only every 50 ms: alone it slows the window's clock down to that; anything
+    // that moves every frame brings the screen's rate back.
+    void tickerRunsAsOftenAsItsBusiestClientNeeds()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *mesh = new AnimatedMeshBackground(true, &window);
+        window.show();
+        FrameTicker *ticker = FrameTicker::of(mesh);
+        QVERIFY(ticker->isTicking());
+        QCOMPARE(ticker->intervalMs(), 50);
+        QTRY_VERIFY_WITH_TIMEOUT(mesh->loop()->elapsedMs() > 0, 10000);
+
+        auto *dots = new DancingDots(QColor(0x1976D2), &window);
+        dots->show();
+        QVERIFY(ticker->intervalMs() < 50);
+        dots->hide();
+        QCOMPARE(ticker->intervalMs(), 50);
+        const qint64 elapsed = mesh->loop()->elapsedMs();
+        QTRY_VERIFY_WITH_TIMEOUT(mesh->loop()->elapsedMs() > elapsed, 10000);
+    }
+
     void hiddenWidgetDoesNotAdvance()
     {
         QWidget window;

@@ -10,9 +10,12 @@
 
 #include <stdexcept>
 
+#include "platform/frame_animation.h"
+#include "platform/frame_ticker.h"
 #include "screens/auth/login_page.h"
 #include "sign_in_fixture.h"
 #include "utils/validators.h"
+#include "widgets/auth/login_animation_math.h"
 #include "widgets/app_button.h"
 #include "widgets/text_label.h"
 
@@ -238,6 +241,50 @@ private slots:
         email->setFocus();
         QTest::keyClicks(email, QStringLiteral("typed"));
         QCOMPARE(email->text(), QStringLiteral("typed"));
+    }
+
+    // The narrow page's staged entry stands still while its window is hidden or minimised: the frame clock
+    // stops and neither the animations nor the waits between them advance; shown again, it goes on.
+    void stagedEntryPausesWhileTheWindowIsAway_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("minimised") << true;
+    }
+
+    void stagedEntryPausesWhileTheWindowIsAway()
+    {
+        QFETCH(bool, minimise);
+        static int reached = 0;
+        reached = 0;
+        LoginPage::setStagedEntryProbe([](int step) { reached = step; });
+        SignInFixture world(400, 800);
+        LoginPage *page = showPage(world);
+        FrameAnimation *logo = nullptr;
+        for (FrameAnimation *a : page->findChildren<FrameAnimation *>(QString(), Qt::FindDirectChildrenOnly))
+            if (a->durationMs() == login_animation::kLogoEntryMs)
+                logo = a;
+        QVERIFY(logo);
+        // Away during the wait between the logo and the welcome card.
+        QTRY_VERIFY_WITH_TIMEOUT(!logo->isRunning() && logo->elapsedMs() == logo->durationMs(), 10000);
+        QWidget *window = page->window();
+        if (minimise)
+            window->showMinimized();
+        else
+            window->hide();
+        FrameTicker *ticker = FrameTicker::of(page);
+        QVERIFY(!ticker->isTicking());
+        QTest::qWait(login_animation::kWaitAfterLogoMs + 600);
+        QCOMPARE(reached, 1);
+        QVERIFY(!page->showWelcome());
+        QVERIFY(!ticker->isTicking());
+
+        if (minimise)
+            window->showNormal();
+        else
+            window->show();
+        QVERIFY(ticker->isTicking());
+        QTRY_VERIFY_WITH_TIMEOUT(reached == 2 && page->showWelcome(), 10000);
     }
 
     void desktopFormIsUsableAtOnce()

@@ -37,6 +37,33 @@ private slots:
         QCOMPARE(formatKsh(amount), text);
     }
 
+    // Amounts that come as decimal texts are rounded on the text, never on the binary value.
+    void decimalText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kes");
+        QTest::addColumn<QString>("ksh");
+        QTest::newRow("whole") << "12500" << "KES 12,500.00" << "KSh 12,500";
+        QTest::newRow("trailing zero") << "1250.40" << "KES 1,250.40" << "KSh 1,250";
+        QTest::newRow("half cent, binary below") << "1250.405" << "KES 1,250.41" << "KSh 1,250";
+        QTest::newRow("half shilling") << "2500.5" << "KES 2,500.50" << "KSh 2,501";
+        QTest::newRow("negative half") << "-0.005" << "KES -0.01" << "KSh 0";
+        QTest::newRow("exponent") << "1.5e3" << "KES 1,500.00" << "KSh 1,500";
+        QTest::newRow("blanks") << " 7 " << "KES 7.00" << "KSh 7";
+        QTest::newRow("empty") << "" << "KES 0.00" << "KSh 0";
+        QTest::newRow("not a number") << "abc" << "KES 0.00" << "KSh 0";
+        QTest::newRow("thousands separator") << "1,500" << "KES 0.00" << "KSh 0";
+        QTest::newRow("too large") << "1e30" << "KES 0.00" << "KSh 0";
+    }
+    void decimalText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kes);
+        QFETCH(QString, ksh);
+        QCOMPARE(formatKes(text), kes);
+        QCOMPARE(formatKshText(text), ksh);
+    }
+
     void exactProduct_data()
     {
         QTest::addColumn<double>("a");

@@ -109,7 +109,6 @@ private slots:
             {"/admin/dashboard", "ADMIN DASHBOARD"},
             {"/admin/dairies", "ADMIN DAIRIES"},
             {"/admin/system-logs", "ADMIN SYSTEM LOGS"},
-            {"/manager/inventory/purchase-orders", "MANAGER PURCHASE ORDERS"},
             {"/staff/dashboard", "STAFF DASHBOARD"},
             {"/staff/farmers", "STAFF FARMERS"},
             {"/staff/finance", "STAFF FINANCE"},

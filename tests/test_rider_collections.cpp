@@ -195,7 +195,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty(), 20000);
         QCOMPARE(road->postedUuids(kRiderCollections), QStringList{uuid});
         QCOMPARE(road->bookedCount(uuid), 1);
-        QCOMPARE(road->sync->recorderOf(uuid), std::nullopt);
+        // The recorder's note goes after the record (a crash between them leaves a harmless note).
+        QTRY_COMPARE_WITH_TIMEOUT(road->sync->recorderOf(uuid), std::nullopt, 10000);
     }
 
     // --- Lookup cache ---

@@ -240,8 +240,9 @@ private slots:
         QTest::mouseMove(findNamed<QWidget>(shell(), QStringLiteral("appBarTitle")), QPoint(5, 5));
 
         // A tap that no control claims counts; pointer events on a dialog layer do not.
+        QTRY_VERIFY(findNamed<QWidget>(page, QStringLiteral("countLine")));
         activity.clear();
-        QTest::mouseClick(findNamed<QWidget>(page, QStringLiteral("comingSoonText")), Qt::LeftButton);
+        QTest::mouseClick(findNamed<QWidget>(page, QStringLiteral("countLine")), Qt::LeftButton);
         QVERIFY(activity.count() > 0);
         DialogUtils::showLogoutConfirmationDialog();
         QTRY_VERIFY(DialogHost::current()->topmost());

@@ -37,7 +37,7 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
         // The saved session decides the first page: read before the root view is built.
         zembora::PreferencesStore::instance().loadNow();
         trace::mark("preferences read");
-        auto *view = new zembora::ZemboraApp();
+        auto *view = new zembora::ZemboraApp(nullptr, QSize(out->width, out->height));
         trace::watchFirstFrame(view);
         out->view = view;
         out->status = ZEMBORA_START_OK;

@@ -15,8 +15,10 @@
 
 namespace zembora {
 
-ZemboraApp::ZemboraApp(QWidget *parent) : QWidget(parent)
+ZemboraApp::ZemboraApp(QWidget *parent, QSize initialSize) : QWidget(parent)
 {
+    if (initialSize.isValid() && !initialSize.isEmpty())
+        resize(initialSize);
     setObjectName(QStringLiteral("zemboraApp"));
     setWindowTitle(QStringLiteral("Zembora"));
     Registry &registry = Registry::instance();
@@ -56,7 +58,7 @@ void ZemboraApp::startRouterApplication()
     if (router.history().isEmpty())
         router.replace(QStringLiteral("/"));
     m_rootScope = std::make_unique<RouteScope>();
-    m_rootPage = AppPages::buildRoot();
+    m_rootPage = AppPages::buildRoot(this);
     m_stack->addWidget(m_rootPage);
     startup_trace::mark("root page built");
 }

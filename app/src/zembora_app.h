@@ -19,7 +19,8 @@ class ThemeController;
 class ZemboraApp : public QWidget {
     Q_OBJECT
 public:
-    explicit ZemboraApp(QWidget *parent = nullptr);
+    // `initialSize`, when valid, is the size the view will be shown at: its first page is built for it.
+    explicit ZemboraApp(QWidget *parent = nullptr, QSize initialSize = QSize());
     ~ZemboraApp() override;
 
     QWidget *rootPage() const { return m_rootPage; }

@@ -105,6 +105,7 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int argc
     record("stderr-target:" + QByteArray(target, n > 0 ? int(n) : 0));
     for (int i = 0; i < argc; ++i)
         record("arg:" + QByteArray(argv[i]).toHex());
+    record("initial-size:" + QByteArray::number(out->width) + "x" + QByteArray::number(out->height));
     channels = table;
     static UrlRecorder urls;
     for (const char *scheme : {"https", "http", "file"})

@@ -1,7 +1,5 @@
 #include "inventory_shots.h"
 
-#include <QVBoxLayout>
-
 #include <chrono>
 
 #include "controllers/manager/manager_inventory_controller.h"
@@ -11,58 +9,19 @@
 #include "screens/manager/inventory/add_product_dialog.h"
 #include "screens/manager/inventory/add_supplier_dialog.h"
 #include "screens/manager/inventory/inventory_details_page.h"
-#include "screens/manager/inventory/manager_inventory_screen.h"
+#include "inventory_section_window.h"
 #include "shot_support.h"
 #include "widgets/custom_text_field.h"
 
 using namespace std::chrono_literals;
 using namespace zembora;
 
-namespace {
-
-// A window of the given size with a dialog host, showing the section page of `location`.
-struct SectionWindow {
-    QWidget *window = nullptr;
-    QWidget *page = nullptr;
-
-    SectionWindow(int width, int height)
-    {
-        window = new QWidget();
-        window->setAttribute(Qt::WA_StyledBackground);
-        window->setAutoFillBackground(true);
-        window->resize(width, height);
-        auto *layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        new DialogHost(window);
-        window->show();
-    }
-    // As the shell does: the new page's scope opens before the old page ends.
-    void show(const QString &location, std::unique_ptr<RouteScope> &scope)
-    {
-        Router::instance().push(location);
-        auto next = std::make_unique<RouteScope>();
-        QWidget *old = page;
-        page = new ManagerInventoryScreen(location);
-        window->layout()->addWidget(page);
-        delete old;
-        scope = std::move(next);
-    }
-};
-
-void closeTop()
-{
-    if (DialogRoute *route = DialogHost::current()->topmost())
-        route->close();
-}
-
-} // namespace
-
 QCoro::Task<> shootInventory(QString out)
 {
     shots::ManagerBackend backend;
     for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
         std::unique_ptr<RouteScope> scope;
-        SectionWindow w(width, height);
+        shots::InventorySectionWindow w(width, height);
         w.show(QStringLiteral("/manager/inventory/products"), scope);
         co_await shots::settle(1800ms);
         shots::save(w.window, out, QStringLiteral("inventory-products-%1").arg(width));
@@ -72,7 +31,7 @@ QCoro::Task<> shootInventory(QString out)
             CustomTextField::validateAll(form); // the messages of an empty save
         co_await shots::settle(300ms);
         shots::save(w.window, out, QStringLiteral("inventory-product-form-add-%1").arg(width));
-        closeTop();
+        shots::closeTopDialog();
 
         w.show(QStringLiteral("/manager/inventory/products/3"), scope);
         co_await shots::settle(1200ms);
@@ -84,13 +43,13 @@ QCoro::Task<> shootInventory(QString out)
         details->editRecord();
         co_await shots::settle(1200ms);
         shots::save(w.window, out, QStringLiteral("inventory-product-form-edit-%1").arg(width));
-        closeTop();
+        shots::closeTopDialog();
         co_await shots::settle(600ms);
         details = w.window->findChild<InventoryDetailsPage *>();
         details->deleteRecord();
         co_await shots::settle(700ms);
         shots::save(w.window, out, QStringLiteral("inventory-product-delete-%1").arg(width));
-        closeTop();
+        shots::closeTopDialog();
 
         w.show(QStringLiteral("/manager/inventory/suppliers"), scope);
         co_await shots::settle(1200ms);
@@ -98,7 +57,7 @@ QCoro::Task<> shootInventory(QString out)
         AddSupplierDialog::open(std::nullopt);
         co_await shots::settle(1000ms);
         shots::save(w.window, out, QStringLiteral("inventory-supplier-form-add-%1").arg(width));
-        closeTop();
+        shots::closeTopDialog();
 
         w.show(QStringLiteral("/manager/inventory/suppliers/5"), scope);
         co_await shots::settle(1200ms);

@@ -31,6 +31,7 @@
 #include "rider_shots.h"
 #include "supplier_shots.h"
 #include "inventory_shots.h"
+#include "purchasing_shots.h"
 #include "gallery.h"
 #include "platform/registry.h"
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
@@ -80,6 +81,7 @@ const ShotGroup kGroups[] = {
     {"rider", shootRider},
     {"supplier", shootSupplier},
     {"inventory", shootInventory},
+    {"purchasing", shootPurchasing},
 };
 
 void save(QWidget *view, const QString &name)

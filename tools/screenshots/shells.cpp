@@ -11,7 +11,6 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
-#include "dev_data.h"
 #include "dev_server.h"
 #include "platform/registry.h"
 #include "platform/router.h"
@@ -27,34 +26,26 @@ QCoro::Task<> shootShells(QWidget *view, devserver::DevServer *server, std::func
         const char *type;
         const char *name;
         const char *location;
+        qint64 account; // the development account whose endpoints serve the role's pages
     };
     const Role roles[] = {
-        {"manager", "Grace Wanjiru", "/manager/finance/payments"},
-        {"super_admin", "Platform Admin", "/"},
-        {"staff", "Peter Otieno", "/staff/collections"},
-        {"rider", "Kevin Mutua", "/"},
-        {"farmer", "Mary Njeri", "/farmer/financials/loans"},
-        {"supplier", "Agro Supplies Ltd", "/supplier/orders"},
+        {"manager", "Grace Wanjiru", "/manager/finance/payments", 1},
+        {"super_admin", "Platform Admin", "/", 6},
+        {"staff", "Peter Otieno", "/staff/collections", 2},
+        {"rider", "Kevin Mutua", "/", 3},
+        {"farmer", "Mary Njeri", "/farmer/financials/loans", 4},
+        {"supplier", "Agro Supplies Ltd", "/supplier/orders", 5},
     };
     Registry &registry = Registry::instance();
     AuthController *auth = registry.find<AuthController>();
     auto *root = view->findChild<MainLayout *>(QStringLiteral("mainLayout"));
     for (const Role &role : roles) {
-        // The role's own account, so that its pages' requests are answered rather than refused (a refused
-        // session signs out and leaves no shell).
-        qint64 account = 1;
-        for (const devserver::Account &a : server->data().accounts) {
-            if (a.userType == QLatin1String(role.type)) {
-                account = a.id;
-                break;
-            }
-        }
         User user;
-        user.id = account;
+        user.id = 1;
         user.name = QString::fromUtf8(role.name);
         user.userType = QString::fromLatin1(role.type);
         const qint64 exp = QDateTime::currentDateTime().addSecs(3600).toSecsSinceEpoch();
-        const QByteArray token = server->makeToken({{QStringLiteral("sub"), account}, {QStringLiteral("exp"), exp}});
+        const QByteArray token = server->makeToken({{QStringLiteral("sub"), role.account}, {QStringLiteral("exp"), exp}});
         Router::instance().replace(QString::fromLatin1(role.location));
         view->resize(1280, 720);
         auth->setSession(user, QString::fromLatin1(token));
@@ -86,10 +77,15 @@ QCoro::Task<> shootShells(QWidget *view, devserver::DevServer *server, std::func
         view->resize(400, 800);
         co_await QCoro::sleepFor(400ms);
         save(view, base + QStringLiteral("-400"));
-        root->shell()->openDrawer();
-        co_await QCoro::sleepFor(500ms);
-        save(view, base + QStringLiteral("-400-drawer"));
-        root->shell()->closeDrawer();
+        // A role's page may end the made-up session (its endpoints do not know this user): no shell then.
+        if (root->shell()) {
+            root->shell()->openDrawer();
+            co_await QCoro::sleepFor(500ms);
+            if (root->shell()) {
+                save(view, base + QStringLiteral("-400-drawer"));
+                root->shell()->closeDrawer();
+            }
+        }
         auth->setSession(std::nullopt, std::nullopt);
         co_await QCoro::sleepFor(100ms);
     }

@@ -21,6 +21,10 @@ typedef struct ZemboraStart {
     int status;
     /* UTF-8, NUL-terminated text of the failure. */
     char error[1024];
+    /* Set by the caller: the logical size the root view will be shown at, so that it is laid out for it
+     * at once; 0 when not known. */
+    int width;
+    int height;
 } ZemboraStart;
 
 /* The answer of a channel call. */

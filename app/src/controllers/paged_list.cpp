@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/done_task.h"
+#include "services/sync_service.h"
 #include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
 #include "utils/json_readers.h"
@@ -136,6 +137,23 @@ QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
     // The reload always runs: it supersedes a load that is running.
     QCoro::Task<> reload = self->reloadFirstPage();
     co_await std::move(reload);
+}
+
+QCoro::Task<> PagedListBase::writeCreate(QCoro::Task<void> request)
+{
+    QPointer<PagedListBase> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> writing = write(std::move(request));
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (self && SyncService::shouldQueue(failure))
+        self->reloadFirstPage();
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSize)

@@ -101,6 +101,10 @@ public:
     // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
     // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
     QCoro::Task<> write(QCoro::Task<void> request);
+    // As write, for a request that creates a row: when it fails in a way that may have reached the server
+    // (SyncService::shouldQueue's kinds), page 1 is also reloaded (rows emptied) so that the row shows if it
+    // arrived, before the failure is rethrown.
+    QCoro::Task<> writeCreate(QCoro::Task<void> request);
 
 signals:
     void rowsChanged();

@@ -460,28 +460,39 @@ void appendValue(QByteArray &out, const BoxValue &value)
     appendValueAt(out, value, 0);
 }
 
+void appendFrame(QByteArray &out, const BoxKey &key, const BoxValue *value)
+{
+    const qsizetype start = out.size();
+    try {
+        putU32(out, 0); // length, filled in below
+        if (key.isInteger()) {
+            putU8(out, 0);
+            putU32(out, key.integer());
+        } else {
+            const QByteArray utf8 = key.text().toUtf8();
+            if (utf8.size() > 255)
+                throw BoxError(QStringLiteral("A box key may hold at most 255 bytes of UTF-8"));
+            putU8(out, 1);
+            putU8(out, quint8(utf8.size()));
+            out.append(utf8);
+        }
+        if (value)
+            appendValue(out, *value);
+        const quint32 length = checkedCount(out.size() - start + 4);
+        for (int i = 0; i < 4; ++i)
+            out[start + i] = char(length >> (8 * i));
+        putU32(out, crc32(out.constData() + start, size_t(out.size() - start)));
+    } catch (...) {
+        out.resize(start);
+        throw;
+    }
+}
+
 QByteArray encodeFrame(const BoxKey &key, const BoxValue *value)
 {
     QByteArray out;
     out.reserve(4096);
-    putU32(out, 0); // length, filled in below
-    if (key.isInteger()) {
-        putU8(out, 0);
-        putU32(out, key.integer());
-    } else {
-        const QByteArray utf8 = key.text().toUtf8();
-        if (utf8.size() > 255)
-            throw BoxError(QStringLiteral("A box key may hold at most 255 bytes of UTF-8"));
-        putU8(out, 1);
-        putU8(out, quint8(utf8.size()));
-        out.append(utf8);
-    }
-    if (value)
-        appendValue(out, *value);
-    const quint32 length = checkedCount(out.size() + 4);
-    for (int i = 0; i < 4; ++i)
-        out[i] = char(length >> (8 * i));
-    putU32(out, crc32(out.constData(), size_t(out.size())));
+    appendFrame(out, key, value);
     return out;
 }
 

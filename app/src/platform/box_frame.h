@@ -25,6 +25,8 @@ void appendValue(QByteArray &out, const BoxValue &value);
 // One frame that sets `key` to `*value`, or deletes `key` when `value` is null. Throws BoxError when the
 // key or the value cannot be written.
 QByteArray encodeFrame(const BoxKey &key, const BoxValue *value);
+// The same frame appended to `out`; on a throw `out` is as before.
+void appendFrame(QByteArray &out, const BoxKey &key, const BoxValue *value);
 
 // Shares one decoded QString among equal short map keys while one file is read, so a box of records holds
 // each key text once. It refers into the bytes being read: it must not outlive them.

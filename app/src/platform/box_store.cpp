@@ -322,27 +322,27 @@ bool Box::keepDamaged(const BoxFrameRef &part, QString *sideFile, int *code)
 
 QCoro::Task<void> Box::put(BoxKey key, BoxValue value)
 {
-    QByteArray frame;
-    try {
-        frame = boxformat::encodeFrame(key, &value);
-    } catch (const BoxError &e) {
-        return failedTask(e.message());
-    }
     if (m_store->isShutDown())
         return failedTask(QStringLiteral("The box store is closed"));
-
     auto write = std::make_shared<BoxPendingWrite>();
     write->key = key;
     write->hasKey = true;
+    bool postWriter = false;
+    try {
+        postWriter = stageFrame(write, &value);
+    } catch (const BoxError &e) {
+        return failedTask(e.message());
+    }
+
     auto it = m_entries.find(key);
     if (it != m_entries.end()) {
         write->previous = std::move(it->second);
         it->second = std::move(value);
     } else {
-        m_entries.emplace(key, std::move(value));
+        m_entries.emplace(std::move(key), std::move(value));
     }
-    m_pending[key].push_back(write);
-    return enqueue(std::move(write), std::move(frame), false);
+    m_pending[write->key].push_back(write);
+    return awaitStaged(std::move(write), postWriter);
 }
 
 QCoro::Task<void> Box::remove(BoxKey key)
@@ -350,34 +350,90 @@ QCoro::Task<void> Box::remove(BoxKey key)
     auto it = m_entries.find(key);
     if (it == m_entries.end())
         return doneTask();
-    QByteArray frame;
-    try {
-        frame = boxformat::encodeFrame(key, nullptr);
-    } catch (const BoxError &e) {
-        return failedTask(e.message());
-    }
     if (m_store->isShutDown())
         return failedTask(QStringLiteral("The box store is closed"));
-
     auto write = std::make_shared<BoxPendingWrite>();
     write->key = key;
     write->hasKey = true;
+    bool postWriter = false;
+    try {
+        postWriter = stageFrame(write, nullptr);
+    } catch (const BoxError &e) {
+        return failedTask(e.message());
+    }
+
     write->previous = std::move(it->second);
     m_entries.erase(it);
     m_pending[key].push_back(write);
-    return enqueue(std::move(write), std::move(frame), true);
+    return awaitStaged(std::move(write), postWriter);
 }
 
-QCoro::Task<void> Box::enqueue(std::shared_ptr<BoxPendingWrite> write, QByteArray frame, bool removes)
+bool Box::stageFrame(const std::shared_ptr<BoxPendingWrite> &write, const BoxValue *value)
 {
-    const BoxKey key = write->key;
-    const bool posted = m_store->post([this, write, key, frame = std::move(frame), removes] {
-        const QString error = appendFrame(key, frame, removes);
-        QMetaObject::invokeMethod(this, [this, write, error] { finish(write, error); }, Qt::QueuedConnection);
-    });
-    if (!posted)
-        finish(write, QStringLiteral("The box store is closed"));
+    std::lock_guard lock(m_stageMutex);
+    const qsizetype start = m_staged.size();
+    boxformat::appendFrame(m_staged, write->key, value);
+    m_stagedWrites.push_back({write, m_staged.size() - start, value == nullptr});
+    return !std::exchange(m_writePosted, true);
+}
+
+QCoro::Task<void> Box::awaitStaged(std::shared_ptr<BoxPendingWrite> write, bool postWriter)
+{
+    if (postWriter && !m_store->post([this] { writeStaged(); })) {
+        // The writer has stopped: nothing will take the stage.
+        std::vector<BoxStagedWrite> writes;
+        {
+            std::lock_guard lock(m_stageMutex);
+            writes.swap(m_stagedWrites);
+            m_staged.resize(0);
+            m_writePosted = false;
+        }
+        for (const BoxStagedWrite &w : writes)
+            finish(w.write, QStringLiteral("The box store is closed"));
+    }
     return awaitWrite(std::move(write));
+}
+
+void Box::writeStaged()
+{
+    {
+        std::lock_guard lock(m_stageMutex);
+        m_batch.swap(m_staged);
+        m_batchWrites.swap(m_stagedWrites);
+        m_writePosted = false;
+    }
+    // A failure is charged to the first frame of what was tried, and the rest go again: each write
+    // succeeds or fails as it would have on its own, one after the other.
+    std::vector<std::pair<std::shared_ptr<BoxPendingWrite>, QString>> results;
+    results.reserve(m_batchWrites.size());
+    {
+        std::lock_guard lock(m_fileMutex);
+        const char *data = m_batch.constData();
+        for (size_t first = 0; first < m_batchWrites.size();) {
+            const QString error = appendFrames(data, m_batchWrites.data() + first, m_batchWrites.size() - first);
+            if (error.isEmpty()) {
+                for (; first < m_batchWrites.size(); ++first)
+                    results.emplace_back(std::move(m_batchWrites[first].write), QString());
+            } else {
+                data += m_batchWrites[first].length;
+                results.emplace_back(std::move(m_batchWrites[first].write), error);
+                ++first;
+            }
+        }
+    }
+    // The buffers are kept for the next batch, unless an unusually large one grew them.
+    constexpr qsizetype kKeptBuffer = 1 << 20;
+    if (m_batch.capacity() > kKeptBuffer)
+        m_batch = QByteArray();
+    m_batch.resize(0);
+    m_batchWrites.clear();
+    QMetaObject::invokeMethod(
+        this,
+        [this, results = std::move(results)] {
+            for (const auto &[write, error] : results)
+                finish(write, error);
+        },
+        Qt::QueuedConnection);
 }
 
 void Box::finish(const std::shared_ptr<BoxPendingWrite> &write, const QString &error)
@@ -480,9 +536,8 @@ QCoro::Task<void> Box::compact()
     return awaitWrite(std::move(write));
 }
 
-QString Box::appendFrame(const BoxKey &key, const QByteArray &frame, bool removes)
+QString Box::appendFrames(const char *data, const BoxStagedWrite *writes, size_t count)
 {
-    std::lock_guard lock(m_fileMutex);
     QString error;
     const auto failed = [&](const QString &what) {
         return QStringLiteral("Could not write box \"%1\": %2").arg(m_name, what);
@@ -503,31 +558,37 @@ QString Box::appendFrame(const BoxKey &key, const QByteArray &frame, bool remove
         m_folderSyncPending = false;
     }
 
-    if (!boxio::writeAt(m_fd, m_end, frame.constData(), frame.size(), boxio::FileRole::Data, m_dataPath, &error)
+    qint64 size = 0;
+    for (size_t i = 0; i < count; ++i)
+        size += writes[i].length;
+    if (!boxio::writeAt(m_fd, m_end, data, size, boxio::FileRole::Data, m_dataPath, &error)
         || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error)) {
-        // Cut off whatever part of the frame reached the file; if that fails too, retry before the next write.
+        // Cut off whatever part of the frames reached the file; if that fails too, retry before the next write.
         QString ignored;
         if (!boxio::truncateTo(m_fd, m_end, &ignored) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &ignored))
             m_tailDirty = true;
         return failed(error);
     }
 
-    const BoxFrameRef ref{m_end, frame.size()};
-    m_end += frame.size();
-    auto it = m_index.find(key);
-    if (removes) {
-        if (it != m_index.end()) {
-            m_index.erase(it);
+    for (size_t i = 0; i < count; ++i) {
+        const BoxStagedWrite &w = writes[i];
+        const BoxFrameRef ref{m_end, w.length};
+        m_end += w.length;
+        auto it = m_index.find(w.write->key);
+        if (w.removes) {
+            if (it != m_index.end()) {
+                m_index.erase(it);
+                ++m_superseded;
+            }
+        } else if (it != m_index.end()) {
+            *it = ref;
             ++m_superseded;
+        } else {
+            m_index.insert(w.write->key, ref);
         }
-    } else if (it != m_index.end()) {
-        *it = ref;
-        ++m_superseded;
-    } else {
-        m_index.insert(key, ref);
     }
 
-    // The frame is on disk: a failed compaction only leaves more dead frames behind. Damaged frames that
+    // The frames are on disk: a failed compaction only leaves more dead frames behind. Damaged frames that
     // lie between good ones go with the first compaction after they were kept.
     if (shouldCompact() || m_damageInside) {
         const QString compactionError = compactLocked();

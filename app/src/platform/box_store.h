@@ -22,6 +22,13 @@ class BoxStore;
 class BoxWriter;
 struct BoxPendingWrite;
 
+// A frame staged for the writer: `length` bytes of the stage, for `write`.
+struct BoxStagedWrite {
+    std::shared_ptr<BoxPendingWrite> write;
+    qint64 length = 0;
+    bool removes = false;
+};
+
 // Where a frame lies in a data file.
 struct BoxFrameRef {
     qint64 offset = 0;
@@ -32,7 +39,8 @@ struct BoxFrameRef {
 // file `<name>.box`. Reads answer from memory at once. A put or remove changes memory at once and completes
 // once its frame is on disk (written and fdatasync'ed on the store's writer thread, strictly in call order);
 // when the write fails the task throws BoxError and memory and file are as before. The completion resumes on
-// the thread that owns the box (the UI thread).
+// the thread that owns the box (the UI thread). Frames that wait while the writer is busy go to the file
+// together: one write and one fdatasync cover them all.
 class Box : public QObject {
     Q_OBJECT
 public:
@@ -68,11 +76,17 @@ private:
 
     Box(BoxStore *store, const QString &name, const QString &folder);
     void open();
-    QCoro::Task<void> enqueue(std::shared_ptr<BoxPendingWrite> write, QByteArray frame, bool removes);
+    // Encodes the frame of `write` (a removal when `value` is null) into the stage, or throws BoxError when it
+    // cannot be encoded. True when the writer has to be told.
+    bool stageFrame(const std::shared_ptr<BoxPendingWrite> &write, const BoxValue *value);
+    QCoro::Task<void> awaitStaged(std::shared_ptr<BoxPendingWrite> write, bool postWriter);
     void finish(const std::shared_ptr<BoxPendingWrite> &write, const QString &error);
 
-    // Writer thread, under m_fileMutex.
-    QString appendFrame(const BoxKey &key, const QByteArray &frame, bool removes);
+    // Writer thread: takes every staged frame and writes it.
+    void writeStaged();
+    // Writer thread, under m_fileMutex: appends the frames of `writes` (back to back at `data`) with one
+    // write and one flush. Empty on success, else the error, with the file as before.
+    QString appendFrames(const char *data, const BoxStagedWrite *writes, size_t count);
     // Copies every damaged part not yet kept into a flushed side file; a kept tail is cut before the next
     // append. Empty when nothing is left to keep, else the refusal of the write that has to wait.
     QString keepDamage();
@@ -92,6 +106,15 @@ private:
     // UI thread: the values, and per key the writes not yet finished (for undoing a failed one).
     std::map<BoxKey, BoxValue> m_entries;
     std::map<BoxKey, std::vector<std::shared_ptr<BoxPendingWrite>>> m_pending;
+
+    // Frames encoded on the UI thread, waiting for the writer; `m_writePosted` while a writeStaged() job is
+    // queued. The writer swaps them with its own batch, whose buffers are reused.
+    std::mutex m_stageMutex;
+    QByteArray m_staged;
+    std::vector<BoxStagedWrite> m_stagedWrites;
+    bool m_writePosted = false;
+    QByteArray m_batch;
+    std::vector<BoxStagedWrite> m_batchWrites;
 
     // File state: set up by open(), then owned by the writer thread.
     mutable std::mutex m_fileMutex;

@@ -20,6 +20,17 @@ FrameAnimation::~FrameAnimation()
     detach();
 }
 
+void FrameAnimation::setFrameSpacingMs(int ms)
+{
+    if (ms == m_spacing)
+        return;
+    const bool attached = bool(m_tickConnection);
+    detach();
+    m_spacing = ms;
+    if (attached)
+        updateAttachment();
+}
+
 void FrameAnimation::start()
 {
     m_elapsed = 0;
@@ -76,7 +87,7 @@ void FrameAnimation::attach()
     m_ticker = ticker;
     m_lastTick = ticker->nowMs();
     m_tickConnection = connect(ticker, &FrameTicker::tick, this, &FrameAnimation::onTick);
-    ticker->addClient();
+    ticker->addClient(m_spacing);
 }
 
 void FrameAnimation::detach()
@@ -86,7 +97,7 @@ void FrameAnimation::detach()
     disconnect(m_tickConnection);
     m_tickConnection = {};
     if (m_ticker)
-        m_ticker->removeClient();
+        m_ticker->removeClient(m_spacing);
     m_ticker = nullptr;
 }
 

@@ -21,6 +21,9 @@ public:
     FrameAnimation(QWidget *owner, int durationMs, Mode mode = Mode::Once);
     ~FrameAnimation() override;
 
+    // Frames at most every `ms` are enough for this animation (0, the default: every frame of the screen).
+    void setFrameSpacingMs(int ms);
+
     void start(); // from the beginning
     void stop();  // keeps the value reached
     // Moves to a point of the run (a repeating one keeps running); for demos and tests.
@@ -53,6 +56,7 @@ private:
     bool m_running = false;
     qint64 m_elapsed = 0;
     qint64 m_lastTick = 0;
+    int m_spacing = 0;
     QPointer<FrameTicker> m_ticker;
     QMetaObject::Connection m_tickConnection;
 };

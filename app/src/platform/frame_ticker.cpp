@@ -49,17 +49,23 @@ qint64 FrameTicker::nowMs() const
     return raw - m_pausedTotal - (m_paused ? raw - m_pausedSince : 0);
 }
 
-void FrameTicker::addClient()
+void FrameTicker::addClient(int spacingMs)
 {
-    ++m_clients;
+    m_spacings.insert(std::max(0, spacingMs));
     updateState();
 }
 
-void FrameTicker::removeClient()
+void FrameTicker::removeClient(int spacingMs)
 {
-    if (m_clients > 0)
-        --m_clients;
+    if (auto it = m_spacings.find(std::max(0, spacingMs)); it != m_spacings.end())
+        m_spacings.erase(it);
     updateState();
+}
+
+int FrameTicker::intervalNow() const
+{
+    const int screen = frameIntervalFor(m_window);
+    return m_spacings.empty() ? screen : std::max(screen, *m_spacings.begin());
 }
 
 bool FrameTicker::eventFilter(QObject *watched, QEvent *event)
@@ -89,9 +95,9 @@ void FrameTicker::updateState()
             m_pausedTotal += raw - m_pausedSince;
         m_paused = paused;
     }
-    const bool run = !m_paused && m_clients > 0;
-    if (run && !m_timer.isActive()) {
-        m_timer.setInterval(frameIntervalFor(m_window));
+    const bool run = !m_paused && !m_spacings.empty();
+    if (run && (!m_timer.isActive() || m_timer.interval() != intervalNow())) {
+        m_timer.setInterval(intervalNow());
         m_timer.start();
     } else if (!run && m_timer.isActive()) {
         m_timer.stop();

@@ -103,9 +103,9 @@ QList<RouteDef> AppPages::routes()
     return table;
 }
 
-QWidget *AppPages::buildRoot()
+QWidget *AppPages::buildRoot(QWidget *parent)
 {
-    return new MainLayout();
+    return new MainLayout(parent);
 }
 
 } // namespace zembora

@@ -17,11 +17,12 @@ struct ScaledDecimal {
     int scale = 0;
 };
 
-std::optional<ScaledDecimal> scaled(double value)
+// A decimal text of readDecimal's grammar as digits × 10^-scale.
+std::optional<ScaledDecimal> scaledText(const QString &input)
 {
-    if (!std::isfinite(value))
+    if (!readDecimal(input))
         return std::nullopt;
-    const QString text = shortestDecimalText(value);
+    const QString text = input.trimmed();
     const qsizetype e = text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
     const QString mantissa = e < 0 ? text : text.left(e);
     int exponent = e < 0 ? 0 : text.mid(e + 1).toInt();
@@ -53,6 +54,37 @@ std::optional<ScaledDecimal> scaled(double value)
     return d;
 }
 
+std::optional<ScaledDecimal> scaled(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return scaledText(shortestDecimalText(value));
+}
+
+// digits × 10^-scale rounded half away from zero to `places` decimals (a count of 10^-places); none
+// beyond the 64-bit range.
+std::optional<qint64> roundScaled(ScaledDecimal d, int places)
+{
+    const bool negative = d.digits < 0;
+    __int128 magnitude = negative ? -d.digits : d.digits;
+    for (; d.scale < places; ++d.scale) {
+        if (magnitude > (__int128(1) << 100))
+            return std::nullopt;
+        magnitude *= 10;
+    }
+    if (d.scale - places > 38)
+        return qint64(0);
+    __int128 divisor = 1;
+    for (int i = places; i < d.scale; ++i)
+        divisor *= 10;
+    __int128 rounded = magnitude / divisor;
+    if (divisor > 1 && (magnitude % divisor) * 2 >= divisor)
+        ++rounded;
+    if (rounded > std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return negative ? -qint64(rounded) : qint64(rounded);
+}
+
 } // namespace
 
 std::optional<qint64> roundToWhole(double value)
@@ -75,6 +107,29 @@ QString formatKsh(double amount)
     return QStringLiteral("KSh ") + groupedWhole(roundToWhole(amount).value_or(0));
 }
 
+std::optional<qint64> roundDecimalText(const QString &text, int places)
+{
+    const auto d = scaledText(text);
+    if (!d)
+        return std::nullopt;
+    return roundScaled(*d, places);
+}
+
+QString formatKshText(const QString &decimalText)
+{
+    return QStringLiteral("KSh ") + groupedWhole(roundDecimalText(decimalText, 0).value_or(0));
+}
+
+QString formatKes(const QString &decimalText)
+{
+    const qint64 cents = roundDecimalText(decimalText, 2).value_or(0);
+    const qint64 whole = cents / 100;
+    const qint64 part = cents % 100;
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    return QStringLiteral("KES ") + sign + groupedWhole(whole < 0 ? -whole : whole) + QLatin1Char('.')
+           + QStringLiteral("%1").arg(part < 0 ? -part : part, 2, 10, QLatin1Char('0'));
+}
+
 std::optional<qint64> exactWholeProduct(double a, double b)
 {
     if (!std::isfinite(a) || !std::isfinite(b))
@@ -91,23 +146,7 @@ std::optional<qint64> exactWholeProduct(double a, double b)
     const __int128 ay = y->digits < 0 ? -y->digits : y->digits;
     if (ax > (__int128(1) << 125) / ay)
         return std::nullopt;
-    __int128 product = x->digits * y->digits;
-    int scale = x->scale + y->scale;
-    const bool negative = product < 0;
-    if (negative)
-        product = -product;
-    // Drop the fractional digits, rounding half away from zero at the last one.
-    if (scale > 38)
-        return qint64(0);
-    __int128 divisor = 1;
-    for (int i = 0; i < scale; ++i)
-        divisor *= 10;
-    __int128 whole = product / divisor;
-    if ((product % divisor) * 2 >= divisor && scale > 0)
-        ++whole;
-    if (whole > std::numeric_limits<qint64>::max())
-        return std::nullopt;
-    return negative ? -qint64(whole) : qint64(whole);
+    return roundScaled({x->digits * y->digits, x->scale + y->scale}, 0);
 }
 
 std::optional<qint64> exactCents(double value)

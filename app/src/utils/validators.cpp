@@ -1,5 +1,6 @@
 #include "utils/validators.h"
 
+#include <QDate>
 #include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
@@ -112,6 +113,25 @@ std::optional<QString> emailValidator(const QString &text)
         return QStringLiteral("Required");
     if (!Validators::isEmail(text))
         return QStringLiteral("Invalid email");
+    return std::nullopt;
+}
+
+std::optional<QString> positiveNumberFieldValidator(const QString &text)
+{
+    if (auto message = numberFieldValidator(text))
+        return message;
+    if (!(*readDecimal(text) > 0))
+        return QStringLiteral("Must be greater than 0");
+    return std::nullopt;
+}
+
+std::optional<QString> optionalIsoDateValidator(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (!pattern.match(text).hasMatch() || !QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid())
+        return QStringLiteral("Enter a date as YYYY-MM-DD");
     return std::nullopt;
 }
 

@@ -48,4 +48,10 @@ std::optional<QString> emailValidator(const QString &text);
 // 12.50 gives "12.5").
 QString shortestDecimalText(double value);
 
+// A number field that must be above 0: as numberFieldValidator, then "Must be greater than 0".
+std::optional<QString> positiveNumberFieldValidator(const QString &text);
+// An optional calendar day typed as "yyyy-MM-dd": empty is fine; anything else must be exactly that
+// pattern and a real day, else "Enter a date as YYYY-MM-DD".
+std::optional<QString> optionalIsoDateValidator(const QString &text);
+
 } // namespace zembora

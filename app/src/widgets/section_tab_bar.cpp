@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 #include "platform/router.h"
@@ -78,6 +79,20 @@ void syncSectionTabs(QWidget *page, QWidget *&bar, const std::function<QWidget *
     }
     bar = make();
     page->layout()->addWidget(bar);
+}
+
+QString sectionLocation(QObject *page, const QString &location, const QString &section, const QString &home)
+{
+    QString at = location.isEmpty() ? Router::instance().location() : location;
+    if (at.isEmpty() || at == QLatin1String("/"))
+        at = home;
+    if (at == section) {
+        QTimer::singleShot(0, page, [section, home] {
+            if (Router::instance().location() == section)
+                Router::instance().replace(home);
+        });
+    }
+    return at;
 }
 
 } // namespace zembora

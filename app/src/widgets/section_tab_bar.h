@@ -44,4 +44,8 @@ private:
 // the window is narrow, dropped when it is wide; `bar` holds the one shown (or null).
 void syncSectionTabs(QWidget *page, QWidget *&bar, const std::function<QWidget *()> &make);
 
+// The location a section page shows: `location`, else the router's, else `home`. When it is the bare
+// `section` path, the router replaces it by `home` after the first frame while it still shows.
+QString sectionLocation(QObject *page, const QString &location, const QString &section, const QString &home);
+
 } // namespace zembora

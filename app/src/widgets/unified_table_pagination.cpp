@@ -195,6 +195,8 @@ UnifiedTablePagination::UnifiedTablePagination(QWidget *parent) : QWidget(parent
     rows->addWidget(m_rows);
     connect(m_rows, &QComboBox::activated, this, [this](int index) {
         const int size = m_rows->itemData(index).toInt();
+        // The choice shows the caller's page size until the caller sets a new one.
+        m_rows->setCurrentIndex(m_rows->findData(m_values.itemsPerPage));
         if (!m_values.isLoading && m_onItemsPerPageChanged)
             m_onItemsPerPageChanged(size);
     });

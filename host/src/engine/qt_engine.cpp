@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -153,7 +155,7 @@ QtEngineLibrary::QtEngineLibrary()
 
 QtEngineLibrary::~QtEngineLibrary() = default;
 
-std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int, int, const ProjectSettings &project)
+std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int width, int height, const ProjectSettings &project)
 {
     // The view is sized when the host window takes it in.
     QWidget *view = nullptr;
@@ -170,6 +172,10 @@ std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int, int, 
             argv.push_back(a.c_str());
         argv.push_back(nullptr);
         ZemboraStart start{};
+        // The view is built for the size it will be shown at (the frame is in physical pixels).
+        const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+        start.width = qRound(width / ratio);
+        start.height = qRound(height / ratio);
         entry(static_cast<int>(project.arguments.size()), argv.data(), &m_table, &start);
         if (start.status == ZEMBORA_START_OK && start.view) {
             view = static_cast<QWidget *>(start.view);

@@ -6,7 +6,6 @@
 #include "models/json_fields.h"
 #include "platform/done_task.h"
 #include "platform/registry.h"
-#include "services/sync_service.h"
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
 #include "utils/json_readers.h"
@@ -74,20 +73,7 @@ QString ManagerFarmerController::farmerLocation(qint64 id)
 
 QCoro::Task<> ManagerFarmerController::createFarmer(QByteArray body)
 {
-    QPointer<ManagerFarmerController> self(this);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> writing = m_farmers.write(m_api.createFarmer(std::move(body)));
-        co_await std::move(writing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    // The farmer may have arrived: show page 1 so the manager can see before saving again.
-    if (self && SyncService::shouldQueue(failure))
-        self->m_farmers.reloadFirstPage();
-    std::rethrow_exception(failure);
+    return m_farmers.writeCreate(m_api.createFarmer(std::move(body)));
 }
 
 QCoro::Task<> ManagerFarmerController::updateFarmer(qint64 id, QByteArray body)

@@ -8,7 +8,6 @@
 #include "platform/dialog_host.h"
 #include "platform/done_task.h"
 #include "platform/registry.h"
-#include "services/sync_service.h"
 #include "utils/dialog_utils.h"
 #include "utils/json_readers.h"
 #include "utils/ordered_json.h"
@@ -143,7 +142,7 @@ QCoro::Task<bool> ManagerInventoryController::runWrite(List *list, QCoro::Task<v
     const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     try {
-        QCoro::Task<> writing = list->write(std::move(request));
+        QCoro::Task<> writing = isCreate ? list->writeCreate(std::move(request)) : list->write(std::move(request));
         co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
@@ -151,9 +150,6 @@ QCoro::Task<bool> ManagerInventoryController::runWrite(List *list, QCoro::Task<v
     if (failure) {
         if (DialogUtils::isCurrentSession(session))
             DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
-        // The create may have arrived all the same: page 1 shows whether it did.
-        if (isCreate && self && SyncService::shouldQueue(failure))
-            list->reloadFirstPage();
         co_return false;
     }
     if (!DialogUtils::isCurrentSession(session))
@@ -195,10 +191,25 @@ QCoro::Task<bool> ManagerInventoryController::deleteSupplier(qint64 id)
 
 QCoro::Task<> ManagerInventoryController::createTransaction(QByteArray body)
 {
-    return m_purchaseOrders.write(m_api.createPurchaseOrder(std::move(body)));
+    return m_purchaseOrders.writeCreate(m_api.createPurchaseOrder(std::move(body)));
 }
 
 QCoro::Task<> ManagerInventoryController::fulfillPurchaseOrder(qint64 id)
+{
+    if (m_fulfilling.contains(id))
+        co_return;
+    QPointer<ManagerInventoryController> self(this);
+    m_fulfilling.insert(id);
+    emit fulfillingChanged();
+    QCoro::Task<> running = runFulfilment(id);
+    co_await std::move(running);
+    if (!self)
+        co_return;
+    self->m_fulfilling.remove(id);
+    emit self->fulfillingChanged();
+}
+
+QCoro::Task<> ManagerInventoryController::runFulfilment(qint64 id)
 {
     QPointer<ManagerInventoryController> self(this);
     const quint64 session = DialogUtils::sessionTicket();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <QCoro/QCoroTask>
 
@@ -102,11 +103,14 @@ public:
     QCoro::Task<bool> createSupplier(QByteArray body);
     QCoro::Task<bool> updateSupplier(qint64 id, QByteArray body);
     QCoro::Task<bool> deleteSupplier(qint64 id);
-    // Creates a purchase order and reloads the orders from page 1; a failure reaches the caller.
+    // Creates a purchase order and reloads the orders from page 1; a failure reaches the caller (after a
+    // reload of page 1 when the order may have arrived all the same).
     QCoro::Task<> createTransaction(QByteArray body);
     // Fulfils an order, reloads the orders, then the invoices, then shows the snack bar; a failure shows
     // "Failed to fulfill PO: " and its text form.
     QCoro::Task<> fulfillPurchaseOrder(qint64 id);
+    // Whether a fulfilment of this order runs; a second one for it returns at once meanwhile.
+    bool isFulfilling(qint64 id) const { return m_fulfilling.contains(id); }
 
     // --- The supplier choice of the forms ---
     // Every supplier, page after page ("?page=N&limit=5", at most 200 pages); a failed page ends the walk
@@ -127,6 +131,7 @@ signals:
     void productDetailsChanged();
     void supplierDetailsChanged();
     void supplierOptionsChanged();
+    void fulfillingChanged();
 
 private:
     struct Details {
@@ -142,6 +147,7 @@ private:
     void emitDetails(Kind kind);
     void setDetails(Kind kind, bool loading, std::optional<QJsonObject> selected);
     QCoro::Task<> fetchDetails(Kind kind, qint64 id);
+    QCoro::Task<> runFulfilment(qint64 id);
     QCoro::Task<bool> runWrite(List *list, QCoro::Task<void> request, QString message, bool isCreate);
     // A failed load or details load: one dialog at a time, under the silence rule.
     void presentLoadError(const QString &message);
@@ -158,6 +164,7 @@ private:
     bool m_loadingOptions = false;
     quint64 m_optionsGeneration = 0;
     QPointer<DialogRoute> m_loadErrorDialog;
+    QSet<qint64> m_fulfilling;
 };
 
 } // namespace zembora

@@ -13,7 +13,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -21,9 +20,11 @@
 #include "controllers/auth_controller.h"
 #include "controllers/language_controller.h"
 #include "lang/app_translations.h"
+#include "platform/banded_image.h"
 #include "platform/frame_animation.h"
 #include "platform/package_info.h"
 #include "platform/registry.h"
+#include "platform/startup_trace.h"
 #include "platform/soft_shadow.h"
 #include "responsive/responsive.h"
 #include "screens/auth/auth_widgets.h"
@@ -105,6 +106,34 @@ void setOpacity(QWidget *w, qreal opacity)
     effect->setOpacity(opacity);
 }
 
+// A widget's painting kept in a pixmap and painted afresh only when the widget's size or pixel ratio or the
+// caller's key changes: the animated background under the login page repaints what lies on it many
+// times a second.
+class PaintCache {
+public:
+    template <class Paint>
+    void draw(QWidget *widget, QPainter &painter, const QString &key, Paint paint)
+    {
+        const qreal dpr = widget->devicePixelRatioF();
+        const QString full = QStringLiteral("%1x%2@%3|").arg(widget->width()).arg(widget->height()).arg(dpr) + key;
+        if (full != m_key || m_image.isNull()) {
+            QImage image(widget->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter c(&image);
+            paint(c);
+            c.end();
+            m_image = image;
+            m_key = full;
+        }
+        drawImageInBands(painter, QRectF(QPointF(0, 0), m_image.deviceIndependentSize()), m_image);
+    }
+
+private:
+    QString m_key;
+    QImage m_image;
+};
+
 // A card painted with a translucent fill and a thin light border: the frosted look without a live blur.
 class GlassCard : public QWidget {
 public:
@@ -118,30 +147,21 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        // Drawn once per size: the animated background under the card repaints it every frame.
-        const qreal dpr = devicePixelRatioF();
-        if (m_cache.size() != size() * dpr || m_cache.devicePixelRatio() != dpr) {
-            QPixmap cache(size() * dpr);
-            cache.setDevicePixelRatio(dpr);
-            cache.fill(Qt::transparent);
-            QPainter c(&cache);
+        QPainter p(this);
+        m_cache.draw(this, p, QString(), [this](QPainter &c) {
             c.setRenderHint(QPainter::Antialiasing);
             const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
             c.setPen(QPen(m_border, 1));
             c.setBrush(m_fill);
             c.drawRoundedRect(r, m_radius, m_radius);
-            c.end();
-            m_cache = cache;
-        }
-        QPainter p(this);
-        p.drawPixmap(0, 0, m_cache);
+        });
     }
 
 private:
     QColor m_fill;
     QColor m_border;
     qreal m_radius;
-    QPixmap m_cache;
+    PaintCache m_cache;
 };
 
 // A plain panel in one colour (a palette would lose to the application's style sheet).
@@ -206,17 +226,34 @@ public:
     bool isSelected() const { return m_selected; }
     QSize sizeHint() const override
     {
-        const QFontMetricsF flag(flagFont());
         const QFontMetricsF label(labelFont());
-        const qreal w = flag.horizontalAdvance(m_flag) + 6 + label.horizontalAdvance(m_label) + (m_desktop ? 32 : 24);
+        const qreal w = flagAdvance() + 6 + label.horizontalAdvance(m_label) + (m_desktop ? 32 : 24);
         return {int(std::ceil(w)), m_desktop ? 38 : 32};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    // The flag is a colour bitmap glyph that the font engine decodes afresh for every measure and draw.
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        const QString key = QStringLiteral("%1|%2|%3").arg(m_selected).arg(theme().primary.rgba()).arg(labelFont().key());
+        m_cache.draw(this, p, key, [this](QPainter &c) { paintContent(c); });
+    }
+
+private:
+    qreal flagAdvance() const
+    {
+        const QFont font = flagFont();
+        if (font.key() != m_flagFontKey) {
+            m_flagAdvance = QFontMetricsF(font).horizontalAdvance(m_flag);
+            m_flagFontKey = font.key();
+        }
+        return m_flagAdvance;
+    }
+
+    void paintContent(QPainter &p)
+    {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r(rect());
         if (m_selected) {
@@ -224,14 +261,14 @@ protected:
             p.setBrush(theme().primary);
             p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         }
-        const QFontMetricsF fm(flagFont());
         const QFontMetricsF lm(labelFont());
-        const qreal total = fm.horizontalAdvance(m_flag) + 6 + lm.horizontalAdvance(m_label);
+        const qreal flag = flagAdvance();
+        const qreal total = flag + 6 + lm.horizontalAdvance(m_label);
         qreal x = (width() - total) / 2;
         p.setFont(flagFont());
         p.setPen(Qt::black);
-        p.drawText(QRectF(x, 0, fm.horizontalAdvance(m_flag) + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_flag);
-        x += fm.horizontalAdvance(m_flag) + 6;
+        p.drawText(QRectF(x, 0, flag + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_flag);
+        x += flag + 6;
         p.setFont(labelFont());
         p.setPen(m_selected ? QColor(Qt::white) : QColor(0x75, 0x75, 0x75));
         p.drawText(QRectF(x, 0, lm.horizontalAdvance(m_label) + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
@@ -250,6 +287,9 @@ private:
     QString m_label;
     bool m_desktop;
     bool m_selected = false;
+    mutable qreal m_flagAdvance = 0;
+    mutable QString m_flagFontKey;
+    PaintCache m_cache;
 };
 
 // The pill holding the two language buttons.
@@ -271,6 +311,18 @@ protected:
 private:
     bool m_onDark;
 };
+
+// Runs `step` once `page` has been shown for another `ms`: like the animations of the staged entry, its
+// waits stand still while the window is hidden or minimised.
+void afterShownFor(QWidget *page, int ms, std::function<void()> step)
+{
+    auto *wait = new FrameAnimation(page, ms);
+    QObject::connect(wait, &FrameAnimation::finished, page, [wait, step = std::move(step)] {
+        wait->deleteLater();
+        step();
+    });
+    wait->start();
+}
 
 QImage appIconImage()
 {
@@ -319,23 +371,8 @@ protected:
         QPainter p(this);
         if (m_scale == 1.0 && m_opacity >= 1.0) {
             // At rest the block does not change while the background under it moves: drawn once.
-            const qreal dpr = devicePixelRatioF();
-            const QString key = QStringLiteral("%1x%2@%3|%4|%5|%6")
-                                    .arg(width())
-                                    .arg(height())
-                                    .arg(dpr)
-                                    .arg(subtitle(), nameFont().key(), subtitleFont().key());
-            if (key != m_cacheKey) {
-                QPixmap cache(size() * dpr);
-                cache.setDevicePixelRatio(dpr);
-                cache.fill(Qt::transparent);
-                QPainter c(&cache);
-                paintContent(c);
-                c.end();
-                m_cache = cache;
-                m_cacheKey = key;
-            }
-            p.drawPixmap(0, 0, m_cache);
+            m_cache.draw(this, p, QStringLiteral("%1|%2|%3").arg(subtitle(), nameFont().key(), subtitleFont().key()),
+                         [this](QPainter &c) { paintContent(c); });
             return;
         }
         p.setOpacity(std::clamp(m_opacity, 0.0, 1.0));
@@ -430,8 +467,7 @@ private:
     bool m_shown = false;
     double m_scale = 0;
     double m_opacity = 0;
-    QPixmap m_cache;
-    QString m_cacheKey;
+    PaintCache m_cache;
 };
 
 // Lays its children over one another from the same top-left corner, each as wide as the box; the box is
@@ -525,7 +561,7 @@ LoginPage::LoginPage(QWidget *parent)
     connect(m_welcomeAnimation, &FrameAnimation::advanced, this, [this] { refreshStagedEntry(); });
     connect(m_formAnimation, &FrameAnimation::advanced, this, [this] { refreshStagedEntry(); });
     connect(m_logoAnimation, &FrameAnimation::finished, this, [this] {
-        QTimer::singleShot(la::kWaitAfterLogoMs, this, [this] {
+        afterShownFor(this, la::kWaitAfterLogoMs, [this] {
             runStep(2, "Welcome animation error: ", [this] {
                 m_showWelcome = true;
                 m_welcomeAnimation->start();
@@ -534,7 +570,7 @@ LoginPage::LoginPage(QWidget *parent)
         });
     });
     connect(m_welcomeAnimation, &FrameAnimation::finished, this, [this] {
-        QTimer::singleShot(la::kWaitAfterWelcomeMs, this, [this] {
+        afterShownFor(this, la::kWaitAfterWelcomeMs, [this] {
             runStep(3, "Form animation error: ", [this] { m_formAnimation->start(); });
         });
     });
@@ -636,6 +672,7 @@ void LoginPage::retranslate()
 
 void LoginPage::build()
 {
+    startup_trace::mark(Responsive::isWide(this) ? "login page built wide" : "login page built narrow");
     // State first: the fields of the old layout hold the latest text.
     if (m_email)
         m_emailText = m_email->text();

@@ -1,6 +1,5 @@
 #include "screens/farmer/farmer_finance_screen.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "controllers/farmer/farmer_list_controllers.h"
@@ -46,16 +45,8 @@ FarmerFinanceScreen::Content FarmerFinanceScreen::contentForLocation(const QStri
 FarmerFinanceScreen::FarmerFinanceScreen(const QString &location, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FarmerFinanceScreen"));
-    QString at = location.isEmpty() ? Router::instance().location() : location;
-    if (at.isEmpty())
-        at = kPayments;
+    const QString at = sectionLocation(this, location, kSection, kPayments);
     m_content = contentForLocation(at);
-    if (at == kSection) {
-        QTimer::singleShot(0, this, [] {
-            if (Router::instance().location() == kSection)
-                Router::instance().replace(kPayments);
-        });
-    }
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -20,6 +20,10 @@ namespace {
 // The orbs are blurred with sigma 100, so the whole field is painted at a quarter of the resolution
 // and scaled up; nothing of the detail lost there was visible.
 constexpr double kFieldScale = 0.25;
+// The orbs are placed at whole steps of the loop, 20 a second: blurred this far they move less than a
+// field pixel or two per step at their fastest, and each step that changes the field repaints everything
+// the page shows above it.
+constexpr qint64 kStepMs = 50;
 
 } // namespace
 
@@ -86,6 +90,7 @@ AnimatedMeshBackground::AnimatedMeshBackground(bool dark, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildOrbs();
     connect(m_loop, &FrameAnimation::advanced, this, &AnimatedMeshBackground::advance);
+    m_loop->setFrameSpacingMs(int(kStepMs));
     m_loop->start();
 }
 
@@ -112,11 +117,17 @@ void AnimatedMeshBackground::buildOrbs()
     m_painter.reset();
 }
 
+double AnimatedMeshBackground::fieldValue() const
+{
+    const qint64 ms = m_loop->elapsedMs() % la::kMeshLoopMs;
+    return double(ms - ms % kStepMs) / la::kMeshLoopMs;
+}
+
 void AnimatedMeshBackground::advance()
 {
     if (!m_painter)
         return update();
-    if (m_painter->render(size(), loopValue()))
+    if (m_painter->render(size(), fieldValue()))
         update();
 }
 
@@ -125,7 +136,7 @@ void AnimatedMeshBackground::paintEvent(QPaintEvent *event)
     if (!m_painter)
         m_painter = std::make_unique<MeshPainter>(m_orbs, m_dark);
     QPainter painter(this);
-    m_painter->paint(painter, size(), loopValue(), event->rect());
+    m_painter->paint(painter, size(), fieldValue(), event->rect());
 }
 
 } // namespace zembora

@@ -38,6 +38,8 @@ private:
     class MeshPainter;
 
     void buildOrbs();
+    // The loop value the orbs are drawn at: the loop's, held for a step.
+    double fieldValue() const;
     // One frame of the loop: repaints when the field changed.
     void advance();
 

@@ -517,7 +517,10 @@ void ModernWelcomeAnimation::paintCard(QPainter &painter, const QRectF &card)
 
     // The shadow, outside the card.
     const double shadowMargin = soft_sprites::roundedRectMargin(kShadowSigma);
-    painter.drawImage(QPointF(-kShadowSpread - shadowMargin, -kShadowSpread + kShadowOffsetY - shadowMargin), s.shadow);
+    drawImageInBands(painter,
+                     QRectF(QPointF(-kShadowSpread - shadowMargin, -kShadowSpread + kShadowOffsetY - shadowMargin),
+                            s.shadow.deviceIndependentSize()),
+                     s.shadow);
 
     // 1. Particles and 2. the frosted glass over them: a translucent gradient over content that is
     // already soft, at half resolution, cut to the card's rounded shape and scaled up; then the border.
@@ -569,7 +572,8 @@ void ModernWelcomeAnimation::paintCard(QPainter &painter, const QRectF &card)
         if (elementOpacity <= 0.0)
             return;
         painter.setOpacity(opacity * elementOpacity);
-        painter.drawImage(snapped(text.origin + QPointF(0, slide), dpr), text.image);
+        drawImageInBands(painter, QRectF(snapped(text.origin + QPointF(0, slide), dpr), text.image.deviceIndependentSize()),
+                         text.image);
     };
     drawText(l.titleImage, st.titleOpacity, st.titleSlide * l.titleBox.height());
     drawText(l.subtitleImage, st.subtitleOpacity, st.subtitleSlide * l.subtitleBox.height());

@@ -114,6 +114,7 @@ void CardList::sync()
         return;
     const int rows = m_list->count();
     m_count->setPlainText(m_options.countLine ? m_options.countLine() : QString());
+    m_count->setVisible(bool(m_options.countLine));
     qsizetype kept = 0;
     while (kept < m_cards.size() && kept < rows && m_cards[kept].identity == m_list->rowIdentity(int(kept)))
         ++kept;
@@ -135,7 +136,7 @@ void CardList::updateFooter()
     QString state;
     if (loading && !hasRows)
         state = QStringLiteral("loading");
-    else if (hasRows && m_list->page() >= m_list->totalPages())
+    else if (hasRows && (m_options.numberedPages || m_list->page() >= m_list->totalPages()))
         state = QStringLiteral("end");
     else if (hasRows)
         state = QStringLiteral("loader");

@@ -35,6 +35,8 @@ public:
         // When set, the loader is an outlined button with this text ("Load More") that asks for the next
         // page when pressed, instead of asking by itself when it comes on screen.
         QString loadMoreText;
+        // Paged by a numbered pager outside the list: no loader, every page ends with the "end" space.
+        bool numberedPages = false;
     };
 
     CardList(PagedListBase *list, Options options, QWidget *parent = nullptr);

@@ -4,11 +4,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/spinner.h"
 #include "theme/app_theme.h"
+#include "widgets/app_button.h"
 #include "widgets/app_icon.h"
+#include "widgets/side_drawer.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 
@@ -161,6 +166,63 @@ ActionsPanel actionsPanel(const QString &name, const QString &icon, const QStrin
     column->addWidget(out.remove);
     column->addStretch(1);
     return out;
+}
+
+DetailsFrame buildDetailsFrame(QWidget *page, const DetailsFrameTexts &texts)
+{
+    DetailsFrame f;
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    f.appBar = new QWidget();
+    f.appBar->setObjectName(QStringLiteral("detailsAppBar"));
+    auto *bar = new QHBoxLayout(f.appBar);
+    bar->setContentsMargins(8, 8, 12, 8);
+    f.back = detailsBarButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
+    bar->addWidget(f.back);
+    f.title = text(texts.title, 20, QFont::DemiBold);
+    f.title->setObjectName(QStringLiteral("detailsTitle"));
+    bar->addWidget(f.title, 1);
+    f.more = detailsBarButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
+                              QStringLiteral("More Actions"), true);
+    bar->addWidget(f.more);
+    outer->addWidget(f.appBar);
+
+    f.stack = new QStackedWidget();
+    f.stack->setObjectName(QStringLiteral("detailsStack"));
+    auto *loading = new QWidget();
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *spinner = new Spinner(loading);
+    spinner->setObjectName(QStringLiteral("detailsSpinner"));
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    f.stack->addWidget(loading);
+
+    auto *notFound = new QWidget();
+    notFound->setObjectName(texts.notFoundName);
+    auto *nfColumn = new QVBoxLayout(notFound);
+    nfColumn->addStretch(1);
+    nfColumn->addWidget(new IconView(texts.notFoundIcon, 64, QColor(0x9E, 0x9E, 0x9E)), 0, Qt::AlignHCenter);
+    TextLabel *nfText = text(texts.notFoundText, 18, QFont::Medium, true);
+    nfText->setObjectName(QStringLiteral("notFoundText"));
+    nfText->setCentered(true);
+    nfColumn->addWidget(nfText);
+    f.retry = new AppButton(QStringLiteral("Retry"), AppButton::Variant::Filled);
+    f.retry->setObjectName(QStringLiteral("retryButton"));
+    nfColumn->addWidget(f.retry, 0, Qt::AlignHCenter);
+    nfColumn->addStretch(1);
+    f.stack->addWidget(notFound);
+
+    f.scroll = new QScrollArea();
+    f.scroll->setObjectName(QStringLiteral("detailsScroll"));
+    f.scroll->setWidgetResizable(true);
+    f.scroll->setFrameShape(QFrame::NoFrame);
+    f.stack->addWidget(f.scroll);
+    outer->addWidget(f.stack, 1);
+
+    f.drawer = new SideDrawer(page, SideDrawer::Side::Trailing, 300);
+    f.drawer->setObjectName(QStringLiteral("actionsDrawer"));
+    return f;
 }
 
 } // namespace zembora

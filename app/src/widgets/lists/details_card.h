@@ -4,13 +4,17 @@
 
 class QColor;
 class QPushButton;
+class QScrollArea;
+class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
 namespace zembora {
 
+class SideDrawer;
 class SurfaceCard;
+class TextLabel;
 
 // The card of the details pages: a full-width bordered card (radius 12) with a head of a blue icon and a
 // bold title (objectName `titleName`), then, below a divider when asked, the rows the caller adds to the
@@ -48,5 +52,28 @@ struct ActionsPanel {
 };
 ActionsPanel actionsPanel(const QString &name, const QString &icon, const QString &title, const DetailsAction &edit,
                           const DetailsAction &remove);
+
+// The frame of a details page, built into `page` (it sets the page's layout): the app bar ("detailsAppBar": the
+// back arrow "backButton", the title "detailsTitle", the framed "moreActionsButton"), the stack "detailsStack"
+// of the spinner, the not-found view (`notFoundName`: its grey icon, "notFoundText" and "retryButton") and the
+// scrolling content "detailsScroll", and the trailing actions drawer "actionsDrawer", 300 wide.
+struct DetailsFrame {
+    enum Page { Loading = 0, NotFound = 1, Content = 2 }; // the stack's pages
+    QWidget *appBar = nullptr;
+    QToolButton *back = nullptr;
+    TextLabel *title = nullptr;
+    QToolButton *more = nullptr;
+    QStackedWidget *stack = nullptr;
+    QPushButton *retry = nullptr;
+    QScrollArea *scroll = nullptr;
+    SideDrawer *drawer = nullptr;
+};
+struct DetailsFrameTexts {
+    QString title;
+    QString notFoundName;
+    QString notFoundIcon;
+    QString notFoundText;
+};
+DetailsFrame buildDetailsFrame(QWidget *page, const DetailsFrameTexts &texts);
 
 } // namespace zembora

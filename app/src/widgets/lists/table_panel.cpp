@@ -103,6 +103,19 @@ TablePanel::Source sourceOf(PagedListBase *list)
     return source;
 }
 
+// Points the pager's previous, next, page and rows-per-page actions at the source.
+void drivePager(UnifiedTablePagination *pager, const TablePanel::Source &src)
+{
+    const auto step = [goTo = src.goToPage, paging = src.paging](int delta) { goTo(paging().currentPage + delta); };
+    pager->setOnPrevious([step] { step(-1); });
+    pager->setOnNext([step] { step(1); });
+    pager->setOnPageSelected(src.goToPage);
+    if (src.setPageSize)
+        pager->setOnItemsPerPageChanged(src.setPageSize);
+    else
+        pager->setShowItemsPerPage(false);
+}
+
 } // namespace
 
 TablePanel::TablePanel(PagedListBase *list, Options options, QWidget *parent)
@@ -164,16 +177,8 @@ TablePanel::TablePanel(Source source, Options options, QWidget *parent)
     if (!m_source.list)
         return;
 
-    const Source &src = m_source;
-    const auto step = [goTo = src.goToPage, paging = src.paging](int delta) { goTo(paging().currentPage + delta); };
-    m_pager->setOnPrevious([step] { step(-1); });
-    m_pager->setOnNext([step] { step(1); });
-    m_pager->setOnPageSelected(src.goToPage);
-    if (src.setPageSize)
-        m_pager->setOnItemsPerPageChanged(src.setPageSize);
-    else
-        m_pager->setShowItemsPerPage(false);
-    src.subscribe(this, [this] { sync(); });
+    drivePager(m_pager, m_source);
+    m_source.subscribe(this, [this] { sync(); });
     sync();
 }
 
@@ -219,6 +224,17 @@ void TablePanel::sync()
     m_spinner->setVisible(waiting);
     m_empty->setVisible(rows == 0 && !loading);
     m_pager->setValues(m_source.paging());
+}
+
+void bindPager(UnifiedTablePagination *pager, PagedListBase *list)
+{
+    const TablePanel::Source src = sourceOf(list);
+    if (!src.list)
+        return;
+    drivePager(pager, src);
+    const auto follow = [pager, paging = src.paging] { pager->setValues(paging()); };
+    src.subscribe(pager, follow);
+    follow();
 }
 
 } // namespace zembora

@@ -73,4 +73,8 @@ private:
     UnifiedTablePagination *m_pager = nullptr;
 };
 
+// Drives a pager from a paged list: previous, next and a page number show that page, a rows-per-page
+// choice sets the page size; the pager follows the list's page, totals and busy flag.
+void bindPager(UnifiedTablePagination *pager, PagedListBase *list);
+
 } // namespace zembora

@@ -1,6 +1,5 @@
 #include "screens/manager/finance/manager_finance_screen.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/router.h"
@@ -45,15 +44,7 @@ ManagerFinanceController::Family ManagerFinanceScreen::familyForLocation(const Q
 ManagerFinanceScreen::ManagerFinanceScreen(const QString &location, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ManagerFinanceScreen"));
-    m_location = location.isEmpty() ? Router::instance().location() : location;
-    if (m_location.isEmpty())
-        m_location = kPayments;
-    if (m_location == kSection) {
-        QTimer::singleShot(0, this, [] {
-            if (Router::instance().location() == kSection)
-                Router::instance().replace(kPayments);
-        });
-    }
+    m_location = sectionLocation(this, location, kSection, kPayments);
     const ManagerFinanceController::Family family = familyForLocation(m_location);
     m_index = int(family);
     auto *column = new QVBoxLayout(this);
@@ -83,18 +74,7 @@ void ManagerFinanceScreen::showEvent(QShowEvent *event)
 
 void ManagerFinanceScreen::updateTabs()
 {
-    const bool mobile = Responsive::isMobile(this);
-    if (mobile == (m_tabs != nullptr))
-        return;
-    if (m_tabs) {
-        m_tabs->hide();
-        m_tabs->setObjectName(QString());
-        m_tabs->deleteLater();
-        m_tabs = nullptr;
-        return;
-    }
-    m_tabs = new FinanceTabs(m_index, this);
-    layout()->addWidget(m_tabs);
+    syncSectionTabs(this, m_tabs, [this]() -> QWidget * { return new FinanceTabs(m_index, this); });
 }
 
 } // namespace zembora

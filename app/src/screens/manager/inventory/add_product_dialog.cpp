@@ -1,13 +1,13 @@
 #include "screens/manager/inventory/add_product_dialog.h"
 
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
 #include "platform/dialog_host.h"
 #include "platform/done_task.h"
 #include "screens/manager/inventory/inventory_page.h"
+#include "screens/manager/inventory/supplier_choice.h"
 #include "utils/json_readers.h"
 #include "utils/validators.h"
 #include "widgets/app_button.h"
@@ -60,15 +60,6 @@ AddProductDialog::AddProductDialog(std::optional<QJsonObject> product, QWidget *
     m_stock = field(QStringLiteral("Stock Quantity"), K::Decimal, nonNegativeNumberFieldValidator,
                     QStringLiteral("boxes"), QStringLiteral("stockQuantityField"), this);
     column->addWidget(m_stock);
-    m_supplierProgress = new QProgressBar(this);
-    m_supplierProgress->setObjectName(QStringLiteral("supplierProgress"));
-    m_supplierProgress->setRange(0, 0);
-    m_supplierProgress->setTextVisible(false);
-    m_supplierProgress->setFixedHeight(4);
-    column->addWidget(m_supplierProgress);
-    m_supplier = new FormDropdown(QStringLiteral("Supplier"), QStringLiteral("truck"), this);
-    m_supplier->setObjectName(QStringLiteral("supplierField"));
-    column->addWidget(m_supplier);
 
     if (m_product) {
         const QJsonObject &p = *m_product;
@@ -78,17 +69,11 @@ AddProductDialog::AddProductDialog(std::optional<QJsonObject> product, QWidget *
         m_buying->setText(inventory::valueOr(p, "buying_price", QString()));
         m_selling->setText(inventory::valueOr(p, "selling_price", QString()));
         m_stock->setText(inventory::valueOr(p, "stock_quantity", QString()));
-        m_supplierId = json::strictInteger(p.value(QStringLiteral("supplier_id")));
     }
-    connect(m_supplier, &FormDropdown::chosen, this, [this](std::optional<QString> value) {
-        // "None" stands for no supplier.
-        m_supplierId = value && !value->isEmpty() ? std::optional<qint64>(value->toLongLong()) : std::nullopt;
-    });
-    if (m_controller) {
-        connect(m_controller, &ManagerInventoryController::supplierOptionsChanged, this, &AddProductDialog::syncSuppliers);
-        m_controller->loadSupplierOptions();
-    }
-    syncSuppliers();
+    m_supplier = new SupplierChoice(QStringLiteral("Supplier"), true, m_controller,
+                                    m_product ? json::strictInteger(m_product->value(QStringLiteral("supplier_id"))) : std::nullopt,
+                                    this);
+    column->addWidget(m_supplier);
 
     m_submit = new AppButton(QStringLiteral("Save Product"), AppButton::Variant::Filled);
     m_submit->setObjectName(QStringLiteral("submitButton"));
@@ -109,18 +94,14 @@ DialogRoute *AddProductDialog::open(std::optional<QJsonObject> product)
     return dialog->m_wrapper->open();
 }
 
-void AddProductDialog::syncSuppliers()
+FormDropdown *AddProductDialog::supplierField() const
 {
-    const bool waiting = !m_controller || (m_controller->isLoadingSupplierOptions() && m_controller->supplierOptions().isEmpty());
-    m_supplierProgress->setVisible(waiting);
-    m_supplier->setVisible(!waiting);
-    QList<FormDropdown::Item> items{{QStringLiteral("None"), QString(QLatin1String(""))}};
-    if (m_controller)
-        for (const QJsonObject &s : m_controller->supplierOptions())
-            if (const std::optional<qint64> id = inventory::idOf(s))
-                items.append({inventory::valueOr(s, "name", QString()), QString::number(*id)});
-    m_supplier->setItems(items);
-    m_supplier->setValue(m_supplierId ? QString::number(*m_supplierId) : QString(QLatin1String("")));
+    return m_supplier->field();
+}
+
+std::optional<qint64> AddProductDialog::supplierId() const
+{
+    return m_supplier->supplierId();
 }
 
 void AddProductDialog::setSubmitting(bool submitting)
@@ -134,7 +115,7 @@ QByteArray AddProductDialog::body() const
 {
     return ManagerInventoryController::productBody(m_name->text(), m_category->text(), readDecimal(m_buying->text()).value_or(0),
                                                    readDecimal(m_selling->text()).value_or(0),
-                                                   readDecimal(m_stock->text()).value_or(0), m_unit->text(), m_supplierId);
+                                                   readDecimal(m_stock->text()).value_or(0), m_unit->text(), m_supplier->supplierId());
 }
 
 QCoro::Task<> AddProductDialog::submit()

@@ -8,8 +8,6 @@
 
 #include <optional>
 
-class QProgressBar;
-
 namespace zembora {
 
 class AppButton;
@@ -18,6 +16,7 @@ class DialogRoute;
 class FormDropdown;
 class ManagerInventoryController;
 class ResponsiveDialogWrapper;
+class SupplierChoice;
 
 // The product form: creates a product, or edits the given record. The three numbers must read as decimals
 // of 0 or more and are sent as JSON numbers. The supplier choice offers every supplier (read page after
@@ -35,8 +34,8 @@ public:
 
     ResponsiveDialogWrapper *wrapper() const { return m_wrapper; }
     AppButton *submitButton() const { return m_submit; }
-    FormDropdown *supplierField() const { return m_supplier; }
-    std::optional<qint64> supplierId() const { return m_supplierId; }
+    FormDropdown *supplierField() const;
+    std::optional<qint64> supplierId() const;
     bool isSubmitting() const { return m_submitting; }
 
     // The body the form would send now (fields assumed valid).
@@ -45,7 +44,6 @@ public:
 
 private:
     void setSubmitting(bool submitting);
-    void syncSuppliers();
 
     std::optional<QJsonObject> m_product;
     QPointer<ManagerInventoryController> m_controller;
@@ -56,9 +54,7 @@ private:
     CustomTextField *m_buying = nullptr;
     CustomTextField *m_selling = nullptr;
     CustomTextField *m_stock = nullptr;
-    FormDropdown *m_supplier = nullptr;
-    QProgressBar *m_supplierProgress = nullptr;
-    std::optional<qint64> m_supplierId;
+    SupplierChoice *m_supplier = nullptr;
     AppButton *m_submit = nullptr;
     bool m_submitting = false;
 };

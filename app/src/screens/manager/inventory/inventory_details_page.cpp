@@ -37,61 +37,15 @@ InventoryDetailsPage::InventoryDetailsPage(QString idText, Texts texts, QWidget 
     : QWidget(parent), m_controller(inventoryController()), m_idText(std::move(idText)), m_texts(std::move(texts))
 {
     setObjectName(m_texts.name);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto *appBar = new QWidget();
-    appBar->setObjectName(QStringLiteral("detailsAppBar"));
-    auto *bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(8, 8, 12, 8);
-    QToolButton *back = detailsBarButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
-    connect(back, &QToolButton::clicked, this, [location = m_texts.listLocation] { Router::instance().push(location); });
-    bar->addWidget(back);
-    m_title = new TextLabel(m_texts.title);
-    m_title->setTextStyle(20, QFont::DemiBold);
-    m_title->setObjectName(QStringLiteral("detailsTitle"));
-    bar->addWidget(m_title, 1);
-    QToolButton *more = detailsBarButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
-                                            QStringLiteral("More Actions"), true);
-    connect(more, &QToolButton::clicked, this, [this] { openActions(); });
-    bar->addWidget(more);
-    outer->addWidget(appBar);
-
-    m_stack = new QStackedWidget();
-    m_stack->setObjectName(QStringLiteral("detailsStack"));
-    auto *loading = new QWidget();
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *spinner = new Spinner(loading);
-    spinner->setObjectName(QStringLiteral("detailsSpinner"));
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto *notFound = new QWidget();
-    notFound->setObjectName(QStringLiteral("notFound"));
-    auto *nfColumn = new QVBoxLayout(notFound);
-    nfColumn->addStretch(1);
-    nfColumn->addWidget(new IconView(m_texts.notFoundIcon, 64, QColor(0x9E, 0x9E, 0x9E)), 0, Qt::AlignHCenter);
-    auto *nfText = new TextLabel(m_texts.notFound);
-    nfText->setTextStyle(18, QFont::Medium)->setCentered(true)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-    nfText->setObjectName(QStringLiteral("notFoundText"));
-    nfColumn->addWidget(nfText);
-    auto *retry = new AppButton(QStringLiteral("Retry"), AppButton::Variant::Filled);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { loadDetails(); });
-    nfColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    nfColumn->addStretch(1);
-    m_stack->addWidget(notFound);
-
-    m_scroll = new QScrollArea();
-    m_scroll->setObjectName(QStringLiteral("detailsScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_stack->addWidget(m_scroll);
-    outer->addWidget(m_stack, 1);
-
-    m_drawer = new SideDrawer(this, SideDrawer::Side::Trailing, 300);
-    m_drawer->setObjectName(QStringLiteral("actionsDrawer"));
+    const DetailsFrame frame = buildDetailsFrame(this, {m_texts.title, QStringLiteral("notFound"), m_texts.notFoundIcon,
+                                                        m_texts.notFound});
+    m_title = frame.title;
+    m_stack = frame.stack;
+    m_scroll = frame.scroll;
+    m_drawer = frame.drawer;
+    connect(frame.back, &QToolButton::clicked, this, [location = m_texts.listLocation] { Router::instance().push(location); });
+    connect(frame.more, &QToolButton::clicked, this, [this] { openActions(); });
+    connect(frame.retry, &QPushButton::clicked, this, [this] { loadDetails(); });
     const QString noun = capitalised(m_texts.noun);
     const ActionsPanel actions = actionsPanel(QStringLiteral("inventoryActions"), QStringLiteral("three-dots-vertical"),
                                               QStringLiteral("Actions"),

@@ -32,10 +32,12 @@ QJsonObject recordAt(PagedListBase *list, int row)
 
 } // namespace
 
-QString inventoryCountLine(PagedListBase *list, const QString &noun)
+QString inventoryCountLine(PagedListBase *list, const QString &noun, const QString &loadingText)
 {
     if (!list)
         return {};
+    if (!loadingText.isEmpty() && list->isLoading() && list->count() == 0)
+        return loadingText;
     return inventory::countLine(list->totalItems(), list->isLoading(), list->count() == 0, noun);
 }
 
@@ -55,14 +57,19 @@ InventoryListDesktop::InventoryListDesktop(const InventoryListSpec &spec, QWidge
 {
     setObjectName(spec.name + QStringLiteral("Desktop"));
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
-    auto *add = new AppButton(spec.addText, AppButton::Variant::Filled);
-    add->setObjectName(QStringLiteral("addButton"));
-    add->setIconName(QStringLiteral("plus-lg"), 18);
-    QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(spec.wideTitle, spec.wideSubtitle, {refresh, add}));
+    QList<QWidget *> buttons{refresh};
+    if (!spec.addText.isEmpty()) {
+        auto *add = new AppButton(spec.addText, AppButton::Variant::Filled);
+        add->setObjectName(QStringLiteral("addButton"));
+        add->setIconName(QStringLiteral("plus-lg"), 18);
+        connect(add, &QPushButton::clicked, this, spec.openAdd);
+        buttons.append(add);
+    }
+    QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(spec.wideTitle, spec.wideSubtitle, buttons));
     const QPointer<PagedListBase> list = listOf(spec);
     TablePanel::Options options;
     options.headers = spec.headers;
-    options.countLine = [list, noun = spec.noun] { return inventoryCountLine(list, noun); };
+    options.countLine = [list, noun = spec.noun, loading = spec.loadingText] { return inventoryCountLine(list, noun, loading); };
     options.emptyIcon = spec.emptyIcon;
     options.emptyText = spec.emptyText;
     options.fillRow = [list, fill = spec.fillRow](QTableWidget *table, int row) {
@@ -71,14 +78,15 @@ InventoryListDesktop::InventoryListDesktop(const InventoryListSpec &spec, QWidge
     };
     m_panel = new TablePanel(list, std::move(options));
     m_panel->setObjectName(spec.name + QStringLiteral("Panel"));
-    m_panel->pager()->setShowItemsPerPage(false);
+    m_panel->pager()->setShowItemsPerPage(spec.fixedRowsPerPage);
+    if (spec.fixedRowsPerPage)
+        m_panel->pager()->setOnItemsPerPageChanged({}); // the page size stays 5
     column->addWidget(m_panel);
     column->addStretch(1);
     connect(refresh, &QToolButton::clicked, this, [list] {
         if (list)
             list->refresh();
     });
-    connect(add, &QPushButton::clicked, this, spec.openAdd);
 }
 
 InventoryListMobile::InventoryListMobile(const InventoryListSpec &spec, QWidget *parent) : QWidget(parent)
@@ -91,7 +99,9 @@ InventoryListMobile::InventoryListMobile(const InventoryListSpec &spec, QWidget 
     outer->addWidget(listparts::narrowHeader(spec.narrowTitle, refresh));
     const QPointer<PagedListBase> list = listOf(spec);
     CardList::Options options;
-    options.countLine = [list, noun = spec.noun] { return inventoryCountLine(list, noun); };
+    if (spec.narrowCountLine)
+        options.countLine = [list, noun = spec.noun, loading = spec.loadingText] { return inventoryCountLine(list, noun, loading); };
+    options.numberedPages = spec.numberedCards;
     options.buildCard = [list, build = spec.buildCard](int index) { return build(recordAt(list, index)); };
     options.loaderName = spec.loaderName;
     options.emptyIcon = spec.emptyIcon;
@@ -99,17 +109,29 @@ InventoryListMobile::InventoryListMobile(const InventoryListSpec &spec, QWidget 
     options.loadMoreText = QStringLiteral("Load More");
     m_list = new CardList(list, std::move(options), this);
     outer->addWidget(m_list, 1);
-    m_fab = listparts::floatingAddButton(QStringLiteral("addButton"), spec.addText, this);
+    if (spec.numberedCards && list) {
+        auto *pager = new UnifiedTablePagination(this);
+        pager->setObjectName(QStringLiteral("pager"));
+        pager->setShowItemsPerPage(false);
+        pager->setPanelPadding(QMargins(16, 12, 16, 12));
+        bindPager(pager, list);
+        outer->addWidget(pager);
+    }
     connect(refresh, &QToolButton::clicked, this, [list] {
         if (list)
             list->refresh();
     });
+    if (spec.addText.isEmpty())
+        return;
+    m_fab = listparts::floatingAddButton(QStringLiteral("addButton"), spec.addText, this);
     connect(m_fab, &QToolButton::clicked, this, spec.openAdd);
 }
 
 void InventoryListMobile::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_fab)
+        return;
     m_fab->move(width() - m_fab->width() - 16, height() - m_fab->height() - 16);
     m_fab->raise();
 }

@@ -32,14 +32,19 @@ struct InventoryListSpec {
     std::function<PagedListBase *(ManagerInventoryController *)> list;
     std::function<void(QTableWidget *table, int row, const QJsonObject &record)> fillRow;
     std::function<QWidget *(const QJsonObject &record)> buildCard;
-    std::function<void()> openAdd;
+    std::function<void()> openAdd; // with `addText`; no add button without one
+    QString loadingText;           // the count line while the first load runs, else "Loading <noun>s..."
+    bool narrowCountLine = true;   // the narrow list shows the count line
+    bool numberedCards = false;    // the narrow list pages with the numbered pager, not "Load More"
+    bool fixedRowsPerPage = false; // the wide pager shows its rows-per-page choice, held at the page size
 };
 
 // The count line of a list page.
-QString inventoryCountLine(PagedListBase *list, const QString &noun);
+QString inventoryCountLine(PagedListBase *list, const QString &noun, const QString &loadingText = {});
 
 // The wide layout: header (title, subtitle, refresh, add), the table panel with its count line and the
-// pager (previous, next and page numbers; no rows-per-page choice, the page size is fixed).
+// pager (previous, next and page numbers; the page size is fixed, its rows-per-page choice shown only
+// with `fixedRowsPerPage`).
 class InventoryListDesktop : public QWidget {
     Q_OBJECT
 public:
@@ -50,8 +55,8 @@ private:
     TablePanel *m_panel = nullptr;
 };
 
-// The narrow layout: header (title, refresh), the card list with pull-to-refresh and "Load More", and a
-// floating add button.
+// The narrow layout: header (title, refresh), the card list with pull-to-refresh and "Load More" (or the
+// numbered pager under it with `numberedCards`), and a floating add button with `addText`.
 class InventoryListMobile : public QWidget {
     Q_OBJECT
 public:

@@ -1,16 +1,18 @@
 #include "screens/manager/inventory/manager_inventory_screen.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/router.h"
 #include "responsive/responsive.h"
-#include "screens/manager/inventory/inventory_page.h"
 #include "screens/manager/farmers/manager_farmer_requests_screen.h"
+#include "screens/manager/inventory/inventory_page.h"
+#include "screens/manager/inventory/manager_invoices_screen.h"
 #include "screens/manager/inventory/manager_product_details_screen.h"
 #include "screens/manager/inventory/manager_products_screen.h"
+#include "screens/manager/inventory/manager_stock_transactions_screen.h"
 #include "screens/manager/inventory/manager_supplier_details_screen.h"
 #include "screens/manager/inventory/manager_suppliers_screen.h"
+#include "screens/manager/inventory/manager_transactions_screen.h"
 #include "widgets/coming_soon_card.h"
 
 namespace zembora {
@@ -85,16 +87,8 @@ ManagerInventoryScreen::ManagerInventoryScreen(const QString &location, QWidget 
 {
     setObjectName(QStringLiteral("ManagerInventoryScreen"));
     inventoryController(); // this page now holds the section's controller
-    m_location = location.isEmpty() ? Router::instance().location() : location;
-    if (m_location.isEmpty() || m_location == QLatin1String("/"))
-        m_location = kProducts;
+    m_location = sectionLocation(this, location, kSection, kProducts);
     m_index = indexForLocation(m_location);
-    if (m_location == kSection) {
-        QTimer::singleShot(0, this, [] {
-            if (Router::instance().location() == kSection)
-                Router::instance().replace(kProducts);
-        });
-    }
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -112,13 +106,13 @@ ManagerInventoryScreen::ManagerInventoryScreen(const QString &location, QWidget 
         m_content = new ManagerSupplierDetailsScreen(idOf(m_location), this);
         break;
     case Content::StockTransactions:
-        m_content = new ComingSoonCard(QStringLiteral("MANAGER STOCK TRANSACTIONS"), this);
+        m_content = new ManagerStockTransactionsScreen(this);
         break;
     case Content::PurchaseOrders:
-        m_content = new ComingSoonCard(QStringLiteral("MANAGER PURCHASE ORDERS"), this);
+        m_content = new ManagerTransactionsScreen(this);
         break;
     case Content::Invoices:
-        m_content = new ComingSoonCard(QStringLiteral("MANAGER INVOICES"), this);
+        m_content = new ManagerInvoicesScreen(this);
         break;
     case Content::Requests:
         m_content = new ManagerFarmerRequestsScreen(this);
@@ -137,19 +131,7 @@ void ManagerInventoryScreen::showEvent(QShowEvent *event)
 
 void ManagerInventoryScreen::updateTabs()
 {
-    const bool mobile = Responsive::isMobile(this);
-    if (mobile == (m_tabs != nullptr))
-        return;
-    if (m_tabs) {
-        // A tab's own tap may have started this change.
-        m_tabs->hide();
-        m_tabs->setObjectName(QString());
-        m_tabs->deleteLater();
-        m_tabs = nullptr;
-        return;
-    }
-    m_tabs = new InventoryTabs(m_index, this);
-    layout()->addWidget(m_tabs);
+    syncSectionTabs(this, m_tabs, [this]() -> QWidget * { return new InventoryTabs(m_index, this); });
 }
 
 } // namespace zembora

@@ -1,7 +1,6 @@
 #include "screens/manager/logistics/manager_logistics_screen.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/router.h"
@@ -68,16 +67,8 @@ QString ManagerLogisticsScreen::riderIdOf(const QString &location)
 ManagerLogisticsScreen::ManagerLogisticsScreen(const QString &location, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ManagerLogisticsScreen"));
-    m_location = location.isEmpty() ? Router::instance().location() : location;
-    if (m_location.isEmpty())
-        m_location = kRoutes;
+    m_location = sectionLocation(this, location, kSection, kRoutes);
     m_index = indexForLocation(m_location);
-    if (m_location == kSection) {
-        QTimer::singleShot(0, this, [] {
-            if (Router::instance().location() == kSection)
-                Router::instance().replace(kRoutes);
-        });
-    }
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

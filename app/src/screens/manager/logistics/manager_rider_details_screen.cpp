@@ -34,7 +34,6 @@ namespace zembora {
 namespace {
 
 const QColor kBlue(0x21, 0x96, 0xF3);
-const QColor kGrey(0x9E, 0x9E, 0x9E);
 const QString kRidersLocation = QStringLiteral("/manager/logistics/riders");
 
 TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted = false)
@@ -52,60 +51,16 @@ ManagerRiderDetailsScreen::ManagerRiderDetailsScreen(QString idText, QWidget *pa
     : QWidget(parent), m_idText(std::move(idText)), m_controller(ridersController())
 {
     setObjectName(QStringLiteral("ManagerRiderDetailsScreen"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    m_appBar = new QWidget();
-    m_appBar->setObjectName(QStringLiteral("detailsAppBar"));
-    auto *bar = new QHBoxLayout(m_appBar);
-    bar->setContentsMargins(8, 8, 12, 8);
-    QToolButton *back = detailsBarButton(QStringLiteral("arrow-left"), QStringLiteral("backButton"), QString(), false);
-    connect(back, &QToolButton::clicked, this, [] { Router::instance().push(kRidersLocation); });
-    bar->addWidget(back);
-    m_title = text(QStringLiteral("Rider Details"), 20, QFont::DemiBold);
-    m_title->setObjectName(QStringLiteral("detailsTitle"));
-    bar->addWidget(m_title, 1);
-    QToolButton *more = detailsBarButton(QStringLiteral("three-dots-vertical"), QStringLiteral("moreActionsButton"),
-                                   QStringLiteral("More Actions"), true);
-    connect(more, &QToolButton::clicked, this, [this] { openActions(); });
-    bar->addWidget(more);
-    outer->addWidget(m_appBar);
-
-    m_stack = new QStackedWidget();
-    m_stack->setObjectName(QStringLiteral("detailsStack"));
-    auto *loading = new QWidget();
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *spinner = new Spinner(loading);
-    spinner->setObjectName(QStringLiteral("detailsSpinner"));
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto *notFound = new QWidget();
-    notFound->setObjectName(QStringLiteral("riderNotFound"));
-    auto *nfColumn = new QVBoxLayout(notFound);
-    nfColumn->addStretch(1);
-    nfColumn->addWidget(new IconView(QStringLiteral("person-lines-fill"), 64, kGrey), 0, Qt::AlignHCenter);
-    TextLabel *nfText = text(QStringLiteral("Rider not found"), 18, QFont::Medium, true);
-    nfText->setObjectName(QStringLiteral("notFoundText"));
-    nfText->setCentered(true);
-    nfColumn->addWidget(nfText);
-    auto *retry = new AppButton(QStringLiteral("Retry"), AppButton::Variant::Filled);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { loadDetails(); });
-    nfColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    nfColumn->addStretch(1);
-    m_stack->addWidget(notFound);
-
-    m_scroll = new QScrollArea();
-    m_scroll->setObjectName(QStringLiteral("detailsScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_stack->addWidget(m_scroll);
-    outer->addWidget(m_stack, 1);
-
-    m_drawer = new SideDrawer(this, SideDrawer::Side::Trailing, 300);
-    m_drawer->setObjectName(QStringLiteral("actionsDrawer"));
+    const DetailsFrame frame = buildDetailsFrame(this, {QStringLiteral("Rider Details"), QStringLiteral("riderNotFound"),
+                                                        QStringLiteral("person-lines-fill"), QStringLiteral("Rider not found")});
+    m_appBar = frame.appBar;
+    m_title = frame.title;
+    m_stack = frame.stack;
+    m_scroll = frame.scroll;
+    m_drawer = frame.drawer;
+    connect(frame.back, &QToolButton::clicked, this, [] { Router::instance().push(kRidersLocation); });
+    connect(frame.more, &QToolButton::clicked, this, [this] { openActions(); });
+    connect(frame.retry, &QPushButton::clicked, this, [this] { loadDetails(); });
     m_drawer->setContent(buildActions());
 
     m_watcher = new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });

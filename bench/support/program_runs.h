@@ -1,0 +1,72 @@
+#pragma once
+
+// Set-up shared by the benches that start the real program (build/bin/zembora) and, as their reference,
+// an empty Qt window (the bench itself run with --empty-window) as separate processes.
+#include <QApplication>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace zembora::bench {
+
+inline qint64 monotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The environment of one run: a temporary home, offscreen, no backend, the start-up trace as `trace` says
+// ("exit": the program quits after its first frame on screen), timed from now.
+inline QProcessEnvironment programEnvironment(const QString &home, const QString &trace)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZEMBORA_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
+    env.insert(QStringLiteral("ZEMBORA_STARTUP_TRACE"), trace);
+    env.insert(QStringLiteral("ZEMBORA_STARTUP_T0_NS"), QString::number(monotonicNs()));
+    return env;
+}
+
+// The reference: a 1280 × 720 empty window that reports its first paint as the program's trace does, and
+// then quits when the trace says "exit", else stays.
+inline int runEmptyWindow(int argc, char **argv)
+{
+    class EmptyWindow : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            if (std::exchange(m_done, true))
+                return;
+            const qint64 t0 = qEnvironmentVariable("ZEMBORA_STARTUP_T0_NS").toLongLong();
+            std::fprintf(stderr, "[startup] %.2f root view painted on screen\n", double(monotonicNs() - t0) / 1e6);
+            std::fflush(stderr);
+            if (qEnvironmentVariable("ZEMBORA_STARTUP_TRACE") == QLatin1String("exit"))
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+
+    private:
+        bool m_done = false;
+    };
+    QApplication app(argc, argv);
+    EmptyWindow w;
+    w.resize(1280, 720);
+    w.show();
+    return app.exec();
+}
+
+} // namespace zembora::bench
