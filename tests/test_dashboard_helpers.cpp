@@ -168,6 +168,10 @@ private slots:
         QVERIFY(trendDayLabel(points, 3).isEmpty());
         QVERIFY(trendDayLabel(points, -1).isEmpty());
         QVERIFY(trendDayLabel({{QStringLiteral("abc"), 1}}, 0).isEmpty()); // shorter than six characters
+        const QList<DataPoint> mixed{{QStringLiteral("Jan"), 1}, {QStringLiteral("2025-03-14"), 2}};
+        QCOMPARE(trendDayOrShortLabel(mixed, 0).text, QStringLiteral("Jan"));
+        QCOMPARE(trendDayOrShortLabel(mixed, 1.5).text, QStringLiteral("03-14"));
+        QVERIFY(trendDayOrShortLabel(mixed, 2).isEmpty());
 
         QCOMPARE(trendChartSpot(4, {QStringLiteral("2025-03-05"), 812.5}), QPointF(4, 812.5));
         QCOMPARE(chartGridLine().color().alpha(), qRound(0.1 * 255));

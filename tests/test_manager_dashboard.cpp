@@ -354,12 +354,12 @@ private slots:
     {
         ManagerDashboardScreen *screen = openScreen(1280);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isShowingSkeleton(), 20000);
-        QVERIFY(screen->isTwoColumn());
+        QVERIFY(screen->isSideBySide());
         resizeWindow(screen, 400);
-        QTRY_VERIFY(!screen->isTwoColumn());
+        QTRY_VERIFY(!screen->isSideBySide());
         QVERIFY(findNamed<QWidget>(screen, QStringLiteral("dashboardStatsStrip")));
         resizeWindow(screen, 1300);
-        QTRY_VERIFY(screen->isTwoColumn());
+        QTRY_VERIFY(screen->isSideBySide());
         QCOMPARE(dashboardRequests().size(), 1);
         QCOMPARE(screen->controller()->loadsStarted(), quint64(1));
     }

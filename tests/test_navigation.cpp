@@ -115,9 +115,6 @@ private slots:
             {"/staff/inventory", "STAFF INVENTORY"},
             {"/staff/reports", "STAFF REPORTS"},
             {"/rider/route", "RIDER ROUTE"},
-            {"/supplier/dashboard", "SUPPLIER DASHBOARD"},
-            {"/supplier/orders", "SUPPLIER ORDERS"},
-            {"/supplier/invoices", "SUPPLIER INVOICES"},
         };
         for (const auto &[location, title] : rows)
             QTest::newRow(location) << QString::fromLatin1(location) << QString::fromLatin1(title);

@@ -123,7 +123,7 @@ private slots:
         QTest::newRow("staff") << "staff" << "/" << "/staff/dashboard" << "STAFF DASHBOARD" << "OFFICE STAFF";
         QTest::newRow("rider") << "rider" << "/login" << "/rider/dashboard" << "RiderDashboardScreen" << "RIDER DASHBOARD";
         QTest::newRow("farmer") << "farmer" << "/" << "/farmer/dashboard" << "farmerDashboardScreen" << "FARMER PORTAL";
-        QTest::newRow("supplier") << "supplier" << "/" << "/supplier/dashboard" << "SUPPLIER DASHBOARD" << "SUPPLIER PORTAL";
+        QTest::newRow("supplier") << "supplier" << "/" << "/supplier/dashboard" << "supplierDashboardScreen" << "SUPPLIER PORTAL";
     }
 
     void signInLandsOnTheHomeRoute()

@@ -24,6 +24,7 @@ void installEndpoints(DevServer &server)
     installInventoryEndpoints(server);
     installFarmerInventoryEndpoints(server);
     installRiderEndpoints(server);
+    installSupplierEndpoints(server);
 }
 
 } // namespace devserver

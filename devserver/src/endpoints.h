@@ -43,6 +43,9 @@ void installInventoryEndpoints(DevServer &server);
 // The rider's collections, lookups, dashboard and assigned routes.
 void installRiderEndpoints(DevServer &server);
 
+// The supplier portal: its orders, invoices and dashboard from the agro-vet store, suppliers only.
+void installSupplierEndpoints(DevServer &server);
+
 // Whether the version endpoint knows this status ("ok", "update_available", "warning", "blocked",
 // "expired").
 bool isVersionStatus(const QString &status);

@@ -21,25 +21,6 @@
 using namespace std::chrono_literals;
 using namespace zembora;
 
-namespace {
-
-// A window of the given size showing `page`, with a dialog host over it.
-QWidget *pageWindow(int width, int height, QWidget *page)
-{
-    auto *window = new QWidget();
-    window->setAttribute(Qt::WA_StyledBackground);
-    window->setAutoFillBackground(true);
-    window->resize(width, height);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    new DialogHost(window);
-    window->show();
-    return window;
-}
-
-} // namespace
-
 QCoro::Task<> shootFarmers(QString out)
 {
     shots::ManagerBackend backend;
@@ -48,7 +29,7 @@ QCoro::Task<> shootFarmers(QString out)
     for (const auto &[width, height] : {std::pair{1280, 820}, std::pair{400, 860}}) {
         {
             auto scope = std::make_unique<RouteScope>();
-            QWidget *window = pageWindow(width, height, new ManagerFarmersScreen());
+            QWidget *window = shots::pageWindow(width, height, new ManagerFarmersScreen());
             co_await shots::settle(1500ms);
             shots::save(window, out, QStringLiteral("farmers-list-%1").arg(width));
             auto *controller = registry.find<ManagerFarmerController>();
@@ -73,7 +54,7 @@ QCoro::Task<> shootFarmers(QString out)
         {
             auto scope = std::make_unique<RouteScope>();
             auto *page = new ManagerFarmerDetailsScreen(QStringLiteral("3"));
-            QWidget *window = pageWindow(width, height, page);
+            QWidget *window = shots::pageWindow(width, height, page);
             co_await shots::settle(1800ms);
             if (auto *chart = window->findChild<TrendLineChart *>())
                 chart->hoverIndex(6);
@@ -86,7 +67,7 @@ QCoro::Task<> shootFarmers(QString out)
         }
         {
             auto scope = std::make_unique<RouteScope>();
-            QWidget *window = pageWindow(width, height, new ManagerFarmerRequestsScreen());
+            QWidget *window = shots::pageWindow(width, height, new ManagerFarmerRequestsScreen());
             co_await shots::settle(1500ms);
             shots::save(window, out, QStringLiteral("farmers-requests-%1").arg(width));
             auto *controller = registry.find<ManagerFarmerController>();

@@ -29,6 +29,7 @@
 #include "farmer_requests_shots.h"
 #include "finance_shots.h"
 #include "rider_shots.h"
+#include "supplier_shots.h"
 #include "inventory_shots.h"
 #include "purchasing_shots.h"
 #include "gallery.h"
@@ -78,6 +79,7 @@ const ShotGroup kGroups[] = {
     {"farmerrequests", shootFarmerRequests},
     {"finance", shootFinance},
     {"rider", shootRider},
+    {"supplier", shootSupplier},
     {"inventory", shootInventory},
     {"purchasing", shootPurchasing},
 };

@@ -1,6 +1,6 @@
 #include "api_service/rider_dashboard_api_service.h"
 
-#include "api_service/data_object_request.h"
+#include "api_service/api_calls.h"
 
 namespace zembora {
 

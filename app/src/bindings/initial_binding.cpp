@@ -20,6 +20,8 @@
 #include "controllers/rider/rider_collections_controller.h"
 #include "controllers/rider/rider_dashboard_controller.h"
 #include "controllers/rider/rider_routes_controller.h"
+#include "controllers/supplier/supplier_dashboard_controller.h"
+#include "controllers/supplier/supplier_list_controller.h"
 #include "platform/registry.h"
 #include "services/session_manager.h"
 #include "services/sync_service.h"
@@ -73,6 +75,10 @@ void InitialBinding::dependencies()
     r.lazyPut<FarmerLoansController>([] { return std::make_unique<FarmerLoansController>(); });
     // Row 23.
     r.lazyPut<FarmerPaymentsController>([] { return std::make_unique<FarmerPaymentsController>(); });
+    // Rows 24 to 26.
+    r.lazyPut<SupplierDashboardController>([] { return std::make_unique<SupplierDashboardController>(); });
+    r.lazyPut<SupplierInvoicesController>([] { return std::make_unique<SupplierInvoicesController>(); });
+    r.lazyPut<SupplierOrdersController>([] { return std::make_unique<SupplierOrdersController>(); });
     // Rows 27 to 29.
     r.lazyPut<RiderCollectionsController>([] { return std::make_unique<RiderCollectionsController>(); });
     r.lazyPut<RiderDashboardController>([] { return std::make_unique<RiderDashboardController>(); });

@@ -8,6 +8,7 @@
 #include "platform/done_task.h"
 #include "services/sync_service.h"
 #include "utils/dialog_utils.h"
+#include "utils/error_utils.h"
 #include "utils/json_readers.h"
 
 namespace zembora {
@@ -56,22 +57,16 @@ QCoro::Task<> PagedListBase::fetch(bool isRefresh)
         return doneTask();
     if (!isRefresh)
         return load(m_page, Mode::Append);
-    setPaging(1, m_totalPages, m_totalItems, m_pageSize);
-    if (clearRows())
-        emit rowsChanged();
-    return load(1, Mode::Replace);
+    if (m_policy.refreshKeepsRows)
+        return load(1, Mode::Replace);
+    return reloadFirstPage();
 }
 
 QCoro::Task<> PagedListBase::fetchPage(int page)
 {
-    if (page < 1 || page > m_totalPages)
+    if (page < 1 || page > m_totalPages || (page == m_page && m_policy.currentPageSendsNothing))
         return doneTask();
     return load(page, Mode::Replace);
-}
-
-QCoro::Task<> PagedListBase::refreshKeepingRows()
-{
-    return load(1, Mode::Replace);
 }
 
 QCoro::Task<> PagedListBase::fetchNextPage()
@@ -83,8 +78,9 @@ QCoro::Task<> PagedListBase::fetchNextPage()
 
 QCoro::Task<> PagedListBase::setPageSize(int size)
 {
-    storePageSize(size);
-    return fetch(true);
+    if (size < 1 || size == m_pageSize || (isLoading() && !m_policy.refreshSupersedes))
+        return doneTask();
+    return load(1, Mode::Replace, size);
 }
 
 QCoro::Task<> PagedListBase::restart()
@@ -114,12 +110,12 @@ QCoro::Task<> PagedListBase::reload()
     return load(1, Mode::Replace);
 }
 
-void PagedListBase::reportLoadFailure(std::exception_ptr error, int)
+QCoro::Task<> PagedListBase::reportLoadFailure(std::exception_ptr error, int)
 {
     if (m_policy.reportFailure)
-        m_policy.reportFailure(error);
-    else
-        DialogUtils::openErrorDialog(MessageText(m_errorPrefix + AppError::textOf(error)), TitleText(QStringLiteral("Error")));
+        return m_policy.reportFailure(error);
+    DialogUtils::openErrorDialog(MessageText(m_errorPrefix + AppError::textOf(error)), TitleText(QStringLiteral("Error")));
+    return doneTask();
 }
 
 QCoro::Task<> PagedListBase::write(QCoro::Task<void> request)
@@ -160,12 +156,12 @@ QCoro::Task<> PagedListBase::writeCreate(QCoro::Task<void> request)
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<> PagedListBase::load(int page, Mode mode)
+QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSize)
 {
     QPointer<PagedListBase> self(this);
     const quint64 generation = ++m_generation;
     setBusy(true, m_writesRunning);
-    const int limit = m_pageSize;
+    const int limit = newSize.value_or(m_pageSize);
     const Fetch fetch = m_fetch;
 
     std::exception_ptr failure;
@@ -189,16 +185,23 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode)
                 emit self->rowsChanged();
             const int totalItems = countRows ? self->count() : sentTotal;
             // A size stored while this page loaded stays for the next load.
-            self->setPaging(shownPage, totalPages, totalItems, self->m_pageSize);
+            self->setPaging(shownPage, totalPages, totalItems, newSize.value_or(self->m_pageSize));
         } catch (...) {
             failure = std::current_exception();
         }
     }
     if (failure) {
-        self->reportLoadFailure(failure, page);
-        if (!self)
+        // Started here; a report that waits (an awaited dialog) keeps the list busy until it is over.
+        QCoro::Task<> report = self->reportLoadFailure(failure, page);
+        if (self)
+            emit self->loadFailed();
+        try {
+            co_await std::move(report);
+        } catch (...) {
+            // The report could not be shown; the list carries on.
+        }
+        if (!self || generation != self->m_generation)
             co_return;
-        emit self->loadFailed();
     }
     self->setBusy(false, self->m_writesRunning);
 }

@@ -11,8 +11,9 @@
 
 #include <exception>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "utils/app_error.h"
 #include "utils/page_reply.h"
@@ -24,12 +25,14 @@ namespace zembora {
 //  - A reply is read whole (every row parsed, the counters integers) before anything changes; a bad reply
 //    changes nothing and shows the load's error dialog (error prefix + the error's text form).
 //  - The page is the reply's "page", else the page asked for.
-//  - A page choice keeps the rows shown until its page has arrived, then shows that page alone; a failed
-//    page choice or next page leaves rows and page as they were. A next page never adds a row whose id is
-//    held already.
-//  - A refresh (page 1, rows emptied first) or next page asked for while the list is busy does nothing.
+//  - A page choice or a new page size keeps the rows shown until its page has arrived, then shows that page
+//    alone with the page and the size it asked for; a failed page choice, page size or next page leaves
+//    rows, page and size as they were. A next page never adds a row whose non-zero id is held already.
+//  - A refresh (page 1, rows emptied first unless the policy keeps them), a new page size or a next page
+//    asked for while the list is busy does nothing (a refresh and a page size run when the policy says so).
 //  - The reload after a write always runs and supersedes a running load, whose reply is then dropped
-//    without a dialog. The busy flag is set while a write or the latest load runs.
+//    without a dialog. The busy flag is set while a write or the latest load runs, and while the report
+//    of the latest load's failure has not completed.
 //  - A reply whose total items are undefined (not sent at all) counts the rows then held.
 class PagedListBase : public QObject {
     Q_OBJECT
@@ -41,19 +44,25 @@ class PagedListBase : public QObject {
 public:
     // Requests one page: (page size, page).
     using Fetch = std::function<QCoro::Task<PageReply>(int, int)>;
-    // Shows a failed load; by default the error dialog "Error" with the prefix and the error's text form.
-    using ErrorReport = std::function<void(std::exception_ptr)>;
+    // Shows a failed load instead of the error dialog "Error" with the prefix and the error's text form. The
+    // list stays busy until the returned task completes: a report that does not wait returns doneTask().
+    using ErrorReport = std::function<QCoro::Task<>(std::exception_ptr)>;
     static constexpr int kDefaultPageSize = 5;
 
+    // `pageSize`: the size at the start and after restart().
     PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent = nullptr, int pageSize = kDefaultPageSize);
     void setErrorReport(ErrorReport report) { m_policy.reportFailure = std::move(report); }
 
     // Lists that differ from the register lists' rules set these.
     struct Policy {
-        // A refresh asked for while busy runs at once and supersedes the running loads.
+        // A refresh or a new page size asked for while busy runs at once and supersedes the running loads.
         bool refreshSupersedes = false;
-        // Shows a failed load instead of the error dialog of the prefix and the error's text form.
-        std::function<void(std::exception_ptr)> reportFailure;
+        // A refresh keeps the rows, page and totals shown until page 1 has arrived.
+        bool refreshKeepsRows = false;
+        // A page choice of the page shown sends nothing (otherwise it reloads that page).
+        bool currentPageSendsNothing = false;
+        // See ErrorReport; none: the error dialog of the prefix and the error's text form, not awaited.
+        ErrorReport reportFailure;
     };
     void setPolicy(Policy policy) { m_policy = std::move(policy); }
 
@@ -67,28 +76,27 @@ public:
     // Stays the same for a row as long as the list holds it (a view keeps the row's widget meanwhile).
     virtual const void *rowIdentity(int index) const = 0;
 
-    // `isRefresh`: page 1, rows emptied, then replaced; otherwise the current page is appended. Does
-    // nothing while busy (a refresh runs when the policy says so).
+    // `isRefresh`: page 1, rows emptied (unless the policy keeps them), then replaced; otherwise the current
+    // page is appended. Does nothing while busy (a refresh runs when the policy says so).
     QCoro::Task<> fetch(bool isRefresh);
     // What a pull or a refresh button asks for: fetch(true) unless a list says otherwise.
     virtual QCoro::Task<> refresh() { return fetch(true); }
-    // Shows the page alone once it has arrived; only pages 1 to totalPages.
+    // Shows the page alone once it has arrived; only pages 1 to totalPages (not the current one when the
+    // policy says so).
     QCoro::Task<> fetchPage(int page);
     // Appends the next page unless this is the last page or the list is busy.
     QCoro::Task<> fetchNextPage();
-    // Page 1, always: supersedes a running load, whose reply is then dropped without a dialog. The rows,
-    // page and totals shown stay until page 1 has arrived, and stay as they were when it fails.
-    QCoro::Task<> refreshKeepingRows();
-    // Stores the size and refreshes (the refresh is skipped while busy).
+    // Page 1 with the new size, both taken on with its rows; nothing for the current size or while busy
+    // (unless the policy lets a refresh supersede).
     QCoro::Task<> setPageSize(int size);
-    // Page 1 at the default page size, as a new page of the list starts; ignored while busy.
+    // Page 1 at the start page size, as a new page of the list starts; ignored while busy.
     QCoro::Task<> restart();
     // Stores the page size for the next load without loading (a size below 1 is ignored).
     void storePageSize(int size);
     // Page 1, rows emptied, then replaced: always runs, superseding a running load.
     QCoro::Task<> reloadFirstPage();
-    // Page 1 at once, superseding a running load (whose reply is dropped); the rows stay until the reply
-    // replaces them.
+    // Page 1 at once, superseding a running load (whose reply is dropped without a dialog). The rows, page
+    // and totals shown stay until page 1 has arrived, and stay as they were when it fails.
     QCoro::Task<> reload();
     // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
     // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
@@ -111,12 +119,14 @@ protected:
     // before the returned action runs. Returns false from the action when nothing changed.
     virtual std::function<bool()> prepareRows(const QJsonArray &items, Mode mode) = 0;
     virtual bool clearRows() = 0;
-    // Reports a failed load of `page` (rows and paging unchanged): by default the error dialog "Error"
-    // with the error prefix and the error's text form.
-    virtual void reportLoadFailure(std::exception_ptr error, int page);
+    // Reports a failed load of `page` (rows and paging unchanged): the policy's report, else the error
+    // dialog "Error" with the error prefix and the error's text form. The list stays busy until the task
+    // completes.
+    virtual QCoro::Task<> reportLoadFailure(std::exception_ptr error, int page);
 
 private:
-    QCoro::Task<> load(int page, Mode mode);
+    // `newSize`: the size to ask with and to take on with the rows; none, the current one.
+    QCoro::Task<> load(int page, Mode mode, std::optional<int> newSize = std::nullopt);
     void setPaging(int page, int totalPages, int totalItems, int pageSize);
     void setBusy(bool loadRunning, int writesRunning);
 
@@ -133,7 +143,8 @@ private:
     quint64 m_generation = 0;
 };
 
-// A paged list of records T (with `qint64 id`, `static T fromJson(const QJsonObject &)` and ==).
+// A paged list of records T (with `qint64 id`, 0 when it has none, `static T fromJson(const QJsonObject &)`
+// and ==).
 template <class T>
 class PagedList : public PagedListBase {
 public:
@@ -168,7 +179,7 @@ protected:
                     held.insert(row->id);
                 bool added = false;
                 for (const auto &row : parsed) {
-                    if (held.contains(row->id))
+                    if (row->id != 0 && held.contains(row->id))
                         continue;
                     held.insert(row->id);
                     m_rows.append(row);

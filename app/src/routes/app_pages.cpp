@@ -20,6 +20,8 @@
 #include "screens/rider/rider_collections_screen.h"
 #include "screens/rider/rider_dashboard_screen.h"
 #include "screens/rider/rider_route_screen.h"
+#include "screens/supplier/supplier_dashboard_screen.h"
+#include "screens/supplier/supplier_list_screens.h"
 #include "widgets/coming_soon_card.h"
 
 namespace zembora {
@@ -60,9 +62,9 @@ QWidget *farmerDashboard(const RouteMatch &) { return new FarmerDashboardScreen(
 QWidget *farmerDeliveries(const RouteMatch &) { return new FarmerDeliveriesScreen(); }
 QWidget *farmerFinance(const RouteMatch &m) { return new FarmerFinanceScreen(m.location); }
 QWidget *farmerAgrovetProducts(const RouteMatch &) { return new FarmerAgrovetProductsScreen(); }
-QWidget *supplierDashboard(const RouteMatch &) { return placeholder("SUPPLIER DASHBOARD"); }
-QWidget *supplierOrders(const RouteMatch &) { return placeholder("SUPPLIER ORDERS"); }
-QWidget *supplierInvoices(const RouteMatch &) { return placeholder("SUPPLIER INVOICES"); }
+QWidget *supplierDashboard(const RouteMatch &) { return new SupplierDashboardScreen(); }
+QWidget *supplierOrders(const RouteMatch &) { return new SupplierOrdersScreen(); }
+QWidget *supplierInvoices(const RouteMatch &) { return new SupplierInvoicesScreen(); }
 
 } // namespace
 

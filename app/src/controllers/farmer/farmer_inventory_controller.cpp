@@ -33,7 +33,10 @@ FarmerInventoryController::FarmerInventoryController(QObject *parent)
       m_api(registeredApi()),
       m_requests(QString(), [api = m_api](int limit, int page) { return api.getMyRequests(page, limit); }, this)
 {
-    m_requests.setErrorReport(&showFailure);
+    m_requests.setErrorReport([](std::exception_ptr failure) {
+        showFailure(failure);
+        return doneTask();
+    });
     connect(&m_requests, &PagedListBase::isLoadingChanged, this, &FarmerInventoryController::isLoadingRequestsChanged);
     connect(&m_requests, &PagedListBase::rowsChanged, this, &FarmerInventoryController::requestsChanged);
     connect(&m_requests, &PagedListBase::pagingChanged, this, &FarmerInventoryController::requestsPagingChanged);
@@ -55,7 +58,7 @@ QList<QJsonObject> FarmerInventoryController::requests() const
 
 QCoro::Task<> FarmerInventoryController::fetchRequests(bool refresh)
 {
-    return refresh ? m_requests.refreshKeepingRows() : m_requests.fetch(false);
+    return refresh ? m_requests.reload() : m_requests.fetch(false);
 }
 
 QCoro::Task<> FarmerInventoryController::fetchPage(int page)
@@ -157,11 +160,11 @@ QCoro::Task<bool> FarmerInventoryController::createRequest(qint64 productId, dou
         self->setCreating(false);
         // The request may have arrived: page 1 shows whether it did before the farmer sends it again.
         if (SyncService::shouldQueue(failure))
-            self->m_requests.refreshKeepingRows();
+            self->m_requests.reload();
         showFailure(failure);
         co_return false;
     }
-    QCoro::Task<> reload = self->m_requests.refreshKeepingRows();
+    QCoro::Task<> reload = self->m_requests.reload();
     co_await std::move(reload);
     if (!self)
         co_return true;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QtDebug>
 
+#include "platform/done_task.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
 #include "utils/error_utils.h"
@@ -22,7 +23,10 @@ PagedListBase::Policy financePolicy()
 {
     PagedListBase::Policy policy;
     policy.refreshSupersedes = true;
-    policy.reportFailure = [](std::exception_ptr failure) { ErrorUtils::showError(failure, QStringLiteral("Error")); };
+    policy.reportFailure = [](std::exception_ptr failure) {
+        ErrorUtils::showError(failure, QStringLiteral("Error"));
+        return doneTask();
+    };
     return policy;
 }
 

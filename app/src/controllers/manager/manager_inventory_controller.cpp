@@ -6,6 +6,7 @@
 #include <QtDebug>
 
 #include "platform/dialog_host.h"
+#include "platform/done_task.h"
 #include "platform/registry.h"
 #include "utils/dialog_utils.h"
 #include "utils/json_readers.h"
@@ -41,6 +42,7 @@ ManagerInventoryController::ManagerInventoryController(QObject *parent)
     for (List *list : {&m_products, &m_suppliers, &m_purchaseOrders, &m_stockTransactions, &m_invoices})
         list->setErrorReport([this, list](std::exception_ptr error) {
             presentLoadError(list->errorPrefix() + AppError::textOf(error));
+            return doneTask();
         });
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "controllers/manager/manager_operations_controller.h"
+#include "platform/done_task.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
 #include "utils/app_error.h"
@@ -119,19 +120,20 @@ bool RiderCollectionList::clearRows()
     return true;
 }
 
-void RiderCollectionList::reportLoadFailure(std::exception_ptr error, int page)
+QCoro::Task<> RiderCollectionList::reportLoadFailure(std::exception_ptr error, int page)
 {
     if (SyncService::isNoInternet(error)) {
         if (page != 1)
-            return;
+            return doneTask();
         QList<std::shared_ptr<const QJsonObject>> queued;
         for (const QJsonObject &record : queuedRecords())
             queued.append(std::make_shared<const QJsonObject>(record));
         m_rows = queued;
         emit rowsChanged();
-        return;
+        return doneTask();
     }
     ErrorUtils::showError(error, QStringLiteral("Error loading collections"));
+    return doneTask();
 }
 
 // --- The controller ---

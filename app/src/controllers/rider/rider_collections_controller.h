@@ -37,7 +37,7 @@ public:
 protected:
     std::function<bool()> prepareRows(const QJsonArray &items, Mode mode) override;
     bool clearRows() override;
-    void reportLoadFailure(std::exception_ptr error, int page) override;
+    QCoro::Task<> reportLoadFailure(std::exception_ptr error, int page) override;
 
 private:
     QList<std::shared_ptr<const QJsonObject>> m_rows;

@@ -1,12 +1,8 @@
 #include "screens/farmer/farmer_dashboard_screen.h"
 
-#include <QGridLayout>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "controllers/auth_controller.h"
 #include "controllers/farmer/farmer_dashboard_controller.h"
-#include "platform/registry.h"
 #include "utils/money.h"
 #include "widgets/dashboard/chart_helpers.h"
 #include "widgets/dashboard/dashboard_hero.h"
@@ -14,8 +10,6 @@
 #include "widgets/dashboard/grouped_bar_chart.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/trend_line_chart.h"
-#include "widgets/dashboard_loading_skeleton.h"
-#include "widgets/refresh_scroll_area.h"
 
 namespace zembora {
 
@@ -29,14 +23,6 @@ const QString kDeductionsIcon = QStringLiteral("wallet2");
 constexpr int kChartHeight = 240;
 // The deductions-versus-loans axis: 0 to 10,000 while every bar fits.
 constexpr double kFinanceAxisBase = 10000;
-
-QCoro::Task<> refreshDashboardOf(QPointer<FarmerDashboardController> controller)
-{
-    if (!controller)
-        co_return;
-    QCoro::Task<> refresh = controller->refreshDashboard();
-    co_await std::move(refresh);
-}
 
 RangePill *pill(const QList<RangeOption> &options, const QString &name, QWidget *parent, std::function<void(const QString &)> chosen)
 {
@@ -65,9 +51,7 @@ const QList<RangeOption> &FarmerDashboardScreen::activitiesRangeOptions()
 
 QString FarmerDashboardScreen::firstName(const std::optional<User> &user)
 {
-    if (!user || !user->name || user->name->isEmpty())
-        return QStringLiteral("Farmer");
-    return user->name->section(QLatin1Char(' '), 0, 0);
+    return DashboardScreen::firstName(user, QStringLiteral("Farmer"));
 }
 
 FarmerDashboardController *FarmerDashboardScreen::controller() const
@@ -75,53 +59,12 @@ FarmerDashboardController *FarmerDashboardScreen::controller() const
     return m_controller.data();
 }
 
-FarmerDashboardScreen::FarmerDashboardScreen(QWidget *parent) : QWidget(parent)
+FarmerDashboardScreen::FarmerDashboardScreen(QWidget *parent)
+    : DashboardScreen(registeredController<FarmerDashboardController>(), QStringLiteral("Farmer"), parent)
 {
     setObjectName(QStringLiteral("farmerDashboardScreen"));
-    Registry &registry = Registry::instance();
-    if (!registry.isRegistered<FarmerDashboardController>())
-        registry.lazyPut<FarmerDashboardController>([] { return std::make_unique<FarmerDashboardController>(); });
-    m_controller = registry.find<FarmerDashboardController>();
-    if (registry.isRegistered<AuthController>())
-        m_auth = registry.find<AuthController>();
-
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_skeleton = new DashboardLoadingSkeleton(this);
-    m_stack->addWidget(m_skeleton);
-    buildPage();
-    m_stack->addWidget(m_page);
-
-    auto *watcher = new BreakpointWatcher(this, [this](WidthClass c) { arrange(c); });
-    arrange(watcher->widthClass());
-
-    connect(m_controller, &FarmerDashboardController::isLoadingChanged, this, &FarmerDashboardScreen::updateState);
-    connect(m_controller, &FarmerDashboardController::dashboardChanged, this, &FarmerDashboardScreen::updateState);
-    connect(m_controller, &FarmerDashboardController::collectionRangeChanged, this, &FarmerDashboardScreen::updatePills);
-    connect(m_controller, &FarmerDashboardController::financeRangeChanged, this, &FarmerDashboardScreen::updatePills);
-    connect(m_controller, &FarmerDashboardController::activitiesRangeChanged, this, &FarmerDashboardScreen::updatePills);
-    if (m_auth)
-        connect(m_auth, &AuthController::userChanged, this, &FarmerDashboardScreen::updateGreeting);
-    updateGreeting();
-    updatePills();
-    updateState();
-}
-
-bool FarmerDashboardScreen::isShowingSkeleton() const
-{
-    return m_stack->currentWidget() == m_skeleton;
-}
-
-void FarmerDashboardScreen::buildPage()
-{
-    m_page = new RefreshScrollArea(this);
-    m_page->setObjectName(QStringLiteral("dashboardPage"));
-    m_page->setOnRefresh([c = m_controller] { return refreshDashboardOf(c); });
-    auto *content = new QWidget();
-    content->setObjectName(QStringLiteral("dashboardContent"));
-    m_pageLayout = new QVBoxLayout(content);
-    m_pageLayout->setSpacing(0);
-    m_hero = new DashboardHero(
+    m_controller = static_cast<FarmerDashboardController *>(dashboardController());
+    auto *hero = new DashboardHero(
         QStringLiteral("Here is your dairy delivery summary for today."),
         {{QStringLiteral("statMilkDelivered"), QStringLiteral("Milk Delivered"), kMilkIcon, kMilkAccent,
           QStringLiteral("Litres this month"), {}, QStringLiteral("L")},
@@ -129,19 +72,17 @@ void FarmerDashboardScreen::buildPage()
           QStringLiteral("For current deliveries"), QStringLiteral("KSh "), {}},
          {QStringLiteral("statDeductions"), QStringLiteral("Deductions"), kDeductionsIcon, kDeductionsAccent,
           QStringLiteral("This month"), QStringLiteral("KSh "), {}}},
-        {QColor(0x13, 0x6F, 0x4A), QColor(0x2B, 0xB6, 0x73), QColor(0x5E, 0xCF, 0x8F)}, content);
-    m_pageLayout->addWidget(m_hero);
-    m_pageLayout->addSpacing(12);
-    m_panels = new QWidget(content);
-    m_panels->setObjectName(QStringLiteral("dashboardPanels"));
-    m_panelOrder = {buildTrendPanel(), buildFinancePanel(), buildActivitiesPanel()};
-    for (DashboardPanel *panel : m_panelOrder)
-        panel->setParent(m_panels);
-    m_pageLayout->addWidget(m_panels);
-    m_pageLayout->addStretch(1);
-    m_page->setWidget(content);
-    content->setAutoFillBackground(false);
-    m_page->viewport()->setAutoFillBackground(false);
+        {{0, QColor(0x13, 0x6F, 0x4A)}, {0.5, QColor(0x2B, 0xB6, 0x73)}, {1, QColor(0x5E, 0xCF, 0x8F)}});
+    setUp(hero, {buildTrendPanel(), buildFinancePanel(), buildActivitiesPanel()});
+    connect(m_controller, &FarmerDashboardController::collectionRangeChanged, this, &FarmerDashboardScreen::updatePills);
+    connect(m_controller, &FarmerDashboardController::financeRangeChanged, this, &FarmerDashboardScreen::updatePills);
+    connect(m_controller, &FarmerDashboardController::activitiesRangeChanged, this, &FarmerDashboardScreen::updatePills);
+    updatePills();
+}
+
+bool FarmerDashboardScreen::hasDashboard() const
+{
+    return m_controller && m_controller->dashboardData();
 }
 
 DashboardPanel *FarmerDashboardScreen::buildTrendPanel()
@@ -190,68 +131,19 @@ DashboardPanel *FarmerDashboardScreen::buildFinancePanel()
 
 DashboardPanel *FarmerDashboardScreen::buildActivitiesPanel()
 {
-    auto *panel = new DashboardPanel(QStringLiteral("Recent Activities"));
-    panel->setObjectName(QStringLiteral("recentActivitiesPanel"));
-    m_activitiesPill = pill(activitiesRangeOptions(), QStringLiteral("activitiesRangePill"), panel, [this](const QString &key) {
+    const ActivitiesPanel built = activitiesPanel(activitiesRangeOptions(), [this](const QString &key) {
         if (m_controller)
             m_controller->updateActivitiesRange(key);
     });
-    panel->setHeaderControl(m_activitiesPill);
-    m_activitiesList = new QWidget(panel);
-    m_activitiesList->setObjectName(QStringLiteral("recentActivitiesList"));
-    auto *list = new QVBoxLayout(m_activitiesList);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-    panel->body()->addWidget(m_activitiesList);
-    return panel;
+    m_activitiesPill = built.pill;
+    m_activitiesList = built.list;
+    return built.panel;
 }
 
-void FarmerDashboardScreen::arrange(WidthClass widthClass)
+void FarmerDashboardScreen::showDashboard()
 {
-    if (m_arranged == widthClass)
-        return;
-    m_arranged = widthClass;
-    m_sideBySide = widthClass == WidthClass::Desktop || widthClass == WidthClass::LargeDesktop;
-    const bool mobile = widthClass == WidthClass::Mobile;
-    const int pad = mobile ? 16 : 24;
-    const QMargins room = DashboardPanel::shadowRoom();
-    m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
-    m_hero->arrange(m_sideBySide, mobile);
-
-    // The trend in five ninths beside the finance chart, the activities across below; or one column.
-    for (DashboardPanel *panel : m_panelOrder)
-        panel->setParent(m_panels);
-    delete m_panels->layout();
-    if (m_sideBySide) {
-        auto *grid = new QGridLayout(m_panels);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(4);
-        grid->setColumnStretch(0, 5);
-        grid->setColumnStretch(1, 4);
-        grid->addWidget(m_panelOrder[0], 0, 0, Qt::AlignTop);
-        grid->addWidget(m_panelOrder[1], 0, 1, Qt::AlignTop);
-        grid->addWidget(m_panelOrder[2], 1, 0, 1, 2, Qt::AlignTop);
-    } else {
-        auto *column = new QVBoxLayout(m_panels);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        for (DashboardPanel *panel : m_panelOrder)
-            column->addWidget(panel);
-    }
-    for (DashboardPanel *panel : m_panelOrder)
-        panel->show();
-}
-
-void FarmerDashboardScreen::updateState()
-{
-    if (!m_controller)
-        return;
-    const bool skeleton = m_controller->isLoading() && !m_controller->dashboardData();
-    m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
-    if (skeleton)
-        return;
     const FarmerDashboardSummary summary = m_controller->summary().value_or(FarmerDashboardSummary());
-    m_hero->setFigures({summary.totalCollectedMonth, summary.expectedPaymentMonth, summary.totalDeductionsMonth});
+    hero()->setFigures({summary.totalCollectedMonth, summary.expectedPaymentMonth, summary.totalDeductionsMonth});
 
     const QList<DataPoint> points = m_controller->collectionTrend().value_or(FarmerCollectionTrend()).data;
     m_trendChart->setVisible(!points.isEmpty());
@@ -269,12 +161,6 @@ void FarmerDashboardScreen::updateState()
         return a.type == QLatin1String("deduction") ? ActivityLook{kDeductionsIcon, QColor(0xDC, 0x26, 0x26)}
                                                     : ActivityLook{kMilkIcon, kMilkAccent};
     });
-}
-
-void FarmerDashboardScreen::updateGreeting()
-{
-    const std::optional<User> user = m_auth ? m_auth->user() : std::nullopt;
-    m_hero->setGreeting(QStringLiteral("Welcome back, ") + firstName(user) + QStringLiteral("!"));
 }
 
 void FarmerDashboardScreen::updatePills()

@@ -13,13 +13,12 @@
 #include "platform/registry.h"
 #include "theme/app_theme.h"
 #include "widgets/dashboard/chart_helpers.h"
-#include "widgets/dashboard/dashboard_cards.h"
+#include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/trend_line_chart.h"
 #include "widgets/dashboard_loading_skeleton.h"
 #include "widgets/refresh_scroll_area.h"
-#include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 #include "widgets/width_switch.h"
 
@@ -189,56 +188,16 @@ bool RiderDashboardView::isShowingSkeleton() const
 
 QWidget *RiderDashboardView::buildHero()
 {
-    auto *hero = new HeroBackdrop();
-    hero->setObjectName(QStringLiteral("dashboardHero"));
-    auto *column = new QVBoxLayout(hero);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *text = new QWidget(hero);
-    auto *textColumn = new QVBoxLayout(text);
-    const int inset = HeroBackdrop::kInset + (m_narrow ? 20 : 28);
-    textColumn->setContentsMargins(inset, m_narrow ? 22 : 28, inset, 0);
-    textColumn->setSpacing(6);
-    m_greeting = new TextLabel(QString(), text);
-    m_greeting->setObjectName(QStringLiteral("greetingLabel"));
-    m_greeting->setTextStyle(m_narrow ? 22 : 26, QFont::Bold)->setColorRole([](const AppTheme &) { return QColor(Qt::white); });
-    m_greeting->setWordWrap(true);
-    textColumn->addWidget(m_greeting);
-    auto *subtitle = new TextLabel(QStringLiteral("Here is your field operations summary."), text);
-    subtitle->setObjectName(QStringLiteral("greetingSubtitle"));
-    subtitle->setTextStyle(14)->setColorRole([](const AppTheme &) { return QColor(255, 255, 255, 215); });
-    subtitle->setWordWrap(true);
-    textColumn->addWidget(subtitle);
-    column->addWidget(text);
-    column->addSpacing(m_narrow ? 18 : 26);
-
-    auto *cards = new QWidget(hero);
-    cards->setObjectName(QStringLiteral("dashboardStats"));
-    QBoxLayout *cardLayout = m_narrow ? static_cast<QBoxLayout *>(new QVBoxLayout(cards)) : new QHBoxLayout(cards);
-    const int cardInset = HeroBackdrop::kInset + 18 - dashboardStatRoom().left();
-    cardLayout->setContentsMargins(cardInset, 0, cardInset, 0);
-    cardLayout->setSpacing(0);
-    for (const Figure &f : figures()) {
-        auto *value = new TextLabel(QStringLiteral("0") + f.suffix);
-        value->setObjectName(QLatin1String(f.name) + QStringLiteral("Value"));
-        value->setTextStyle(m_narrow ? 22 : 26, QFont::Bold);
-        SurfaceCard *card = dashboardStatCard(QLatin1String(f.name), m_narrow ? f.narrowTitle : f.wideTitle, f.icon, f.accent,
-                                              m_narrow ? f.narrowCaption : f.wideCaption, value);
-        if (m_narrow) {
-            if (auto *title = card->findChild<TextLabel *>(QStringLiteral("statTitle")))
-                title->setElideMode(Qt::ElideRight);
-        }
-        m_figures.append(value);
-        cardLayout->addWidget(card, 1);
-    }
-    column->addWidget(cards);
+    QList<DashboardStat> stats;
+    for (const Figure &f : figures())
+        stats.append({QLatin1String(f.name), m_narrow ? f.narrowTitle : f.wideTitle, f.icon, f.accent,
+                      m_narrow ? f.narrowCaption : f.wideCaption, {}, f.suffix});
+    m_hero = new DashboardHero(QStringLiteral("Here is your field operations summary."), stats,
+                               {{0, QColor(0x1E, 0x3A, 0x8A)}, {0.55, QColor(0x25, 0x63, 0xEB)}, {1, QColor(0x4F, 0x46, 0xE5)}},
+                               nullptr, DashboardHero::Figures::Text);
     // Wide, the row of cards sits over the banner's lower edge; narrow, the banner holds the whole column.
-    if (m_narrow)
-        column->addSpacing(18 - dashboardStatRoom().bottom());
-    else
-        hero->setOverlap(cards);
-    return hero;
+    m_hero->arrange(m_narrow ? DashboardHero::Cards::Column : DashboardHero::Cards::Row, m_narrow);
+    return m_hero;
 }
 
 DashboardPanel *RiderDashboardView::buildTrendPanel()
@@ -306,7 +265,7 @@ void RiderDashboardView::updateState()
 void RiderDashboardView::updateGreeting()
 {
     const std::optional<User> user = m_auth ? m_auth->user() : std::nullopt;
-    m_greeting->setPlainText(QStringLiteral("Welcome back, ") + firstName(user) + QStringLiteral("!"));
+    m_hero->setGreeting(QStringLiteral("Welcome back, ") + firstName(user) + QStringLiteral("!"));
 }
 
 void RiderDashboardView::updatePills()
@@ -324,9 +283,8 @@ void RiderDashboardView::updatePills()
 void RiderDashboardView::updateFigures()
 {
     const RiderDashboardSummary s = m_controller->summary().value_or(RiderDashboardSummary());
-    const double values[] = {s.totalLitresToday, double(s.farmersVisitedToday), double(s.activeRoutes), s.totalLitresMonth};
-    for (int i = 0; i < m_figures.size(); ++i)
-        m_figures[i]->setPlainText(figureText(values[i]) + figures()[i].suffix);
+    m_hero->setFigureTexts({figureText(s.totalLitresToday), figureText(double(s.farmersVisitedToday)),
+                            figureText(double(s.activeRoutes)), figureText(s.totalLitresMonth)});
 }
 
 void RiderDashboardView::updateTrend()
@@ -339,7 +297,7 @@ void RiderDashboardView::updateTrend()
 
 void RiderDashboardView::updateActivities()
 {
-    clearDashboardList(m_activitiesList);
+    clearListWidget(m_activitiesList);
     auto *list = static_cast<QVBoxLayout *>(m_activitiesList->layout());
     const QList<RiderRecentActivity> activities = m_controller->recentActivities();
     if (activities.isEmpty()) {

@@ -17,6 +17,7 @@ namespace zembora {
 
 class AuthController;
 class DashboardEmptyState;
+class DashboardHero;
 class DashboardLoadingSkeleton;
 class DashboardPanel;
 class RangePill;
@@ -61,8 +62,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     DashboardLoadingSkeleton *m_skeleton = nullptr;
     RefreshScrollArea *m_page = nullptr;
-    TextLabel *m_greeting = nullptr;
-    QList<TextLabel *> m_figures;
+    DashboardHero *m_hero = nullptr;
     RangePill *m_trendPill = nullptr;
     RangePill *m_activitiesPill = nullptr;
     TrendLineChart *m_chart = nullptr;

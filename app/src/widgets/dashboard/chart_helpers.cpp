@@ -102,4 +102,12 @@ AxisLabel trendDayLabel(const QList<DataPoint> &points, double value)
     return label;
 }
 
+AxisLabel trendDayOrShortLabel(const QList<DataPoint> &points, double value)
+{
+    AxisLabel label = trendDayLabel(points, value);
+    if (label.isEmpty() && std::isfinite(value) && value >= 0 && value < double(points.size()))
+        label.text = points[qsizetype(std::trunc(value))].label;
+    return label;
+}
+
 } // namespace zembora

@@ -67,5 +67,7 @@ AxisLabel compactAxisLabel(double value);
 // The bottom label of a trend chart at an axis value: the label of point int(value) from its sixth
 // character on ("2025-03-14" gives "03-14"), 8 below the axis; nothing outside the points.
 AxisLabel trendDayLabel(const QList<DataPoint> &points, double value);
+// As trendDayLabel, except that a label of five characters or fewer ("Jan", "2025") shows whole.
+AxisLabel trendDayOrShortLabel(const QList<DataPoint> &points, double value);
 
 } // namespace zembora

@@ -2,59 +2,25 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
+#include "widgets/dashboard/chart_helpers.h"
+#include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 
 namespace zembora {
 
-void HeroBackdrop::paintEvent(QPaintEvent *)
+QColor tintedColor(QColor color, qreal alpha)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int bottom = m_cards ? m_cards->y() + m_cards->height() / 2 : height();
-    const QRectF banner(kInset, 0, width() - 2 * kInset, bottom);
-    QLinearGradient g(banner.topLeft(), banner.bottomRight());
-    g.setColorAt(0, QColor(0x1E, 0x3A, 0x8A));
-    g.setColorAt(0.55, QColor(0x25, 0x63, 0xEB));
-    g.setColorAt(1, QColor(0x4F, 0x46, 0xE5));
-    QPainterPath path;
-    path.addRoundedRect(banner, 22, 22);
-    p.fillPath(path, g);
-    // Soft rings for depth.
-    p.setClipPath(path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 18));
-    p.drawEllipse(QPointF(banner.right() - 70, banner.top() + 10), 150, 150);
-    p.setBrush(QColor(255, 255, 255, 12));
-    p.drawEllipse(QPointF(banner.right() - 250, banner.bottom() + 40), 120, 120);
-    p.setBrush(QColor(255, 255, 255, 10));
-    p.drawEllipse(QPointF(banner.left() + 40, banner.bottom() - 10), 60, 60);
+    color.setAlphaF(alpha);
+    return color;
 }
 
-
-QColor dashboardTint(QColor c, qreal alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
-}
-
-void clearDashboardList(QWidget *list)
-{
-    QLayout *layout = list->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
-QWidget *dashboardRoundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon,
-                             const QColor &iconColor, const QString &text)
+QWidget *roundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon, const QColor &ink,
+                    const QString &text)
 {
     struct Badge : QWidget {
         QColor fill;
@@ -78,10 +44,10 @@ QWidget *dashboardRoundBadge(QWidget *parent, int size, const QColor &fill, cons
     auto *badge = new Badge(parent);
     badge->fill = fill;
     badge->text = text;
-    badge->ink = iconColor;
+    badge->ink = ink;
     badge->setFixedSize(size, size);
     if (!icon.isEmpty()) {
-        auto *glyph = new IconView(icon, size / 2, iconColor, badge);
+        auto *glyph = new IconView(icon, size / 2, ink, badge);
         glyph->move((size - glyph->width()) / 2, (size - glyph->height()) / 2);
     }
     return badge;
@@ -106,7 +72,7 @@ SurfaceCard *dashboardStatCard(const QString &name, const QString &title, const 
     titleLabel->setObjectName(QStringLiteral("statTitle"));
     titleLabel->setTextStyle(13, QFont::Medium)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
     top->addWidget(titleLabel, 1, Qt::AlignVCenter);
-    top->addWidget(dashboardRoundBadge(card, 40, dashboardTint(accent, 0.12), icon, accent), 0, Qt::AlignVCenter);
+    top->addWidget(roundBadge(card, 40, tintedColor(accent, 0.12), icon, accent), 0, Qt::AlignVCenter);
     column->addLayout(top);
 
     value->setParent(card);
@@ -138,6 +104,15 @@ SurfaceCard *dashboardStatCard(const QString &name, const QString &title, const 
     return card;
 }
 
+void clearListWidget(QWidget *list)
+{
+    QLayout *layout = list->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
 
 QWidget *dashboardActivityRow(const QString &description, const QString &time, const QString &icon, const QColor &accent,
                               QWidget *parent)
@@ -147,7 +122,7 @@ QWidget *dashboardActivityRow(const QString &description, const QString &time, c
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(14);
-    h->addWidget(dashboardRoundBadge(row, 40, dashboardTint(accent, 0.12), icon, accent), 0, Qt::AlignTop);
+    h->addWidget(roundBadge(row, 40, tintedColor(accent, 0.12), icon, accent), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
     auto *text = new TextLabel(description, row);
@@ -161,6 +136,26 @@ QWidget *dashboardActivityRow(const QString &description, const QString &time, c
     texts->addWidget(when);
     h->addLayout(texts, 1);
     return row;
+}
+
+void showRecentActivities(QWidget *list, const QList<RecentActivity> &activities,
+                          const std::function<ActivityLook(const RecentActivity &)> &look)
+{
+    clearListWidget(list);
+    auto *layout = static_cast<QVBoxLayout *>(list->layout());
+    if (activities.isEmpty()) {
+        auto *empty = new DashboardEmptyState(QStringLiteral("clock-history"), QStringLiteral("No recent activities."), 160, list);
+        empty->setObjectName(QStringLiteral("recentActivitiesEmpty"));
+        layout->addWidget(empty);
+        return;
+    }
+    for (int i = 0; i < activities.size(); ++i) {
+        const RecentActivity &a = activities[i];
+        if (i > 0)
+            layout->addWidget(dashboardListSeparator(i));
+        const ActivityLook tile = look(a);
+        layout->addWidget(dashboardActivityRow(a.description, activityTimestampText(a.timestamp), tile.icon, tile.accent, list));
+    }
 }
 
 } // namespace zembora

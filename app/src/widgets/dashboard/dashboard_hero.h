@@ -1,23 +1,25 @@
 #pragma once
 
 #include <QColor>
+#include <QBrush>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
-#include "models/data_point.h"
+#include "widgets/dashboard/dashboard_cards.h"
 
 class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace zembora {
 
 class AnimatedCounter;
 class TextLabel;
 
-// One figure card of a dashboard's hero: objectName, title, icon, accent, caption, and the counter's
-// prefix and suffix. The counter is named objectName + "Value".
+// One figure card of a dashboard's hero: objectName, title, icon, accent, caption, and the figure's
+// prefix and suffix. The figure is named objectName + "Value".
 struct DashboardStat {
     QString name;
     QString title;
@@ -28,23 +30,32 @@ struct DashboardStat {
     QString suffix;
 };
 
-// The head of a role dashboard: a rounded gradient banner with the greeting and a subtitle, and the figure
-// cards overlapping its lower edge, in one row of equal parts or (narrow) a sideways strip of 250-wide
-// cards (objectName "dashboardStatsStrip").
+// The head of a role dashboard: a rounded gradient banner with soft rings, the greeting (objectName
+// "greetingLabel") and a subtitle, and the figure cards (dashboardStatCard).
 class DashboardHero : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kInset = 12; // DashboardPanel::shadowRoom() left and right
 
-    // `gradient`: the banner's colours from its top left to its bottom right.
-    DashboardHero(const QString &subtitle, const QList<DashboardStat> &stats, const QList<QColor> &gradient,
-                  QWidget *parent = nullptr);
+    // Where the figure cards sit: one row of equal parts over the banner's lower edge; a sideways strip of
+    // 250-wide cards over it (objectName "dashboardStatsStrip"); or a column inside the banner, tighter,
+    // with smaller figures and elided titles.
+    enum class Cards { Row, Strip, Column };
+    // How the figures show: counting up to a whole number (AnimatedCounter), or as text (TextLabel).
+    enum class Figures { Counting, Text };
+
+    // `gradient`: the banner's colour stops from its top left to its bottom right.
+    DashboardHero(const QString &subtitle, const QList<DashboardStat> &stats, const QGradientStops &gradient,
+                  QWidget *parent = nullptr, Figures figures = Figures::Counting);
 
     void setGreeting(const QString &text);
-    // The figures, in card order; each rounded to a whole number (not finite: 0).
+    // Counting figures, in card order; each rounded to a whole number (not finite: 0).
     void setFigures(const QList<double> &figures);
-    // One row (wide windows) or a sideways strip; `mobile` takes the smaller greeting.
-    void arrange(bool oneRow, bool mobile);
+    // Text figures, in card order: each shown between its card's prefix and suffix.
+    void setFigureTexts(const QStringList &texts);
+    // Lays the cards out; `mobile` takes the smaller greeting.
+    void arrange(Cards cards, bool mobile);
+    bool cardsInOneRow() const { return m_cardsArranged == Cards::Row; }
     QScrollArea *statsStrip() const { return m_statsStrip; }
 
 protected:
@@ -53,38 +64,23 @@ protected:
 private:
     struct Card {
         QWidget *card = nullptr;
-        AnimatedCounter *counter = nullptr;
+        QWidget *value = nullptr; // an AnimatedCounter or a TextLabel
+        TextLabel *title = nullptr;
     };
     Card buildCard(const DashboardStat &stat);
 
-    QList<QColor> m_gradient;
+    QGradientStops m_gradient;
+    Figures m_figures;
+    QList<DashboardStat> m_stats;
     TextLabel *m_greeting = nullptr;
+    QVBoxLayout *m_textColumn = nullptr;
+    QSpacerItem *m_gap = nullptr;  // between the subtitle and the cards
+    QSpacerItem *m_tail = nullptr; // below the cards
     QWidget *m_holder = nullptr;
     QScrollArea *m_statsStrip = nullptr;
     QWidget *m_statsRow = nullptr;
     QList<Card> m_cards;
+    Cards m_cardsArranged = Cards::Strip;
 };
-
-// A colour at the given opacity.
-QColor tintedColor(QColor color, qreal alpha);
-
-// A round tile of the given fill with an icon (or a short bold text) in `ink`, centred.
-QWidget *roundBadge(QWidget *parent, int size, const QColor &fill, const QString &icon, const QColor &ink,
-                    const QString &text = {});
-
-// Deletes every item of a list widget's layout.
-void clearListWidget(QWidget *list);
-
-// The icon tile of an activity row.
-struct ActivityLook {
-    QString icon;
-    QColor accent;
-};
-
-// Fills a list widget (with a QVBoxLayout) with one row per activity (objectName "activityRow": the tile,
-// the description and the time under it), 12 apart; "No recent activities." (objectName
-// "recentActivitiesEmpty") when there is none.
-void showRecentActivities(QWidget *list, const QList<RecentActivity> &activities,
-                          const std::function<ActivityLook(const RecentActivity &)> &look);
 
 } // namespace zembora

@@ -75,6 +75,13 @@ QToolButton *floatingAddButton(const QString &name, const QString &tooltip, QWid
     return b;
 }
 
+QString countLine(bool loading, int totalItems, bool empty, const QString &loadingText, const QString &noun)
+{
+    if (loading && empty)
+        return loadingText;
+    return QString::number(totalItems) + noun + (totalItems == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" found");
+}
+
 QWidget *pageHeader(const QString &title, const QString &subtitle, QList<QWidget *> buttons)
 {
     auto *header = new QWidget;

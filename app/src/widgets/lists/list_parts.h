@@ -25,6 +25,10 @@ QToolButton *iconButton(const QString &icon, const QColor &color, const QString 
 // The floating round add button of the narrow lists; the caller places it.
 QToolButton *floatingAddButton(const QString &name, const QString &tooltip, QWidget *parent);
 
+// The count line of a list: `loadingText` while the first page loads with nothing shown, else the total,
+// the noun (with a leading blank), "s" unless the total is 1, and " found" ("23 orders found").
+QString countLine(bool loading, int totalItems, bool empty, const QString &loadingText, const QString &noun);
+
 // The wide pages' header: the title (24, bold) over the subtitle (muted), then at the right the given
 // buttons.
 QWidget *pageHeader(const QString &title, const QString &subtitle, QList<QWidget *> buttons);

@@ -6,14 +6,11 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
 
-#include "controllers/auth_controller.h"
 #include "controllers/manager/manager_dashboard_controller.h"
-#include "platform/registry.h"
 #include "theme/app_theme.h"
 #include "widgets/animated_counter.h"
 #include "widgets/app_icon.h"
@@ -23,8 +20,6 @@
 #include "widgets/dashboard/grouped_bar_chart.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/trend_line_chart.h"
-#include "widgets/dashboard_loading_skeleton.h"
-#include "widgets/refresh_scroll_area.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 
@@ -39,14 +34,6 @@ const QColor kStaffAccent = QColor::fromRgba(0xFF9B5DE5);
 const QColor kTrendColor = QColor::fromRgba(0xFF2563EB);
 const QString kCollectionsIcon = QStringLiteral("droplet-half");
 constexpr int kChartHeight = 300;
-
-QCoro::Task<> refreshDashboardOf(QPointer<ManagerDashboardController> controller)
-{
-    if (!controller)
-        co_return;
-    QCoro::Task<> refresh = controller->refreshDashboard();
-    co_await std::move(refresh);
-}
 
 } // namespace
 
@@ -67,9 +54,7 @@ const QList<RangeOption> &ManagerDashboardScreen::activitiesRangeOptions()
 
 QString ManagerDashboardScreen::firstName(const std::optional<User> &user)
 {
-    if (!user || !user->name)
-        return QStringLiteral("Manager");
-    return user->name->section(QLatin1Char(' '), 0, 0);
+    return DashboardScreen::firstName(user, QStringLiteral("Manager"));
 }
 
 ManagerDashboardController *ManagerDashboardScreen::controller() const
@@ -77,69 +62,26 @@ ManagerDashboardController *ManagerDashboardScreen::controller() const
     return m_controller.data();
 }
 
-ManagerDashboardScreen::ManagerDashboardScreen(QWidget *parent) : QWidget(parent)
+ManagerDashboardScreen::ManagerDashboardScreen(QWidget *parent)
+    : DashboardScreen(registeredController<ManagerDashboardController>(), QStringLiteral("Manager"), parent)
 {
     setObjectName(QStringLiteral("managerDashboardScreen"));
-    Registry &registry = Registry::instance();
-    if (!registry.isRegistered<ManagerDashboardController>())
-        registry.lazyPut<ManagerDashboardController>([] { return std::make_unique<ManagerDashboardController>(); });
-    m_controller = registry.find<ManagerDashboardController>();
-    if (registry.isRegistered<AuthController>())
-        m_auth = registry.find<AuthController>();
-
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_skeleton = new DashboardLoadingSkeleton(this);
-    m_stack->addWidget(m_skeleton);
-    buildPage();
-    m_stack->addWidget(m_page);
-
-    m_watcher = new BreakpointWatcher(this, [this](WidthClass c) { arrange(c); });
-    arrange(m_watcher->widthClass());
-
-    connect(m_controller, &ManagerDashboardController::isLoadingChanged, this, &ManagerDashboardScreen::updateState);
-    connect(m_controller, &ManagerDashboardController::dashboardChanged, this, &ManagerDashboardScreen::updateState);
+    m_controller = static_cast<ManagerDashboardController *>(dashboardController());
+    setUp(buildHero(), {buildTrendPanel(), buildFinancePanel(), buildTopFarmersPanel(), buildActivitiesPanel()});
     connect(m_controller, &ManagerDashboardController::collectionRangeChanged, this, &ManagerDashboardScreen::updatePills);
     connect(m_controller, &ManagerDashboardController::financeRangeChanged, this, &ManagerDashboardScreen::updatePills);
     connect(m_controller, &ManagerDashboardController::activitiesRangeChanged, this, &ManagerDashboardScreen::updatePills);
-    if (m_auth)
-        connect(m_auth, &AuthController::userChanged, this, &ManagerDashboardScreen::updateGreeting);
-    updateGreeting();
     updatePills();
-    updateState();
 }
 
-bool ManagerDashboardScreen::isShowingSkeleton() const
+bool ManagerDashboardScreen::hasDashboard() const
 {
-    return m_stack->currentWidget() == m_skeleton;
+    return m_controller && m_controller->dashboard();
 }
 
-void ManagerDashboardScreen::buildPage()
+DashboardHero *ManagerDashboardScreen::buildHero()
 {
-    m_page = new RefreshScrollArea(this);
-    m_page->setObjectName(QStringLiteral("dashboardPage"));
-    m_page->setOnRefresh([c = m_controller] { return refreshDashboardOf(c); });
-    auto *content = new QWidget();
-    content->setObjectName(QStringLiteral("dashboardContent"));
-    m_pageLayout = new QVBoxLayout(content);
-    m_pageLayout->setSpacing(0);
-    m_pageLayout->addWidget(buildHero());
-    m_pageLayout->addSpacing(12);
-    m_panels = new QWidget(content);
-    m_panels->setObjectName(QStringLiteral("dashboardPanels"));
-    m_panelOrder = {buildTrendPanel(), buildFinancePanel(), buildTopFarmersPanel(), buildActivitiesPanel()};
-    for (DashboardPanel *panel : m_panelOrder)
-        panel->setParent(m_panels);
-    m_pageLayout->addWidget(m_panels);
-    m_pageLayout->addStretch(1);
-    m_page->setWidget(content);
-    content->setAutoFillBackground(false);
-    m_page->viewport()->setAutoFillBackground(false);
-}
-
-QWidget *ManagerDashboardScreen::buildHero()
-{
-    m_hero = new DashboardHero(
+    return new DashboardHero(
         QStringLiteral("Here is your dairy operations summary for today."),
         {{QStringLiteral("statTotalFarmers"), QStringLiteral("Total Farmers"), QStringLiteral("people-fill"), kFarmersAccent,
           QStringLiteral("Active farmers"), {}, {}},
@@ -149,8 +91,7 @@ QWidget *ManagerDashboardScreen::buildHero()
           QStringLiteral("This month"), QStringLiteral("KSh "), {}},
          {QStringLiteral("statActiveStaff"), QStringLiteral("Active Staff"), QStringLiteral("person-workspace"), kStaffAccent,
           QStringLiteral("Currently active"), {}, {}}},
-        {QColor(0x1E, 0x3A, 0x8A), QColor(0x25, 0x63, 0xEB), QColor(0x4F, 0x46, 0xE5)});
-    return m_hero;
+        {{0, QColor(0x1E, 0x3A, 0x8A)}, {0.5, QColor(0x25, 0x63, 0xEB)}, {1, QColor(0x4F, 0x46, 0xE5)}});
 }
 
 DashboardPanel *ManagerDashboardScreen::buildTrendPanel()
@@ -227,80 +168,22 @@ DashboardPanel *ManagerDashboardScreen::buildTopFarmersPanel()
 
 DashboardPanel *ManagerDashboardScreen::buildActivitiesPanel()
 {
-    auto *panel = new DashboardPanel(QStringLiteral("Recent Activities"));
-    panel->setObjectName(QStringLiteral("recentActivitiesPanel"));
-    m_activitiesPill = new RangePill(activitiesRangeOptions(), panel);
-    m_activitiesPill->setObjectName(QStringLiteral("activitiesRangePill"));
-    m_activitiesPill->setOnSelected([this](const QString &key) {
+    const ActivitiesPanel built = activitiesPanel(activitiesRangeOptions(), [this](const QString &key) {
         if (m_controller)
             m_controller->updateActivitiesRange(key);
     });
-    panel->setHeaderControl(m_activitiesPill);
-    m_activitiesList = new QWidget(panel);
-    m_activitiesList->setObjectName(QStringLiteral("recentActivitiesList"));
-    auto *list = new QVBoxLayout(m_activitiesList);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-    panel->body()->addWidget(m_activitiesList);
-    return panel;
+    m_activitiesPill = built.pill;
+    m_activitiesList = built.list;
+    return built.panel;
 }
 
-void ManagerDashboardScreen::arrange(WidthClass widthClass)
+void ManagerDashboardScreen::showDashboard()
 {
-    if (m_arranged == widthClass)
-        return;
-    m_arranged = widthClass;
-    m_twoColumn = widthClass == WidthClass::Desktop || widthClass == WidthClass::LargeDesktop;
-    const bool mobile = widthClass == WidthClass::Mobile;
-    const int pad = mobile ? 16 : 24;
-    // The panels' shadow room sits inside the margins, so their cards keep the page's outer margin.
-    const QMargins room = DashboardPanel::shadowRoom();
-    m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
-    m_hero->arrange(m_twoColumn, mobile);
-
-    // Panels: two rows of five ninths beside four ninths, or one column.
-    for (DashboardPanel *panel : m_panelOrder)
-        panel->setParent(m_panels);
-    delete m_panels->layout();
-    if (m_twoColumn) {
-        auto *grid = new QGridLayout(m_panels);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(4);
-        grid->setVerticalSpacing(4);
-        grid->setColumnStretch(0, 5);
-        grid->setColumnStretch(1, 4);
-        for (int i = 0; i < m_panelOrder.size(); ++i)
-            grid->addWidget(m_panelOrder[i], i / 2, i % 2, Qt::AlignTop);
-    } else {
-        auto *column = new QVBoxLayout(m_panels);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        for (DashboardPanel *panel : m_panelOrder)
-            column->addWidget(panel);
-    }
-    for (DashboardPanel *panel : m_panelOrder)
-        panel->show();
-}
-
-void ManagerDashboardScreen::updateState()
-{
-    if (!m_controller)
-        return;
-    const bool skeleton = m_controller->isLoading() && !m_controller->dashboard();
-    m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
-    if (skeleton)
-        return;
     updateFigures();
     updateTrend();
     updateFinance();
     updateTopFarmers();
     updateActivities();
-}
-
-void ManagerDashboardScreen::updateGreeting()
-{
-    const std::optional<User> user = m_auth ? m_auth->user() : std::nullopt;
-    m_hero->setGreeting(QStringLiteral("Welcome back, ") + firstName(user) + QStringLiteral("!"));
 }
 
 void ManagerDashboardScreen::updatePills()
@@ -315,7 +198,7 @@ void ManagerDashboardScreen::updatePills()
 void ManagerDashboardScreen::updateFigures()
 {
     const DashboardSummary summary = m_controller->summary().value_or(DashboardSummary());
-    m_hero->setFigures({double(summary.totalFarmers), summary.totalCollectedMonth, summary.totalDeductionsMonth,
+    hero()->setFigures({double(summary.totalFarmers), summary.totalCollectedMonth, summary.totalDeductionsMonth,
                         double(summary.totalStaff)});
 }
 

@@ -7,28 +7,17 @@
 #include <optional>
 
 #include "models/user.h"
-#include "responsive/responsive.h"
+#include "widgets/dashboard/dashboard_screen.h"
 #include "widgets/dashboard/range_options.h"
-
-class QBoxLayout;
-class QScrollArea;
-class QStackedLayout;
-class QVBoxLayout;
 
 namespace zembora {
 
-class AnimatedCounter;
-class AuthController;
-class BreakpointWatcher;
 class DashboardEmptyState;
 class DashboardHero;
-class DashboardLoadingSkeleton;
 class DashboardPanel;
 class GroupedBarChart;
 class ManagerDashboardController;
 class RangePill;
-class RefreshScrollArea;
-class TextLabel;
 class TrendLineChart;
 
 // The manager's home page: a greeting banner with four headline figures, the collections trend,
@@ -36,14 +25,12 @@ class TrendLineChart;
 // pill. Data and reloading belong to ManagerDashboardController; the page shows its loading skeleton
 // while the first load runs, and switches between two columns (desktop widths) and one column without
 // reloading.
-class ManagerDashboardScreen : public QWidget {
+class ManagerDashboardScreen : public DashboardScreen {
     Q_OBJECT
 public:
     explicit ManagerDashboardScreen(QWidget *parent = nullptr);
 
     ManagerDashboardController *controller() const;
-    bool isTwoColumn() const { return m_twoColumn; }
-    bool isShowingSkeleton() const;
 
     static const QList<RangeOption> &collectionRangeOptions();
     static const QList<RangeOption> &financeRangeOptions();
@@ -51,17 +38,16 @@ public:
     // The signed-in user's name up to its first space; "Manager" without a user or a name.
     static QString firstName(const std::optional<User> &user);
 
+protected:
+    bool hasDashboard() const override;
+    void showDashboard() override;
+
 private:
-    void buildPage();
-    QWidget *buildHero();
+    DashboardHero *buildHero();
     DashboardPanel *buildTrendPanel();
     DashboardPanel *buildFinancePanel();
     DashboardPanel *buildTopFarmersPanel();
     DashboardPanel *buildActivitiesPanel();
-    void arrange(WidthClass widthClass);
-
-    void updateState();
-    void updateGreeting();
     void updateFigures();
     void updateTrend();
     void updateFinance();
@@ -70,19 +56,6 @@ private:
     void updatePills();
 
     QPointer<ManagerDashboardController> m_controller;
-    QPointer<AuthController> m_auth;
-    QStackedLayout *m_stack = nullptr;
-    DashboardLoadingSkeleton *m_skeleton = nullptr;
-    RefreshScrollArea *m_page = nullptr;
-    QVBoxLayout *m_pageLayout = nullptr;
-    BreakpointWatcher *m_watcher = nullptr;
-    bool m_twoColumn = false;
-    std::optional<WidthClass> m_arranged;
-
-    DashboardHero *m_hero = nullptr;
-    QWidget *m_panels = nullptr;
-    QList<DashboardPanel *> m_panelOrder;
-
     RangePill *m_collectionPill = nullptr;
     RangePill *m_financePill = nullptr;
     RangePill *m_activitiesPill = nullptr;

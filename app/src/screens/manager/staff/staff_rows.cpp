@@ -9,6 +9,7 @@
 #include "models/manager/staff_model.h"
 #include "theme/app_theme.h"
 #include "widgets/lists/info_row.h"
+#include "widgets/lists/list_parts.h"
 #include "widgets/lists/status_chip.h"
 #include "widgets/lists/record_card.h"
 #include "widgets/lists/table_panel.h"
@@ -82,9 +83,7 @@ void fillRow(QTableWidget *table, int row, const StaffModel &e)
 
 QString countLine(bool loading, int totalItems, bool empty, const QString &loadingText, const QString &noun)
 {
-    if (loading && empty)
-        return loadingText;
-    return QString::number(totalItems) + noun + (totalItems == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" found");
+    return listparts::countLine(loading, totalItems, empty, loadingText, noun);
 }
 
 QWidget *card(const StaffModel &e, const QString &icon, QList<QWidget *> buttons, QWidget *footer)

@@ -1,0 +1,206 @@
+#include "screens/supplier/supplier_list_screens.h"
+
+#include <QHBoxLayout>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "controllers/supplier/supplier_list_controller.h"
+#include "platform/registry.h"
+#include "screens/supplier/supplier_formats.h"
+#include "utils/money.h"
+#include "widgets/lists/card_list.h"
+#include "widgets/lists/info_row.h"
+#include "widgets/lists/list_parts.h"
+#include "widgets/lists/record_card.h"
+#include "widgets/lists/table_panel.h"
+#include "widgets/width_switch.h"
+
+namespace zembora {
+
+namespace {
+
+const QColor kPink = QColor::fromRgba(0xFFEC4899);
+const QColor kBlue = QColor::fromRgba(0xFF2563EB);
+
+template <class Controller>
+Controller *controllerOf()
+{
+    Registry &registry = Registry::instance();
+    registry.lazyPut<Controller>([] { return std::make_unique<Controller>(); });
+    return registry.find<Controller>();
+}
+
+void refreshList(const QPointer<PagedListBase> &list)
+{
+    if (list)
+        list->refresh();
+}
+
+} // namespace
+
+QString SupplierListScreen::countLine(const Spec &spec)
+{
+    if (!spec.list)
+        return {};
+    return listparts::countLine(spec.list->isLoading(), spec.list->totalItems(), spec.list->count() == 0,
+                                spec.loadingText, spec.noun);
+}
+
+SupplierListScreen::SupplierListScreen(Spec spec, QWidget *parent) : QWidget(parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.name + QStringLiteral("Screen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new WidthSwitch([this](bool mobile) { return mobile ? buildMobile() : buildDesktop(); }));
+}
+
+QWidget *SupplierListScreen::buildDesktop()
+{
+    auto *page = new QWidget();
+    page->setObjectName(m_spec.name + QStringLiteral("Desktop"));
+    QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
+    QVBoxLayout *column = listparts::widePage(page, listparts::pageHeader(m_spec.title, m_spec.subtitle, {refresh}));
+    const Spec spec = m_spec;
+    TablePanel::Options options;
+    options.headers = {m_spec.numberHeader, m_spec.dateLabel, QStringLiteral("Status"), m_spec.moneyLabel,
+                       QStringLiteral("Created At")};
+    options.countLine = [spec] { return countLine(spec); };
+    options.emptyIcon = m_spec.icon;
+    options.emptyText = m_spec.emptyText;
+    options.fillRow = [spec](QTableWidget *table, int row) {
+        const SupplierRowView v = spec.rowAt(row);
+        TablePanel::setTextCell(table, row, 0, v.number, true);
+        TablePanel::setTextCell(table, row, 1, v.date);
+        auto *cell = new QWidget();
+        auto *h = new QHBoxLayout(cell);
+        h->setContentsMargins(8, 0, 8, 0);
+        h->addWidget(new StatusChip(v.status, v.tone, StatusChip::Size::Wide));
+        h->addStretch(1);
+        table->setCellWidget(row, 2, cell);
+        TablePanel::setTextCell(table, row, 3, v.money, true);
+        TablePanel::setTextCell(table, row, 4, v.createdDate);
+    };
+    auto *panel = new TablePanel(m_spec.list, std::move(options));
+    panel->setObjectName(QStringLiteral("listPanel"));
+    column->addWidget(panel);
+    column->addStretch(1);
+    QPointer<PagedListBase> list = m_spec.list;
+    connect(refresh, &QToolButton::clicked, page, [list] { refreshList(list); });
+    return page;
+}
+
+QWidget *SupplierListScreen::buildMobile()
+{
+    auto *page = new QWidget();
+    page->setObjectName(m_spec.name + QStringLiteral("Mobile"));
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 36, QString());
+    outer->addWidget(listparts::narrowHeader(m_spec.title, refresh));
+    const Spec spec = m_spec;
+    CardList::Options options;
+    options.countLine = [spec] { return countLine(spec); };
+    options.buildCard = [this](int index) { return buildCard(index); };
+    options.loaderName = m_spec.loaderName;
+    options.emptyIcon = m_spec.icon;
+    options.emptyText = m_spec.emptyText;
+    auto *cards = new CardList(m_spec.list, std::move(options), page);
+    outer->addWidget(cards, 1);
+    QPointer<PagedListBase> list = m_spec.list;
+    connect(refresh, &QToolButton::clicked, page, [list] { refreshList(list); });
+    return page;
+}
+
+QWidget *SupplierListScreen::buildCard(int index) const
+{
+    const SupplierRowView v = m_spec.rowAt(index);
+    RecordCardParts parts;
+    parts.accentTop = m_spec.accent;
+    parts.accentBottom = m_spec.accent.darker(120);
+    parts.icon = m_spec.icon;
+    parts.title = v.number;
+    parts.subtitle = v.createdDate;
+    parts.buttons = {new StatusChip(v.status, v.tone, StatusChip::Size::Narrow)};
+    parts.lines = {infoRow(QStringLiteral("cash-stack"), m_spec.moneyLabel, v.money, nullptr),
+                   infoRow(QStringLiteral("calendar-event"), m_spec.dateLabel, v.date, nullptr)};
+    QWidget *card = recordCard(parts);
+    card->setObjectName(QStringLiteral("recordCard"));
+    return card;
+}
+
+// --- Orders ---
+
+SupplierRowView SupplierOrdersScreen::rowView(const SupplierOrder &order)
+{
+    return {supplierformat::orderNumber(order.id), supplierformat::optionalDate(order.expectedDeliveryDate), order.status,
+            supplierformat::orderTone(order.status), formatKsh(order.totalAmount), supplierformat::datePart(order.createdAt)};
+}
+
+SupplierOrdersScreen::SupplierOrdersScreen(QWidget *parent)
+    : SupplierListScreen(
+          [] {
+              SupplierOrdersController *c = controllerOf<SupplierOrdersController>();
+              PagedList<SupplierOrder> *list = c->pagedList();
+              list->restart(); // a controller the registry kept starts again at page 1
+              Spec s;
+              s.name = QStringLiteral("SupplierOrders");
+              s.title = QStringLiteral("Purchase Orders");
+              s.subtitle = QStringLiteral("View your purchase orders from the dairy");
+              s.loadingText = QStringLiteral("Loading orders...");
+              s.noun = QStringLiteral(" order");
+              s.dateLabel = QStringLiteral("Expected Delivery");
+              s.moneyLabel = QStringLiteral("Total Amount");
+              s.numberHeader = QStringLiteral("Order ID");
+              s.emptyText = QStringLiteral("No Orders Found");
+              s.loaderName = QStringLiteral("orders-list-loader");
+              s.icon = QStringLiteral("cart3");
+              s.accent = kPink;
+              s.list = list;
+              QPointer<PagedListBase> guard = list;
+              s.rowAt = [list, guard](int index) { return guard ? rowView(list->at(index)) : SupplierRowView(); };
+              return s;
+          }(),
+          parent)
+{
+}
+
+// --- Invoices ---
+
+SupplierRowView SupplierInvoicesScreen::rowView(const SupplierInvoice &invoice)
+{
+    return {supplierformat::invoiceNumber(invoice.invoiceNumber, invoice.id), supplierformat::optionalDate(invoice.dueDate),
+            supplierformat::invoiceStatusText(invoice.status), supplierformat::invoiceTone(invoice.status),
+            formatKsh(invoice.amount), supplierformat::datePart(invoice.createdAt)};
+}
+
+SupplierInvoicesScreen::SupplierInvoicesScreen(QWidget *parent)
+    : SupplierListScreen(
+          [] {
+              SupplierInvoicesController *c = controllerOf<SupplierInvoicesController>();
+              PagedList<SupplierInvoice> *list = c->pagedList();
+              list->restart(); // a controller the registry kept starts again at page 1
+              Spec s;
+              s.name = QStringLiteral("SupplierInvoices");
+              s.title = QStringLiteral("Invoices");
+              s.subtitle = QStringLiteral("View your fulfilled invoices");
+              s.loadingText = QStringLiteral("Loading invoices...");
+              s.noun = QStringLiteral(" invoice");
+              s.dateLabel = QStringLiteral("Due Date");
+              s.moneyLabel = QStringLiteral("Amount");
+              s.numberHeader = QStringLiteral("Invoice Number");
+              s.emptyText = QStringLiteral("No Invoices Found");
+              s.loaderName = QStringLiteral("invoices-list-loader");
+              s.icon = QStringLiteral("receipt");
+              s.accent = kBlue;
+              s.list = list;
+              QPointer<PagedListBase> guard = list;
+              s.rowAt = [list, guard](int index) { return guard ? rowView(list->at(index)) : SupplierRowView(); };
+              return s;
+          }(),
+          parent)
+{
+}
+
+} // namespace zembora
