@@ -80,7 +80,7 @@ class TestHost : public QObject {
     }
 
 private slots:
-    void runsTheApplicationAndShowsTheWindowAfterItsFirstFrame()
+    void runsTheApplicationAndPaintsItsFirstFrameOnceOnScreen()
     {
         QTemporaryDir dir, elsewhere;
         const QString program = install(dir);
@@ -93,8 +93,9 @@ private slots:
             expected << "arg:" + a.toUtf8().toHex();
         expected << "arg:" << "arg:" + QByteArray("last").toHex();
         QCOMPARE(withPrefix(r, "arg:"), expected);
-        QCOMPARE(withPrefix(r, "first-paint-window-visible:"), QList<QByteArray>{"first-paint-window-visible:0"});
-        QCOMPARE(withPrefix(r, "shown-after-paint:"), QList<QByteArray>{"shown-after-paint:1"});
+        // The first frame is painted once, in the shown window: nothing renders the hidden view beforehand.
+        QCOMPARE(withPrefix(r, "first-paint-window-visible:"), QList<QByteArray>{"first-paint-window-visible:1"});
+        QCOMPARE(withPrefix(r, "shown-after-paint:"), QList<QByteArray>{"shown-after-paint:0"});
         QCOMPARE(withPrefix(r, "view-covers-window:"), QList<QByteArray>{"view-covers-window:1"});
         // Closing the window releases the view once and ends the program with 0.
         QCOMPARE(withPrefix(r, "view-released"), QList<QByteArray>{"view-released"});

@@ -6,6 +6,7 @@
 #include <QLibrary>
 #include <QPointer>
 #include <QScreen>
+#include <QLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -84,12 +85,20 @@ public:
         return m_registrars.back().get();
     }
 
-    // Renders the view, visible or not, as the next frame.
+    // The next frame. A shown view repaints (its paint reports the frame). A hidden one is painted once, on
+    // screen, when its window shows: Qt paints a window before its first flush, so the frame counts as
+    // drawn once the view is polished and laid out (rendering it off screen first drew everything twice).
     void drawFrame()
     {
         if (!m_view)
             return;
-        m_view->grab();
+        if (m_view->isVisible()) {
+            m_view->update();
+            return;
+        }
+        m_view->ensurePolished();
+        if (QLayout *layout = m_view->layout())
+            layout->activate();
         frameDone();
     }
 

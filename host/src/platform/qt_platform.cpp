@@ -12,6 +12,9 @@
 #include <QIcon>
 #include <QPointer>
 #include <QScreen>
+#include <QThreadPool>
+#include <QImage>
+#include <QPixmap>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -266,14 +269,36 @@ void QtPlatform::logError(const std::string &line)
 
 bool QtPlatform::registerWindowClass()
 {
-    QApplication::setWindowIcon(
-        QIcon(QString::fromStdString(programFolder()) + QStringLiteral("/data/assets/images/app_icon.png")));
+    // Decoding the icon takes longer than building the first page: it is read on a pool thread while the
+    // start goes on and given to the class's windows once read. It goes to their native windows alone:
+    // an application-wide icon would be announced to every widget of the page.
+    const quint64 generation = ++m_iconGeneration;
+    const QString path = QString::fromStdString(programFolder()) + QStringLiteral("/data/assets/images/app_icon.png");
+    // The application outlives the task (it waits for the global pool when it ends); this platform is only
+    // looked at on the UI thread.
+    QThreadPool::globalInstance()->start([platform = QPointer<QtPlatform>(this), generation, path] {
+        const QImage image(path, "PNG");
+        QMetaObject::invokeMethod(qApp, [platform, generation, image] {
+            if (!platform || generation != platform->m_iconGeneration || image.isNull())
+                return;
+            platform->m_windowIcon = QIcon(QPixmap::fromImage(image));
+            for (QWidget *window : std::as_const(topLevels()))
+                platform->giveIcon(window);
+        }, Qt::QueuedConnection);
+    });
     return true;
 }
 
 void QtPlatform::unregisterWindowClass()
 {
-    QApplication::setWindowIcon(QIcon());
+    ++m_iconGeneration; // an icon still being read is dropped
+    m_windowIcon = QIcon();
+}
+
+void QtPlatform::giveIcon(QWidget *window) const
+{
+    if (!m_windowIcon.isNull() && window->windowHandle())
+        window->windowHandle()->setIcon(m_windowIcon);
 }
 
 unsigned QtPlatform::dpiAt(Point point)
@@ -289,6 +314,7 @@ NativeWindow QtPlatform::createWindow(const std::string &title, const Rect &fram
     QScreen *screen = screenAt({frame.left, frame.top});
     window->setGeometry(logical(frame, screen ? screen->devicePixelRatio() : 1.0));
     window->winId(); // the native window exists from here on, still hidden
+    giveIcon(window);
     connect(window->windowHandle(), &QWindow::screenChanged, this, [this, window] {
         // Qt has moved the window already: its current frame is the suggested one.
         WindowMessage message(MessageKind::DpiChanged);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+
+class QWidget;
 
 namespace zembora::host {
 
@@ -63,6 +66,10 @@ private slots:
 private:
     std::vector<std::string> m_arguments;
     bool m_watchingSettings = false;
+    void giveIcon(QWidget *window) const;
+
+    quint64 m_iconGeneration = 0; // the window class's registration the icon being read belongs to
+    QIcon m_windowIcon;
 };
 
 } // namespace zembora::host

@@ -672,7 +672,7 @@ void LoginPage::retranslate()
 
 void LoginPage::build()
 {
-    startup_trace::mark(Responsive::isWide(this) ? "login page built wide" : "login page built narrow");
+    startup_trace::mark(Responsive::isWide(this) ? "login page build started wide" : "login page build started narrow");
     // State first: the fields of the old layout hold the latest text.
     if (m_email)
         m_emailText = m_email->text();

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -32,12 +33,17 @@ constexpr qint64 kStepMs = 50;
 // pixel: such a field equals the last one and needs no repaint.
 class AnimatedMeshBackground::MeshPainter {
 public:
-    MeshPainter(const QList<la::Orb> &orbs, bool dark) : m_dark(dark)
+    MeshPainter(const QList<la::Orb> &orbs, QList<QImage> sprites, bool dark)
+        : m_dark(dark), m_orbs(orbs), m_sprites(std::move(sprites))
     {
-        for (const la::Orb &orb : orbs) {
-            m_orbs.append(orb);
-            m_sprites.append(soft_sprites::disc(orb.colour, orb.radius, la::kOrbBlurSigma, kFieldScale));
-        }
+    }
+
+    // The orbs' sprites, one pool thread per orb: started with the orbs, taken at the first paint.
+    static QFuture<QImage> startSprites(const QList<la::Orb> &orbs)
+    {
+        return QtConcurrent::mapped(orbs, [](const la::Orb &orb) {
+            return soft_sprites::disc(orb.colour, orb.radius, la::kOrbBlurSigma, kFieldScale);
+        });
     }
 
     // Brings the picture to loop value t; false when it came out as it was.
@@ -115,6 +121,7 @@ void AnimatedMeshBackground::buildOrbs()
     auto *rng = QRandomGenerator::global();
     m_orbs = la::makeOrbs(m_dark, [rng] { return rng->generateDouble(); });
     m_painter.reset();
+    m_sprites = MeshPainter::startSprites(m_orbs);
 }
 
 double AnimatedMeshBackground::fieldValue() const
@@ -134,7 +141,7 @@ void AnimatedMeshBackground::advance()
 void AnimatedMeshBackground::paintEvent(QPaintEvent *event)
 {
     if (!m_painter)
-        m_painter = std::make_unique<MeshPainter>(m_orbs, m_dark);
+        m_painter = std::make_unique<MeshPainter>(m_orbs, m_sprites.results(), m_dark);
     QPainter painter(this);
     m_painter->paint(painter, size(), fieldValue(), event->rect());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -46,6 +48,7 @@ private:
     bool m_dark;
     QList<login_animation::Orb> m_orbs;
     FrameAnimation *m_loop;
+    QFuture<QImage> m_sprites; // the orbs' pre-rendered sprites, being made on pool threads
     std::unique_ptr<MeshPainter> m_painter;
 };
 

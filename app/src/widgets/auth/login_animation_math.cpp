@@ -165,7 +165,9 @@ double blurredDiscCoverage(double radius, double sigma, double r)
         const double d = r - rho;
         return rho / s2 * std::exp(-d * d / (2.0 * s2)) * besselI0Scaled(r * rho / s2);
     };
-    const int n = 160;
+    // The integrand changes on the scale of sigma: steps of sigma/8 or finer (at least 32, at most 160)
+    // leave an error far below one 8-bit level.
+    const int n = std::clamp(2 * int(std::ceil(4.0 * radius / sigma)), 32, 160);
     const double h = radius / n;
     double sum = f(0.0) + f(radius);
     for (int i = 1; i < n; ++i)

@@ -43,12 +43,24 @@ void blurPass(std::vector<float> &plane, int w, int h, double sigma, bool horizo
     }
 }
 
-QRgb premultiplied(const QColor &colour, double coverage)
-{
-    const double a = std::clamp(colour.alphaF() * coverage, 0.0, 1.0);
-    return qRgba(int(std::lround(colour.redF() * a * 255)), int(std::lround(colour.greenF() * a * 255)),
-                 int(std::lround(colour.blueF() * a * 255)), int(std::lround(a * 255)));
-}
+// A colour at a coverage, premultiplied, with the colour's components read once.
+class Premultiplier {
+public:
+    explicit Premultiplier(const QColor &colour)
+        : m_red(colour.redF()), m_green(colour.greenF()), m_blue(colour.blueF()), m_alpha(colour.alphaF())
+    {
+    }
+
+    QRgb operator()(double coverage) const
+    {
+        const double a = std::clamp(m_alpha * coverage, 0.0, 1.0);
+        return qRgba(int(std::lround(m_red * a * 255)), int(std::lround(m_green * a * 255)),
+                     int(std::lround(m_blue * a * 255)), int(std::lround(a * 255)));
+    }
+
+private:
+    double m_red, m_green, m_blue, m_alpha;
+};
 
 } // namespace
 
@@ -62,18 +74,27 @@ QImage disc(const QColor &colour, double radius, double sigma, double scale)
     std::vector<double> profile(samples);
     for (int i = 0; i < samples; ++i)
         profile[i] = login_animation::blurredDiscCoverage(radius, sigma, i);
+    const Premultiplier premultiply(colour);
+    // The disc is symmetric about both middle lines of the image: one quadrant is computed and mirrored.
     const double c = side / 2.0;
-    for (int y = 0; y < side; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const double r = std::hypot(x + 0.5 - c, y + 0.5 - c) / scale;
+    const int half = (side + 1) / 2;
+    std::vector<QRgb> row(half);
+    for (int y = 0; y < half; ++y) {
+        const double dy = y + 0.5 - c;
+        for (int x = 0; x < half; ++x) {
+            const double dx = x + 0.5 - c;
+            const double r = std::sqrt(dx * dx + dy * dy) / scale;
             double cov = 0;
             if (r < samples - 1) {
                 const int i = int(r);
                 cov = profile[i] + (profile[i + 1] - profile[i]) * (r - i);
             }
-            line[x] = premultiplied(colour, cov);
+            row[x] = premultiply(cov);
         }
+        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(side - 1 - y));
+        for (int x = 0; x < half; ++x)
+            top[x] = top[side - 1 - x] = bottom[x] = bottom[side - 1 - x] = row[x];
     }
     return image;
 }
@@ -107,10 +128,11 @@ QImage roundedRect(const QColor &colour, QSizeF size, double cornerRadius, doubl
     blurPass(plane, w, h, sigma * scale, true);
     blurPass(plane, w, h, sigma * scale, false);
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    const Premultiplier premultiply(colour);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            line[x] = premultiplied(colour, plane[size_t(y) * w + x]);
+            line[x] = premultiply(plane[size_t(y) * w + x]);
     }
     return image;
 }
