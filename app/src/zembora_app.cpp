@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStackedLayout>
+#include <QThreadPool>
 
 #include "bindings/initial_binding.h"
 #include "controllers/language_controller.h"
@@ -47,6 +48,11 @@ void ZemboraApp::startRouterApplication()
     if (!Router::instance().isInstalled()) {
         // Built-in texts (date pickers, number formats) stay US English whatever language is chosen.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // The raster engine splits every fill of more than about a hundred spans (an antialiased shape
+        // 40 pixels tall) over the global pool's threads and waits for them: waking a core's worth of
+        // threads costs far more than such fills. One helper thread takes them; background work of our
+        // own queues behind it.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         Translator &translator = Translator::instance();
         translator.setLocale(m_languageController->getCurrentLanguageCode());
         translator.setFallbackLocale(QStringLiteral("en_US"));
