@@ -277,7 +277,11 @@ bool QtPlatform::registerWindowClass()
     // The application outlives the task (it waits for the global pool when it ends); this platform is only
     // looked at on the UI thread.
     QThreadPool::globalInstance()->start([platform = QPointer<QtPlatform>(this), generation, path] {
-        const QImage image(path, "PNG");
+        // 256 pixels is the largest size desktops show a window icon at; the 512-pixel file would keep
+        // a megabyte in memory for the whole run.
+        QImage image(path, "PNG");
+        if (image.width() > 256 || image.height() > 256)
+            image = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QMetaObject::invokeMethod(qApp, [platform, generation, image] {
             if (!platform || generation != platform->m_iconGeneration || image.isNull())
                 return;
