@@ -38,7 +38,7 @@ public:
     {
     }
 
-    // The orbs' sprites, one pool thread per orb: started with the orbs, taken at the first paint.
+    // The orbs' sprites, made on the global pool while the page is built; taken at the first paint.
     static QFuture<QImage> startSprites(const QList<la::Orb> &orbs)
     {
         return QtConcurrent::mapped(orbs, [](const la::Orb &orb) {

@@ -48,7 +48,7 @@ private:
     bool m_dark;
     QList<login_animation::Orb> m_orbs;
     FrameAnimation *m_loop;
-    QFuture<QImage> m_sprites; // the orbs' pre-rendered sprites, being made on pool threads
+    QFuture<QImage> m_sprites; // the orbs' pre-rendered sprites, being made on the global pool
     std::unique_ptr<MeshPainter> m_painter;
 };
 
