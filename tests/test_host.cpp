@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,10 @@ class TestHost : public QObject {
         QFile::setPermissions(bin + QStringLiteral("/zembora"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (withLibrary)
             QFile::copy(QStringLiteral(ZEMBORA_PROBE_LIBRARY), bin + QStringLiteral("/data/app.so"));
+        QDir().mkpath(bin + QStringLiteral("/data/assets/images"));
+        QImage icon(512, 512, QImage::Format_ARGB32);
+        icon.fill(Qt::darkBlue);
+        icon.save(bin + QStringLiteral("/data/assets/images/app_icon.png"));
         return bin + QStringLiteral("/zembora");
     }
 
@@ -96,6 +101,8 @@ private slots:
         // The first frame is painted once, in the shown window: nothing renders the hidden view beforehand.
         QCOMPARE(withPrefix(r, "first-paint-window-visible:"), QList<QByteArray>{"first-paint-window-visible:1"});
         QCOMPARE(withPrefix(r, "shown-after-paint:"), QList<QByteArray>{"shown-after-paint:0"});
+        // The icon, read in the background, reaches the window at the size it is kept at.
+        QCOMPARE(withPrefix(r, "window-icon:"), QList<QByteArray>{"window-icon:256"});
         QCOMPARE(withPrefix(r, "view-covers-window:"), QList<QByteArray>{"view-covers-window:1"});
         // Closing the window releases the view once and ends the program with 0.
         QCOMPARE(withPrefix(r, "view-released"), QList<QByteArray>{"view-released"});

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QPainter>
+#include <QWindow>
+#include <QIcon>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -58,12 +60,25 @@ protected:
         if (e->type() == QEvent::Show && !m_seenShow && window()->isVisible()) {
             m_seenShow = true;
             record(QByteArray("shown-after-paint:") + (painted ? "1" : "0"));
-            QTimer::singleShot(50, window(), [this] { afterShow(); });
+            QTimer::singleShot(50, window(), [this] { waitForIcon(0); });
         }
         return QWidget::event(e);
     }
 
 private:
+    // The window's icon is read in the background: records its size once the window has it (3 s at most).
+    void waitForIcon(int tries)
+    {
+        const QIcon icon = window()->windowHandle()->icon();
+        if (icon.isNull() && tries < 150) {
+            QTimer::singleShot(20, window(), [this, tries] { waitForIcon(tries + 1); });
+            return;
+        }
+        const QList<QSize> sizes = icon.availableSizes();
+        record("window-icon:" + (sizes.isEmpty() ? QByteArray("none") : QByteArray::number(sizes.first().width())));
+        afterShow();
+    }
+
     void afterShow()
     {
         QWidget *top = window();
