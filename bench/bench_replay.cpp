@@ -115,9 +115,16 @@ void Replay(benchmark::State &state)
     QNetworkAccessManager nam;
     QTemporaryDir dir;
     std::vector<double> ours, reference;
+    int round = 0;
     for (auto _ : state) {
-        const double a = replay(sync, count);
-        const double b = minimalClient(nam, count, dir.filePath(QStringLiteral("reference.log")));
+        double a = 0, b = 0;
+        if (round++ % 2 == 0) {
+            a = replay(sync, count);
+            b = minimalClient(nam, count, dir.filePath(QStringLiteral("reference.log")));
+        } else {
+            b = minimalClient(nam, count, dir.filePath(QStringLiteral("reference.log")));
+            a = replay(sync, count);
+        }
         ours.push_back(a);
         reference.push_back(b);
         state.SetIterationTime(a);
@@ -128,7 +135,7 @@ void Replay(benchmark::State &state)
     state.counters["minimal_client_s"] = minimal;
     state.counters["replay_vs_minimal"] = minimal > 0 ? replayed / minimal : 0.0;
 }
-BENCHMARK(Replay)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Replay)->Arg(1000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

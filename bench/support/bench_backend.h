@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -23,14 +24,17 @@
 
 namespace zembora::bench {
 
-// Runs the event loop until `done` holds (set-up and measured loops alike; 120 s at most).
+// Runs the event loop until `done` holds (set-up and measured loops alike; 120 s at most). It sleeps while
+// nothing happens: a loop that polled would take a core from the backend and the writer it waits for.
 template <class Done>
 void pumpUntil(Done done)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick; // wakes the wait now and then, so the 120 s limit holds even when no event comes
+    tick.start(100);
     while (!done() && timer.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // The value below which a share `p` (0 to 1) of `values` lies.
