@@ -39,17 +39,17 @@ void refreshList(const QPointer<PagedListBase> &list)
 
 } // namespace
 
-QString SupplierListScreen::countLine(const Spec &spec)
+QString SupplierListScreen::countLine(const Setup &setup)
 {
-    if (!spec.list)
+    if (!setup.list)
         return {};
-    return listparts::countLine(spec.list->isLoading(), spec.list->totalItems(), spec.list->count() == 0,
-                                spec.loadingText, spec.noun);
+    return listparts::countLine(setup.list->isLoading(), setup.list->totalItems(), setup.list->count() == 0,
+                                setup.loadingText, setup.noun);
 }
 
-SupplierListScreen::SupplierListScreen(Spec spec, QWidget *parent) : QWidget(parent), m_spec(std::move(spec))
+SupplierListScreen::SupplierListScreen(Setup setup, QWidget *parent) : QWidget(parent), m_setup(std::move(setup))
 {
-    setObjectName(m_spec.name + QStringLiteral("Screen"));
+    setObjectName(m_setup.name + QStringLiteral("Screen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new WidthSwitch([this](bool mobile) { return mobile ? buildMobile() : buildDesktop(); }));
@@ -58,18 +58,18 @@ SupplierListScreen::SupplierListScreen(Spec spec, QWidget *parent) : QWidget(par
 QWidget *SupplierListScreen::buildDesktop()
 {
     auto *page = new QWidget();
-    page->setObjectName(m_spec.name + QStringLiteral("Desktop"));
+    page->setObjectName(m_setup.name + QStringLiteral("Desktop"));
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
-    QVBoxLayout *column = listparts::widePage(page, listparts::pageHeader(m_spec.title, m_spec.subtitle, {refresh}));
-    const Spec spec = m_spec;
+    QVBoxLayout *column = listparts::widePage(page, listparts::pageHeader(m_setup.title, m_setup.subtitle, {refresh}));
+    const Setup setup = m_setup;
     TablePanel::Options options;
-    options.headers = {m_spec.numberHeader, m_spec.dateLabel, QStringLiteral("Status"), m_spec.moneyLabel,
+    options.headers = {m_setup.numberHeader, m_setup.dateLabel, QStringLiteral("Status"), m_setup.moneyLabel,
                        QStringLiteral("Created At")};
-    options.countLine = [spec] { return countLine(spec); };
-    options.emptyIcon = m_spec.icon;
-    options.emptyText = m_spec.emptyText;
-    options.fillRow = [spec](QTableWidget *table, int row) {
-        const SupplierRowView v = spec.rowAt(row);
+    options.countLine = [setup] { return countLine(setup); };
+    options.emptyIcon = m_setup.icon;
+    options.emptyText = m_setup.emptyText;
+    options.fillRow = [setup](QTableWidget *table, int row) {
+        const SupplierRowView v = setup.rowAt(row);
         TablePanel::setTextCell(table, row, 0, v.number, true);
         TablePanel::setTextCell(table, row, 1, v.date);
         auto *cell = new QWidget();
@@ -81,11 +81,11 @@ QWidget *SupplierListScreen::buildDesktop()
         TablePanel::setTextCell(table, row, 3, v.money, true);
         TablePanel::setTextCell(table, row, 4, v.createdDate);
     };
-    auto *panel = new TablePanel(m_spec.list, std::move(options));
+    auto *panel = new TablePanel(m_setup.list, std::move(options));
     panel->setObjectName(QStringLiteral("listPanel"));
     column->addWidget(panel);
     column->addStretch(1);
-    QPointer<PagedListBase> list = m_spec.list;
+    QPointer<PagedListBase> list = m_setup.list;
     connect(refresh, &QToolButton::clicked, page, [list] { refreshList(list); });
     return page;
 }
@@ -93,38 +93,38 @@ QWidget *SupplierListScreen::buildDesktop()
 QWidget *SupplierListScreen::buildMobile()
 {
     auto *page = new QWidget();
-    page->setObjectName(m_spec.name + QStringLiteral("Mobile"));
+    page->setObjectName(m_setup.name + QStringLiteral("Mobile"));
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 36, QString());
-    outer->addWidget(listparts::narrowHeader(m_spec.title, refresh));
-    const Spec spec = m_spec;
+    outer->addWidget(listparts::narrowHeader(m_setup.title, refresh));
+    const Setup setup = m_setup;
     CardList::Options options;
-    options.countLine = [spec] { return countLine(spec); };
+    options.countLine = [setup] { return countLine(setup); };
     options.buildCard = [this](int index) { return buildCard(index); };
-    options.loaderName = m_spec.loaderName;
-    options.emptyIcon = m_spec.icon;
-    options.emptyText = m_spec.emptyText;
-    auto *cards = new CardList(m_spec.list, std::move(options), page);
+    options.loaderName = m_setup.loaderName;
+    options.emptyIcon = m_setup.icon;
+    options.emptyText = m_setup.emptyText;
+    auto *cards = new CardList(m_setup.list, std::move(options), page);
     outer->addWidget(cards, 1);
-    QPointer<PagedListBase> list = m_spec.list;
+    QPointer<PagedListBase> list = m_setup.list;
     connect(refresh, &QToolButton::clicked, page, [list] { refreshList(list); });
     return page;
 }
 
 QWidget *SupplierListScreen::buildCard(int index) const
 {
-    const SupplierRowView v = m_spec.rowAt(index);
+    const SupplierRowView v = m_setup.rowAt(index);
     RecordCardParts parts;
-    parts.accentTop = m_spec.accent;
-    parts.accentBottom = m_spec.accent.darker(120);
-    parts.icon = m_spec.icon;
+    parts.accentTop = m_setup.accent;
+    parts.accentBottom = m_setup.accent.darker(120);
+    parts.icon = m_setup.icon;
     parts.title = v.number;
     parts.subtitle = v.createdDate;
     parts.buttons = {new StatusChip(v.status, v.tone, StatusChip::Size::Narrow)};
-    parts.lines = {infoRow(QStringLiteral("cash-stack"), m_spec.moneyLabel, v.money, nullptr),
-                   infoRow(QStringLiteral("calendar-event"), m_spec.dateLabel, v.date, nullptr)};
+    parts.lines = {infoRow(QStringLiteral("cash-stack"), m_setup.moneyLabel, v.money, nullptr),
+                   infoRow(QStringLiteral("calendar-event"), m_setup.dateLabel, v.date, nullptr)};
     QWidget *card = recordCard(parts);
     card->setObjectName(QStringLiteral("recordCard"));
     return card;
@@ -144,7 +144,7 @@ SupplierOrdersScreen::SupplierOrdersScreen(QWidget *parent)
               SupplierOrdersController *c = controllerOf<SupplierOrdersController>();
               PagedList<SupplierOrder> *list = c->pagedList();
               list->restart(); // a controller the registry kept starts again at page 1
-              Spec s;
+              Setup s;
               s.name = QStringLiteral("SupplierOrders");
               s.title = QStringLiteral("Purchase Orders");
               s.subtitle = QStringLiteral("View your purchase orders from the dairy");
@@ -181,7 +181,7 @@ SupplierInvoicesScreen::SupplierInvoicesScreen(QWidget *parent)
               SupplierInvoicesController *c = controllerOf<SupplierInvoicesController>();
               PagedList<SupplierInvoice> *list = c->pagedList();
               list->restart(); // a controller the registry kept starts again at page 1
-              Spec s;
+              Setup s;
               s.name = QStringLiteral("SupplierInvoices");
               s.title = QStringLiteral("Invoices");
               s.subtitle = QStringLiteral("View your fulfilled invoices");

@@ -31,7 +31,7 @@ struct SupplierRowView {
 class SupplierListScreen : public QWidget {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         QString name;     // "SupplierOrders": the objectNames of the page and its two layouts
         QString title;
         QString subtitle; // wide header only
@@ -48,17 +48,17 @@ public:
         std::function<SupplierRowView(int index)> rowAt;
     };
 
-    explicit SupplierListScreen(Spec spec, QWidget *parent = nullptr);
+    explicit SupplierListScreen(Setup setup, QWidget *parent = nullptr);
 
     // The count line of the list as it stands.
-    static QString countLine(const Spec &spec);
+    static QString countLine(const Setup &setup);
 
 private:
     QWidget *buildDesktop();
     QWidget *buildMobile();
     QWidget *buildCard(int index) const;
 
-    Spec m_spec;
+    Setup m_setup;
 };
 
 // "/supplier/orders": the purchase orders the dairy placed with the supplier (pink).

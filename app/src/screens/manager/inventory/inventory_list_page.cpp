@@ -18,10 +18,10 @@ namespace zembora {
 
 namespace {
 
-QPointer<PagedListBase> listOf(const InventoryListSpec &spec)
+QPointer<PagedListBase> listOf(const InventoryListSetup &setup)
 {
     ManagerInventoryController *c = inventoryController();
-    return c ? spec.list(c) : nullptr;
+    return c ? setup.list(c) : nullptr;
 }
 
 // The JSON object of row `row` of an inventory list.
@@ -53,33 +53,33 @@ QToolButton *inventory::viewDetailsButton(const QJsonObject &record, const QStri
     return view;
 }
 
-InventoryListDesktop::InventoryListDesktop(const InventoryListSpec &spec, QWidget *parent) : QWidget(parent)
+InventoryListDesktop::InventoryListDesktop(const InventoryListSetup &setup, QWidget *parent) : QWidget(parent)
 {
-    setObjectName(spec.name + QStringLiteral("Desktop"));
+    setObjectName(setup.name + QStringLiteral("Desktop"));
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
     QList<QWidget *> buttons{refresh};
-    if (!spec.addText.isEmpty()) {
-        auto *add = new AppButton(spec.addText, AppButton::Variant::Filled);
+    if (!setup.addText.isEmpty()) {
+        auto *add = new AppButton(setup.addText, AppButton::Variant::Filled);
         add->setObjectName(QStringLiteral("addButton"));
         add->setIconName(QStringLiteral("plus-lg"), 18);
-        connect(add, &QPushButton::clicked, this, spec.openAdd);
+        connect(add, &QPushButton::clicked, this, setup.openAdd);
         buttons.append(add);
     }
-    QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(spec.wideTitle, spec.wideSubtitle, buttons));
-    const QPointer<PagedListBase> list = listOf(spec);
+    QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(setup.wideTitle, setup.wideSubtitle, buttons));
+    const QPointer<PagedListBase> list = listOf(setup);
     TablePanel::Options options;
-    options.headers = spec.headers;
-    options.countLine = [list, noun = spec.noun, loading = spec.loadingText] { return inventoryCountLine(list, noun, loading); };
-    options.emptyIcon = spec.emptyIcon;
-    options.emptyText = spec.emptyText;
-    options.fillRow = [list, fill = spec.fillRow](QTableWidget *table, int row) {
+    options.headers = setup.headers;
+    options.countLine = [list, noun = setup.noun, loading = setup.loadingText] { return inventoryCountLine(list, noun, loading); };
+    options.emptyIcon = setup.emptyIcon;
+    options.emptyText = setup.emptyText;
+    options.fillRow = [list, fill = setup.fillRow](QTableWidget *table, int row) {
         if (list)
             fill(table, row, recordAt(list, row));
     };
     m_panel = new TablePanel(list, std::move(options));
-    m_panel->setObjectName(spec.name + QStringLiteral("Panel"));
-    m_panel->pager()->setShowItemsPerPage(spec.fixedRowsPerPage);
-    if (spec.fixedRowsPerPage)
+    m_panel->setObjectName(setup.name + QStringLiteral("Panel"));
+    m_panel->pager()->setShowItemsPerPage(setup.fixedRowsPerPage);
+    if (setup.fixedRowsPerPage)
         m_panel->pager()->setOnItemsPerPageChanged({}); // the page size stays 5
     column->addWidget(m_panel);
     column->addStretch(1);
@@ -89,27 +89,27 @@ InventoryListDesktop::InventoryListDesktop(const InventoryListSpec &spec, QWidge
     });
 }
 
-InventoryListMobile::InventoryListMobile(const InventoryListSpec &spec, QWidget *parent) : QWidget(parent)
+InventoryListMobile::InventoryListMobile(const InventoryListSetup &setup, QWidget *parent) : QWidget(parent)
 {
-    setObjectName(spec.name + QStringLiteral("Mobile"));
+    setObjectName(setup.name + QStringLiteral("Mobile"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 36, QString());
-    outer->addWidget(listparts::narrowHeader(spec.narrowTitle, refresh));
-    const QPointer<PagedListBase> list = listOf(spec);
+    outer->addWidget(listparts::narrowHeader(setup.narrowTitle, refresh));
+    const QPointer<PagedListBase> list = listOf(setup);
     CardList::Options options;
-    if (spec.narrowCountLine)
-        options.countLine = [list, noun = spec.noun, loading = spec.loadingText] { return inventoryCountLine(list, noun, loading); };
-    options.numberedPages = spec.numberedCards;
-    options.buildCard = [list, build = spec.buildCard](int index) { return build(recordAt(list, index)); };
-    options.loaderName = spec.loaderName;
-    options.emptyIcon = spec.emptyIcon;
-    options.emptyText = spec.emptyText;
+    if (setup.narrowCountLine)
+        options.countLine = [list, noun = setup.noun, loading = setup.loadingText] { return inventoryCountLine(list, noun, loading); };
+    options.numberedPages = setup.numberedCards;
+    options.buildCard = [list, build = setup.buildCard](int index) { return build(recordAt(list, index)); };
+    options.loaderName = setup.loaderName;
+    options.emptyIcon = setup.emptyIcon;
+    options.emptyText = setup.emptyText;
     options.loadMoreText = QStringLiteral("Load More");
     m_list = new CardList(list, std::move(options), this);
     outer->addWidget(m_list, 1);
-    if (spec.numberedCards && list) {
+    if (setup.numberedCards && list) {
         auto *pager = new UnifiedTablePagination(this);
         pager->setObjectName(QStringLiteral("pager"));
         pager->setShowItemsPerPage(false);
@@ -121,10 +121,10 @@ InventoryListMobile::InventoryListMobile(const InventoryListSpec &spec, QWidget 
         if (list)
             list->refresh();
     });
-    if (spec.addText.isEmpty())
+    if (setup.addText.isEmpty())
         return;
-    m_fab = listparts::floatingAddButton(QStringLiteral("addButton"), spec.addText, this);
-    connect(m_fab, &QToolButton::clicked, this, spec.openAdd);
+    m_fab = listparts::floatingAddButton(QStringLiteral("addButton"), setup.addText, this);
+    connect(m_fab, &QToolButton::clicked, this, setup.openAdd);
 }
 
 void InventoryListMobile::resizeEvent(QResizeEvent *event)

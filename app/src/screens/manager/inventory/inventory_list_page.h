@@ -18,7 +18,7 @@ class PagedListBase;
 class TablePanel;
 
 // What a list page of the inventory section shows: its texts, its table row and its card.
-struct InventoryListSpec {
+struct InventoryListSetup {
     QString name;           // objectName prefix of the two layouts ("ManagerProducts")
     QString wideTitle;
     QString wideSubtitle;
@@ -48,7 +48,7 @@ QString inventoryCountLine(PagedListBase *list, const QString &noun, const QStri
 class InventoryListDesktop : public QWidget {
     Q_OBJECT
 public:
-    explicit InventoryListDesktop(const InventoryListSpec &spec, QWidget *parent = nullptr);
+    explicit InventoryListDesktop(const InventoryListSetup &setup, QWidget *parent = nullptr);
     TablePanel *panel() const { return m_panel; }
 
 private:
@@ -60,7 +60,7 @@ private:
 class InventoryListMobile : public QWidget {
     Q_OBJECT
 public:
-    explicit InventoryListMobile(const InventoryListSpec &spec, QWidget *parent = nullptr);
+    explicit InventoryListMobile(const InventoryListSetup &setup, QWidget *parent = nullptr);
     CardList *list() const { return m_list; }
 
 protected:

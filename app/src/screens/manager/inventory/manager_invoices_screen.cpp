@@ -35,9 +35,9 @@ QWidget *ManagerInvoicesMobile::card(const QJsonObject &invoice)
     return card;
 }
 
-InventoryListSpec ManagerInvoicesScreen::spec()
+InventoryListSetup ManagerInvoicesScreen::setup()
 {
-    InventoryListSpec s;
+    InventoryListSetup s;
     s.name = QStringLiteral("ManagerInvoices");
     s.wideTitle = QStringLiteral("Supplier Invoices");
     s.wideSubtitle = QStringLiteral("Accounts Payable and finalized bills from suppliers");
@@ -66,9 +66,9 @@ InventoryListSpec ManagerInvoicesScreen::spec()
     return s;
 }
 
-ManagerInvoicesDesktop::ManagerInvoicesDesktop(QWidget *parent) : InventoryListDesktop(ManagerInvoicesScreen::spec(), parent) {}
+ManagerInvoicesDesktop::ManagerInvoicesDesktop(QWidget *parent) : InventoryListDesktop(ManagerInvoicesScreen::setup(), parent) {}
 
-ManagerInvoicesMobile::ManagerInvoicesMobile(QWidget *parent) : InventoryListMobile(ManagerInvoicesScreen::spec(), parent) {}
+ManagerInvoicesMobile::ManagerInvoicesMobile(QWidget *parent) : InventoryListMobile(ManagerInvoicesScreen::setup(), parent) {}
 
 ManagerInvoicesScreen::ManagerInvoicesScreen(QWidget *parent) : QWidget(parent)
 {

@@ -27,7 +27,7 @@ class ManagerInvoicesScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ManagerInvoicesScreen(QWidget *parent = nullptr);
-    static InventoryListSpec spec();
+    static InventoryListSetup setup();
 };
 
 } // namespace zembora

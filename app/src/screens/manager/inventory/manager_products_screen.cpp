@@ -85,9 +85,9 @@ QString ManagerProductsScreen::sellingPrice(const QJsonObject &product)
     return QStringLiteral("KES ") + inventory::valueOr(product, "selling_price", QStringLiteral("0.00"));
 }
 
-InventoryListSpec ManagerProductsScreen::spec()
+InventoryListSetup ManagerProductsScreen::setup()
 {
-    InventoryListSpec s;
+    InventoryListSetup s;
     s.name = QStringLiteral("ManagerProducts");
     s.wideTitle = QStringLiteral("Products Inventory");
     s.wideSubtitle = QStringLiteral("Manage your dairy products and stock levels");
@@ -115,9 +115,9 @@ InventoryListSpec ManagerProductsScreen::spec()
     return s;
 }
 
-ManagerProductsDesktop::ManagerProductsDesktop(QWidget *parent) : InventoryListDesktop(ManagerProductsScreen::spec(), parent) {}
+ManagerProductsDesktop::ManagerProductsDesktop(QWidget *parent) : InventoryListDesktop(ManagerProductsScreen::setup(), parent) {}
 
-ManagerProductsMobile::ManagerProductsMobile(QWidget *parent) : InventoryListMobile(ManagerProductsScreen::spec(), parent) {}
+ManagerProductsMobile::ManagerProductsMobile(QWidget *parent) : InventoryListMobile(ManagerProductsScreen::setup(), parent) {}
 
 ManagerProductsScreen::ManagerProductsScreen(QWidget *parent) : QWidget(parent)
 {

@@ -33,7 +33,7 @@ public:
     static QString stockLevel(const QJsonObject &product);
     // "KES " + "selling_price" as it comes, or "KES 0.00".
     static QString sellingPrice(const QJsonObject &product);
-    static InventoryListSpec spec();
+    static InventoryListSetup setup();
 };
 
 } // namespace zembora

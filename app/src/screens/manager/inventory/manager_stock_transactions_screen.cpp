@@ -83,9 +83,9 @@ QWidget *ManagerStockTransactionsMobile::card(const QJsonObject &transaction)
     return card;
 }
 
-InventoryListSpec ManagerStockTransactionsScreen::spec()
+InventoryListSetup ManagerStockTransactionsScreen::setup()
 {
-    InventoryListSpec s;
+    InventoryListSetup s;
     s.name = QStringLiteral("ManagerStockTransactions");
     s.wideTitle = QStringLiteral("Stock Transactions");
     s.wideSubtitle = QStringLiteral("Audit physical inventory flow (receipts, issues, adjustments)");
@@ -116,12 +116,12 @@ InventoryListSpec ManagerStockTransactionsScreen::spec()
 }
 
 ManagerStockTransactionsDesktop::ManagerStockTransactionsDesktop(QWidget *parent)
-    : InventoryListDesktop(ManagerStockTransactionsScreen::spec(), parent)
+    : InventoryListDesktop(ManagerStockTransactionsScreen::setup(), parent)
 {
 }
 
 ManagerStockTransactionsMobile::ManagerStockTransactionsMobile(QWidget *parent)
-    : InventoryListMobile(ManagerStockTransactionsScreen::spec(), parent)
+    : InventoryListMobile(ManagerStockTransactionsScreen::setup(), parent)
 {
 }
 

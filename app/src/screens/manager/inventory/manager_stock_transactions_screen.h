@@ -31,7 +31,7 @@ class ManagerStockTransactionsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ManagerStockTransactionsScreen(QWidget *parent = nullptr);
-    static InventoryListSpec spec();
+    static InventoryListSetup setup();
 };
 
 } // namespace zembora

@@ -38,9 +38,9 @@ QWidget *supplierCard(const QJsonObject &supplier)
 
 } // namespace
 
-InventoryListSpec ManagerSuppliersScreen::spec()
+InventoryListSetup ManagerSuppliersScreen::setup()
 {
-    InventoryListSpec s;
+    InventoryListSetup s;
     s.name = QStringLiteral("ManagerSuppliers");
     s.wideTitle = QStringLiteral("Supplier Directory");
     s.wideSubtitle = QStringLiteral("Manage your vendors and external suppliers");
@@ -66,9 +66,9 @@ InventoryListSpec ManagerSuppliersScreen::spec()
     return s;
 }
 
-ManagerSuppliersDesktop::ManagerSuppliersDesktop(QWidget *parent) : InventoryListDesktop(ManagerSuppliersScreen::spec(), parent) {}
+ManagerSuppliersDesktop::ManagerSuppliersDesktop(QWidget *parent) : InventoryListDesktop(ManagerSuppliersScreen::setup(), parent) {}
 
-ManagerSuppliersMobile::ManagerSuppliersMobile(QWidget *parent) : InventoryListMobile(ManagerSuppliersScreen::spec(), parent) {}
+ManagerSuppliersMobile::ManagerSuppliersMobile(QWidget *parent) : InventoryListMobile(ManagerSuppliersScreen::setup(), parent) {}
 
 ManagerSuppliersScreen::ManagerSuppliersScreen(QWidget *parent) : QWidget(parent)
 {

@@ -25,7 +25,7 @@ class ManagerSuppliersScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ManagerSuppliersScreen(QWidget *parent = nullptr);
-    static InventoryListSpec spec();
+    static InventoryListSetup setup();
 };
 
 } // namespace zembora

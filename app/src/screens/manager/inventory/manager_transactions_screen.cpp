@@ -84,9 +84,9 @@ QWidget *ManagerTransactionsMobile::card(const QJsonObject &order)
     return card;
 }
 
-InventoryListSpec ManagerTransactionsScreen::spec(bool mobile)
+InventoryListSetup ManagerTransactionsScreen::setup(bool mobile)
 {
-    InventoryListSpec s;
+    InventoryListSetup s;
     s.name = QStringLiteral("ManagerTransactions");
     s.wideTitle = QStringLiteral("Purchase Orders");
     s.wideSubtitle = QStringLiteral("Audit logs and tracking for supplier transactions");
@@ -120,12 +120,12 @@ InventoryListSpec ManagerTransactionsScreen::spec(bool mobile)
 }
 
 ManagerTransactionsDesktop::ManagerTransactionsDesktop(QWidget *parent)
-    : InventoryListDesktop(ManagerTransactionsScreen::spec(false), parent)
+    : InventoryListDesktop(ManagerTransactionsScreen::setup(false), parent)
 {
 }
 
 ManagerTransactionsMobile::ManagerTransactionsMobile(QWidget *parent)
-    : InventoryListMobile(ManagerTransactionsScreen::spec(true), parent)
+    : InventoryListMobile(ManagerTransactionsScreen::setup(true), parent)
 {
 }
 

@@ -36,7 +36,7 @@ public:
     explicit ManagerTransactionsScreen(QWidget *parent = nullptr);
 
     // The wide layout's words; the narrow one speaks of purchase orders.
-    static InventoryListSpec spec(bool mobile);
+    static InventoryListSetup setup(bool mobile);
 };
 
 } // namespace zembora
