@@ -23,12 +23,19 @@ namespace {
 const QColor kPink = QColor::fromRgba(0xFFEC4899);
 const QColor kBlue = QColor::fromRgba(0xFF2563EB);
 
-template <class Controller>
-Controller *controllerOf()
+// A page's description with the list of its controller (from the registry, started again at page 1: a
+// controller the registry kept would show its last page) and the page's row texts.
+template <class Screen, class Controller>
+SupplierListScreen::Setup withList(SupplierListScreen::Setup setup)
 {
     Registry &registry = Registry::instance();
     registry.lazyPut<Controller>([] { return std::make_unique<Controller>(); });
-    return registry.find<Controller>();
+    auto *list = registry.find<Controller>()->pagedList();
+    list->restart();
+    setup.list = list;
+    QPointer<PagedListBase> guard = list;
+    setup.rowAt = [list, guard](int index) { return guard ? Screen::rowView(list->at(index)) : SupplierRowView(); };
+    return setup;
 }
 
 void refreshList(const QPointer<PagedListBase> &list)
@@ -139,30 +146,21 @@ SupplierRowView SupplierOrdersScreen::rowView(const SupplierOrder &order)
 }
 
 SupplierOrdersScreen::SupplierOrdersScreen(QWidget *parent)
-    : SupplierListScreen(
-          [] {
-              SupplierOrdersController *c = controllerOf<SupplierOrdersController>();
-              PagedList<SupplierOrder> *list = c->pagedList();
-              list->restart(); // a controller the registry kept starts again at page 1
-              Setup s;
-              s.name = QStringLiteral("SupplierOrders");
-              s.title = QStringLiteral("Purchase Orders");
-              s.subtitle = QStringLiteral("View your purchase orders from the dairy");
-              s.loadingText = QStringLiteral("Loading orders...");
-              s.noun = QStringLiteral(" order");
-              s.dateLabel = QStringLiteral("Expected Delivery");
-              s.moneyLabel = QStringLiteral("Total Amount");
-              s.numberHeader = QStringLiteral("Order ID");
-              s.emptyText = QStringLiteral("No Orders Found");
-              s.loaderName = QStringLiteral("orders-list-loader");
-              s.icon = QStringLiteral("cart3");
-              s.accent = kPink;
-              s.list = list;
-              QPointer<PagedListBase> guard = list;
-              s.rowAt = [list, guard](int index) { return guard ? rowView(list->at(index)) : SupplierRowView(); };
-              return s;
-          }(),
-          parent)
+    : SupplierListScreen(withList<SupplierOrdersScreen, SupplierOrdersController>({
+                             .name = QStringLiteral("SupplierOrders"),
+                             .title = QStringLiteral("Purchase Orders"),
+                             .subtitle = QStringLiteral("View your purchase orders from the dairy"),
+                             .loadingText = QStringLiteral("Loading orders..."),
+                             .noun = QStringLiteral(" order"),
+                             .dateLabel = QStringLiteral("Expected Delivery"),
+                             .moneyLabel = QStringLiteral("Total Amount"),
+                             .numberHeader = QStringLiteral("Order ID"),
+                             .emptyText = QStringLiteral("No Orders Found"),
+                             .loaderName = QStringLiteral("orders-list-loader"),
+                             .icon = QStringLiteral("cart3"),
+                             .accent = kPink,
+                         }),
+                         parent)
 {
 }
 
@@ -176,30 +174,21 @@ SupplierRowView SupplierInvoicesScreen::rowView(const SupplierInvoice &invoice)
 }
 
 SupplierInvoicesScreen::SupplierInvoicesScreen(QWidget *parent)
-    : SupplierListScreen(
-          [] {
-              SupplierInvoicesController *c = controllerOf<SupplierInvoicesController>();
-              PagedList<SupplierInvoice> *list = c->pagedList();
-              list->restart(); // a controller the registry kept starts again at page 1
-              Setup s;
-              s.name = QStringLiteral("SupplierInvoices");
-              s.title = QStringLiteral("Invoices");
-              s.subtitle = QStringLiteral("View your fulfilled invoices");
-              s.loadingText = QStringLiteral("Loading invoices...");
-              s.noun = QStringLiteral(" invoice");
-              s.dateLabel = QStringLiteral("Due Date");
-              s.moneyLabel = QStringLiteral("Amount");
-              s.numberHeader = QStringLiteral("Invoice Number");
-              s.emptyText = QStringLiteral("No Invoices Found");
-              s.loaderName = QStringLiteral("invoices-list-loader");
-              s.icon = QStringLiteral("receipt");
-              s.accent = kBlue;
-              s.list = list;
-              QPointer<PagedListBase> guard = list;
-              s.rowAt = [list, guard](int index) { return guard ? rowView(list->at(index)) : SupplierRowView(); };
-              return s;
-          }(),
-          parent)
+    : SupplierListScreen(withList<SupplierInvoicesScreen, SupplierInvoicesController>({
+                             .name = QStringLiteral("SupplierInvoices"),
+                             .title = QStringLiteral("Invoices"),
+                             .subtitle = QStringLiteral("View your fulfilled invoices"),
+                             .loadingText = QStringLiteral("Loading invoices..."),
+                             .noun = QStringLiteral(" invoice"),
+                             .dateLabel = QStringLiteral("Due Date"),
+                             .moneyLabel = QStringLiteral("Amount"),
+                             .numberHeader = QStringLiteral("Invoice Number"),
+                             .emptyText = QStringLiteral("No Invoices Found"),
+                             .loaderName = QStringLiteral("invoices-list-loader"),
+                             .icon = QStringLiteral("receipt"),
+                             .accent = kBlue,
+                         }),
+                         parent)
 {
 }
 

@@ -44,8 +44,8 @@ public:
         QString loaderName;
         QString icon;
         QColor accent;
-        QPointer<PagedListBase> list;
-        std::function<SupplierRowView(int index)> rowAt;
+        QPointer<PagedListBase> list{};
+        std::function<SupplierRowView(int index)> rowAt{};
     };
 
     explicit SupplierListScreen(Setup setup, QWidget *parent = nullptr);
