@@ -115,6 +115,37 @@ private slots:
             QCOMPARE(road->bookedCount(uuid), 1);
     }
 
+    // Sent records leave the box while the next ones are posted; the pass ends once every removal is on disk,
+    // and a removal that cannot be written keeps its record for the next pass.
+    void removalsAreOnDiskWhenThePassEndsAndAFailedOneKeepsItsRecord()
+    {
+        road->signIn();
+        const QStringList uuids{uuidOf('u'), uuidOf('v'), uuidOf('w')};
+        for (const QString &uuid : uuids)
+            road->enqueue(OfflineRoad::managerRecord(uuid));
+        auto failures = std::make_shared<std::atomic<int>>(1);
+        boxio::setWriteFault([failures](boxio::FileRole role, qint64) -> std::optional<boxio::WriteFailure> {
+            if (role == boxio::FileRole::Data && failures->fetch_sub(1) > 0)
+                return boxio::WriteFailure(0, ENOSPC);
+            return std::nullopt;
+        });
+        QSignalSpy changed(road->sync, &SyncService::queueChanged);
+        test::ConsoleCapture console;
+        goOnlineAndSync();
+        QCOMPARE(road->postedUuids(), uuids);
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('u')});
+        QCOMPARE(changed.count(), 2);
+        for (const QString &uuid : {uuidOf('v'), uuidOf('w')})
+            QVERIFY(!OfflineRoad::queue()->frameOf(BoxKey(uuid)));
+        QVERIFY(OfflineRoad::queue()->frameOf(BoxKey(uuidOf('u'))));
+        QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Failed to sync offline item ") + uuidOf('u') + QLatin1Char(':')), 1);
+
+        road->sync->syncOfflineCollections();
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty() && !road->sync->isSyncing(), 20000);
+        for (const QString &uuid : uuids)
+            QCOMPARE(road->bookedCount(uuid), 1);
+    }
+
     // A 401 ends the session in the middle of a pass: nothing more is posted, nothing leaves the queue.
     void sessionEndedDuringAPassPostsNothingMore()
     {

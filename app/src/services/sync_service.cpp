@@ -337,6 +337,9 @@ QCoro::Task<void> SyncService::runPass()
     const ManagerOperationsApiService api = m_api;
     const QList<BoxKey> keys = box->keys();
     qDebug().noquote() << "🔄 Syncing" << keys.size() << "offline collection(s)";
+    // A sent record leaves the box while the next one is posted: removals that wait together share one
+    // flush. The pass ends only after every removal it started.
+    std::vector<QCoro::Task<void>> removals;
     for (const BoxKey &key : keys) {
         if (!self || !box || !m_isOnline)
             break;
@@ -366,24 +369,40 @@ QCoro::Task<void> SyncService::runPass()
             checkAccepted(answer, riderRecord);
             if (!self || !box)
                 break; // sent but not removed: the next run sends it again and the backend books it once
-            QCoro::Task<void> removal = box->remove(key);
-            co_await std::move(removal);
-            if (!self)
-                break;
-            if (recorder) {
-                QCoro::Task<void> forget = forgetRecorder(name);
-                co_await std::move(forget);
-                if (!self)
-                    break;
-            }
-            emit queueChanged();
-            qDebug().noquote() << "✅ Synced offline collection" << name;
+            removals.push_back(removeSent(box, key, recorder.has_value()));
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
             qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ") + AppError::textOf(error);
             if (isNoInternet(error))
                 break; // nothing can be sent now; the next report of connected starts a new pass
         }
+        // Settled removals go as the pass goes on; a long pass holds only those still on their way.
+        std::erase_if(removals, [](const QCoro::Task<void> &removal) { return removal.isReady(); });
+    }
+    for (QCoro::Task<void> &removal : removals)
+        co_await std::move(removal);
+}
+
+QCoro::Task<void> SyncService::removeSent(QPointer<Box> box, BoxKey key, bool forget)
+{
+    QPointer<SyncService> self(this);
+    const QString name = key.toString();
+    try {
+        QCoro::Task<void> removal = box->remove(key);
+        co_await std::move(removal);
+        if (!self)
+            co_return;
+        if (forget) {
+            QCoro::Task<void> forgetting = forgetRecorder(name);
+            co_await std::move(forgetting);
+            if (!self)
+                co_return;
+        }
+        emit queueChanged();
+        qDebug().noquote() << "✅ Synced offline collection" << name;
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ")
+                                    + AppError::textOf(std::current_exception());
     }
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "api_service/manager_operations_api_service.h"
+#include "platform/box_value.h"
 #include "utils/ordered_json.h"
 
 namespace zembora {
@@ -39,7 +40,8 @@ class Box;
 // "success" is true; every other record goes to the manager's endpoint and stays when the answer's
 // "success" is false. A rider's record saved while a user was signed in keeps that user's id beside it (box
 // "offline_recorders", same key) and is sent only while that user is signed in; it waits otherwise. A
-// record is deleted only after its post succeeded; the backend treats "uuid" as an
+// record is deleted only after its post succeeded, while the next record is posted (deletes that wait
+// together share one flush), and a pass ends once its deletes are on disk; the backend treats "uuid" as an
 // idempotency key, so a record posted again after an interrupted pass is booked once.
 class SyncService : public QObject {
     Q_OBJECT
@@ -130,6 +132,8 @@ private:
     bool isSignedIn() const;
     bool isRiderSignedIn() const;
     QCoro::Task<void> runPass();
+    // Removes a record the backend accepted (and its recorder's note when `forget`), then reports it.
+    QCoro::Task<void> removeSent(QPointer<Box> box, BoxKey key, bool forget);
     // Puts one cached list; false (and a console line) when the write failed.
     QCoro::Task<bool> storeLookup(QString key, QJsonArray items);
 
