@@ -9,6 +9,7 @@
 #include "platform/preferences_store.h"
 #include "platform/startup_trace.h"
 #include "services/local_storage_service.h"
+#include "theme/app_theme.h"
 #include "zembora_app.h"
 
 namespace {
@@ -30,6 +31,7 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
 {
     namespace trace = zembora::startup_trace;
     trace::mark("application library entered");
+    zembora::AppTheme::startLoadingFonts();
     zembora::EngineChannels::install(channels);
     try {
         zembora::LocalStorageService::init();

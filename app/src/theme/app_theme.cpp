@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFuture>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/package_info.h"
 #include "platform/startup_trace.h"
@@ -47,18 +49,41 @@ AppTheme &currentStore()
 
 } // namespace
 
+namespace {
+
+// Registers the Poppins faces with the font database (thread-safe); true when the family is there.
+bool registerFonts()
+{
+    const char *files[] = {"Poppins_400Regular.ttf", "Poppins_500Medium.ttf", "Poppins_600SemiBold.ttf",
+                           "Poppins_700Bold.ttf", "Poppins_800ExtraBold.ttf"};
+    bool any = false;
+    for (const char *file : files) {
+        const int id = QFontDatabase::addApplicationFont(PackageInfo::assetPath(QStringLiteral("fonts/") + QLatin1String(file)));
+        if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Poppins")))
+            any = true;
+    }
+    return any;
+}
+
+QFuture<bool> &fontRegistration()
+{
+    static QFuture<bool> registration;
+    return registration;
+}
+
+} // namespace
+
+void AppTheme::startLoadingFonts()
+{
+    if (!fontRegistration().isValid())
+        fontRegistration() = QtConcurrent::run(registerFonts);
+}
+
 bool AppTheme::loadFonts()
 {
     static const bool loaded = [] {
-        const char *files[] = {"Poppins_400Regular.ttf", "Poppins_500Medium.ttf", "Poppins_600SemiBold.ttf",
-                               "Poppins_700Bold.ttf", "Poppins_800ExtraBold.ttf"};
-        bool any = false;
-        for (const char *file : files) {
-            const int id = QFontDatabase::addApplicationFont(
-                PackageInfo::assetPath(QStringLiteral("fonts/") + QLatin1String(file)));
-            if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Poppins")))
-                any = true;
-        }
+        QFuture<bool> &started = fontRegistration();
+        const bool any = started.isValid() ? started.result() : registerFonts();
         if (any)
             fontFamilyStore() = QStringLiteral("Poppins");
         startup_trace::mark("fonts registered");

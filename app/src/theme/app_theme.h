@@ -112,7 +112,10 @@ struct AppTheme {
     static const AppTheme &current();
     // Makes `theme` the one in force: fonts, palette and style sheet of the application.
     static void apply(const AppTheme &theme);
-    // Loads the Poppins faces once; true when the family is available.
+    // Starts registering the Poppins faces on a pool thread (start-up calls it first thing).
+    static void startLoadingFonts();
+    // Loads the Poppins faces once (or waits for the registration started above); true when the family
+    // is available.
     static bool loadFonts();
 };
 

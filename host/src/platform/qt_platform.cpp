@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThreadPool>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPixmap>
 #include <QUrl>
@@ -184,6 +185,10 @@ void ensureStandardDescriptors()
 QtPlatform::QtPlatform(std::vector<std::string> arguments) : m_arguments(std::move(arguments))
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // The system's font database (the font configuration's files and caches) is read on a pool thread while
+    // the window and the application library load; the first text laid out finds it ready. Every
+    // QFontDatabase call waits on the same lock until it is.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
 
 QtPlatform::~QtPlatform() = default;
