@@ -147,7 +147,8 @@ private slots:
         c->fetchRoutes(true);
         QTRY_VERIFY_WITH_TIMEOUT(!c->isLoadingRoutes(), 20000);
         QCOMPARE(countLine(), QStringLiteral("0 routes found"));
-        QVERIFY(named<QWidget>(QStringLiteral("emptyState"))->isVisible());
+        // The list's state follows its rows on the next turn of the event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(named<QWidget>(QStringLiteral("emptyState"))->isVisible(), 5000);
     }
 
     void widePagerShowsOnePage()

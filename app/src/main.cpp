@@ -1,6 +1,7 @@
 #include <zembora/app_entry.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <cstring>
 #include <exception>
 
@@ -8,6 +9,7 @@
 #include "platform/engine_channels.h"
 #include "platform/preferences_store.h"
 #include "platform/startup_trace.h"
+#include "screens/auth/login_page.h"
 #include "services/local_storage_service.h"
 #include "theme/app_theme.h"
 #include "zembora_app.h"
@@ -32,6 +34,7 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
     namespace trace = zembora::startup_trace;
     trace::mark("application library entered");
     zembora::AppTheme::startLoadingFonts();
+    zembora::LoginPage::prepareFlags(qApp->devicePixelRatio());
     zembora::EngineChannels::install(channels);
     try {
         zembora::LocalStorageService::init();

@@ -37,6 +37,7 @@
 #include "widgets/auth/animated_mesh_background.h"
 #include "widgets/auth/login_animation_math.h"
 #include "widgets/auth/modern_welcome_animation.h"
+#include "widgets/glyph_pictures.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 
@@ -207,6 +208,13 @@ private:
     bool m_on = true;
 };
 
+// The languages of the switch: flag, label, code.
+const struct {
+    const char *flag;
+    const char *label;
+    const char *code;
+} kLanguages[] = {{"\xF0\x9F\x87\xAC\xF0\x9F\x87\xA7", "English", "en_US"}, {"\xF0\x9F\x87\xB0\xF0\x9F\x87\xAA", "Swahili", "sw_KE"}};
+
 // One language of the switch: a flag and a fixed English label, filled with the primary colour when it
 // is the current language.
 class LanguageButton : public AppButton {
@@ -228,12 +236,22 @@ public:
     {
         const QFontMetricsF label(labelFont());
         const qreal w = flagAdvance() + 6 + label.horizontalAdvance(m_label) + (m_desktop ? 32 : 24);
-        return {int(std::ceil(w)), m_desktop ? 38 : 32};
+        return {int(std::ceil(w)), heightFor(m_desktop)};
+    }
+    static int heightFor(bool desktop) { return desktop ? 38 : 32; }
+    // The flag's font does not wait for the theme: its pictures are started before the theme is applied.
+    static QFont flagFontFor(bool desktop)
+    {
+        QFont f;
+        f.setFamilies({QStringLiteral("Noto Color Emoji"), QStringLiteral("Poppins")});
+        f.setPixelSize(desktop ? 18 : 16);
+        return f;
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    // The flag is a colour bitmap glyph that the font engine decodes afresh for every measure and draw.
+    // The flag is a colour bitmap glyph that the font engine decodes afresh for every measure and draw: it
+    // comes from glyph_pictures, made ahead on a helper thread.
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -244,12 +262,7 @@ protected:
 private:
     qreal flagAdvance() const
     {
-        const QFont font = flagFont();
-        if (font.key() != m_flagFontKey) {
-            m_flagAdvance = QFontMetricsF(font).horizontalAdvance(m_flag);
-            m_flagFontKey = font.key();
-        }
-        return m_flagAdvance;
+        return glyph_pictures::picture(m_flag, flagFontFor(m_desktop), heightFor(m_desktop), devicePixelRatioF()).advance;
     }
 
     void paintContent(QPainter &p)
@@ -265,9 +278,7 @@ private:
         const qreal flag = flagAdvance();
         const qreal total = flag + 6 + lm.horizontalAdvance(m_label);
         qreal x = (width() - total) / 2;
-        p.setFont(flagFont());
-        p.setPen(Qt::black);
-        p.drawText(QRectF(x, 0, flag + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_flag);
+        p.drawImage(QPointF(x, 0), glyph_pictures::picture(m_flag, flagFontFor(m_desktop), height(), devicePixelRatioF()).image);
         x += flag + 6;
         p.setFont(labelFont());
         p.setPen(m_selected ? QColor(Qt::white) : QColor(0x75, 0x75, 0x75));
@@ -275,20 +286,12 @@ private:
     }
 
 private:
-    QFont flagFont() const
-    {
-        QFont f = theme().font(m_desktop ? 18 : 16);
-        f.setFamilies({QStringLiteral("Noto Color Emoji"), f.family()});
-        return f;
-    }
     QFont labelFont() const { return theme().font(m_desktop ? 14 : 12, m_selected ? QFont::Bold : QFont::Medium); }
 
     QString m_flag;
     QString m_label;
     bool m_desktop;
     bool m_selected = false;
-    mutable qreal m_flagAdvance = 0;
-    mutable QString m_flagFontKey;
     PaintCache m_cache;
 };
 
@@ -695,6 +698,8 @@ void LoginPage::build()
     m_notice = nullptr;
     m_loginGlow = nullptr;
 
+    // Nothing to do when start-up prepared them already.
+    prepareFlags(devicePixelRatioF());
     m_layout = m_desktop ? buildDesktopLayout() : buildMobileLayout();
     layout()->addWidget(m_layout);
     if (m_desktop) {
@@ -1040,6 +1045,15 @@ QWidget *LoginPage::buildVersionNotice()
     return box;
 }
 
+void LoginPage::prepareFlags(qreal dpr)
+{
+    QStringList flags;
+    for (const auto &l : kLanguages)
+        flags.append(QString::fromUtf8(l.flag));
+    for (const bool desktop : {true, false})
+        glyph_pictures::prepare(flags, LanguageButton::flagFontFor(desktop), LanguageButton::heightFor(desktop), dpr);
+}
+
 QWidget *LoginPage::buildLanguageToggle(bool desktop)
 {
     auto *pill = new LanguagePill(isDarkTheme(), nullptr);
@@ -1047,12 +1061,7 @@ QWidget *LoginPage::buildLanguageToggle(bool desktop)
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
-    const struct {
-        const char *flag;
-        const char *label;
-        const char *code;
-    } languages[] = {{"\xF0\x9F\x87\xAC\xF0\x9F\x87\xA7", "English", "en_US"}, {"\xF0\x9F\x87\xB0\xF0\x9F\x87\xAA", "Swahili", "sw_KE"}};
-    for (const auto &l : languages) {
+    for (const auto &l : kLanguages) {
         const QString code = QString::fromLatin1(l.code);
         auto *button = new LanguageButton(QString::fromUtf8(l.flag), QString::fromLatin1(l.label), desktop, pill);
         button->setObjectName(QStringLiteral("languageButton_") + code);

@@ -50,6 +50,10 @@ public:
     // Jumps to the end of the staged entry: every flag set, the form shown and usable.
     void finishStagedEntry();
 
+    // Starts drawing the language switch's flags (colour emoji) on a helper thread, for both layouts at the
+    // device pixel ratio `dpr`; start-up calls it before the page is built.
+    static void prepareFlags(qreal dpr);
+
     // Tests: called at the start of each step of the staged entry (1 logo, 2 welcome card, 3 form fade,
     // 4 final); a step whose call throws fails.
     static void setStagedEntryProbe(std::function<void(int step)> probe);
