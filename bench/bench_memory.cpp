@@ -1,7 +1,9 @@
-// Resident memory of the real program sitting at its login page: build/bin/zembora started offscreen at
-// 1280 × 720, read from /proc once its first frame is on screen and the page has run for a while, against
-// an empty Qt window (this program run with --empty-window) measured the same way, in interleaved runs.
-// Prints the medians of VmRSS and PSS and their ratios.
+// Resident memory of the real program: build/bin/zembora started offscreen at 1280 × 720 at its login page
+// (read from /proc once its first frame is on screen and the page has run for a while) and signed in at
+// the manager's dashboard (the development backend in this process; read once the dashboard has been
+// painted with its data and has run for a while), against an empty Qt window (this program run with
+// --empty-window) measured the same way, in interleaved runs. Prints the medians of VmRSS and PSS and their
+// ratios.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -38,17 +40,17 @@ struct Memory {
     double pssMb = 0;
 };
 
-// Runs `program` until its first frame is on screen plus kSettleMs, reads its memory and ends it.
-Memory runOnce(const QString &program, const QStringList &arguments, const QString &home)
+// Runs `program` until its trace prints `phase`, plus kSettleMs, reads its memory and ends it.
+Memory runOnce(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, const QByteArray &phase)
 {
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home, QStringLiteral("1")));
+    process.setProcessEnvironment(env);
     QEventLoop loop;
     QByteArray err;
     bool painted = false;
     QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&] {
         err += process.readAllStandardError();
-        if (!painted && err.contains("root view painted on screen")) {
+        if (!painted && err.contains(phase)) {
             painted = true;
             QTimer::singleShot(kSettleMs, &loop, &QEventLoop::quit);
         }
@@ -63,7 +65,7 @@ Memory runOnce(const QString &program, const QStringList &arguments, const QStri
         m.rssMb = kilobytes(proc + QStringLiteral("status"), "VmRSS:") / 1024.0;
         m.pssMb = kilobytes(proc + QStringLiteral("smaps_rollup"), "Pss:") / 1024.0;
     } else {
-        std::fprintf(stderr, "%s did not reach its first frame\n", qPrintable(program));
+        std::fprintf(stderr, "%s did not reach \"%s\"\n", qPrintable(program), phase.constData());
     }
     if (process.state() != QProcess::NotRunning) {
         QEventLoop ended;
@@ -82,24 +84,34 @@ int main(int argc, char **argv)
         return runEmptyWindow(argc, argv);
     QCoreApplication app(argc, argv);
     const QString zembora = QCoreApplication::applicationDirPath() + QStringLiteral("/zembora");
-    QTemporaryDir home;
+    devserver::DevServer server;
+    server.start(0);
     struct Series {
         const char *name;
         QString program;
         QStringList arguments;
+        QByteArray phase;
+        bool signedIn;
         std::vector<double> rss, pss;
     };
-    std::vector<Series> series{{"empty Qt window", QCoreApplication::applicationFilePath(), {QStringLiteral("--empty-window")}, {}, {}},
-                               {"login page", zembora, {}, {}, {}}};
+    std::vector<Series> series{{"empty Qt window", QCoreApplication::applicationFilePath(), {QStringLiteral("--empty-window")},
+                                "root view painted on screen", false, {}, {}},
+                               {"login page", zembora, {}, "root view painted on screen", false, {}, {}},
+                               {"dashboard, signed in", zembora, {}, "dashboard painted with its data", true, {}, {}}};
+    QTemporaryDir homes[3]; // one per series
     for (int i = 0; i < kPairs; ++i) {
-        for (Series &s : series) {
-            const Memory m = runOnce(s.program, s.arguments, home.path());
+        for (size_t n = 0; n < series.size(); ++n) {
+            Series &s = series[n];
+            const QString home = homes[n].path();
+            const QProcessEnvironment env = s.signedIn ? signedInEnvironment(home, server, QStringLiteral("1"))
+                                                       : programEnvironment(home, QStringLiteral("1"));
+            const Memory m = runOnce(s.program, s.arguments, env, s.phase);
             s.rss.push_back(m.rssMb);
             s.pss.push_back(m.pssMb);
         }
     }
     const double rss0 = median(series[0].rss), pss0 = median(series[0].pss);
-    std::printf("resident memory %d s after the first frame, offscreen, %d runs each (medians)\n", kSettleMs / 1000, kPairs);
+    std::printf("resident memory %d s after the measured frame, offscreen, %d runs each (medians)\n", kSettleMs / 1000, kPairs);
     std::printf("%-24s %9s %9s %10s %10s\n", "program", "RSS MB", "PSS MB", "RSS ratio", "PSS ratio");
     for (const Series &s : series) {
         const double rss = median(s.rss), pss = median(s.pss);

@@ -3,6 +3,11 @@
 // Set-up shared by the benches that start the real program (build/bin/zembora) and, as their reference,
 // an empty Qt window (the bench itself run with --empty-window) as separate processes.
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +16,8 @@
 #include <cstdio>
 #include <ctime>
 #include <vector>
+
+#include "dev_server.h"
 
 namespace zembora::bench {
 
@@ -39,6 +46,34 @@ inline QProcessEnvironment programEnvironment(const QString &home, const QString
     env.insert(QStringLiteral("ZEMBORA_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
     env.insert(QStringLiteral("ZEMBORA_STARTUP_TRACE"), trace);
     env.insert(QStringLiteral("ZEMBORA_STARTUP_T0_NS"), QString::number(monotonicNs()));
+    return env;
+}
+
+// The environment of a signed-in run against `server`: the home's preferences hold the manager's session
+// (the application's data folder is <home>/.local/share/<company>/<product>).
+inline QProcessEnvironment signedInEnvironment(const QString &home, const devserver::DevServer &server, const QString &trace)
+{
+    const QString folder = home + QStringLiteral("/.local/share/Brantoc/Zembora");
+    QDir().mkpath(folder);
+    const qint64 expiry = QDateTime::currentSecsSinceEpoch() + 36000;
+    const QByteArray token = server.makeToken(QJsonObject{{QStringLiteral("sub"), 1},
+                                                          {QStringLiteral("user_type"), QStringLiteral("manager")},
+                                                          {QStringLiteral("exp"), expiry}});
+    const QJsonObject user{{QStringLiteral("id"), 1},
+                           {QStringLiteral("name"), QStringLiteral("Grace Manager")},
+                           {QStringLiteral("email"), QStringLiteral("manager@zembora.dev")},
+                           {QStringLiteral("user_type"), QStringLiteral("manager")}};
+    const QJsonObject prefs{{QStringLiteral("zembora.access_token"), QString::fromLatin1(token)},
+                            {QStringLiteral("zembora.user_data"),
+                             QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact))},
+                            {QStringLiteral("zembora.is_logged_in"), true},
+                            {QStringLiteral("zembora.refresh_token"), QStringLiteral("bench")},
+                            {QStringLiteral("zembora.token_expiry"), expiry * 1000}};
+    QFile file(folder + QStringLiteral("/zembora_preferences.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(prefs).toJson()) < 0)
+        qFatal("cannot write the preferences in %s", qPrintable(folder));
+    QProcessEnvironment env = programEnvironment(home, trace);
+    env.insert(QStringLiteral("ZEMBORA_API_BASE_URL"), server.baseUrl());
     return env;
 }
 

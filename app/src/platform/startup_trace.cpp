@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 #include <ctime>
 #include <unistd.h>
 
@@ -76,6 +77,31 @@ private:
     bool m_shown = false;
 };
 
+class NextPaintWatcher : public QObject {
+public:
+    NextPaintWatcher(QWidget *widget, const char *phase) : QObject(widget), m_widget(widget), m_phase(phase)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_widget && m_widget->window()->isVisible()) {
+            mark(m_phase);
+            if (qEnvironmentVariable("ZEMBORA_STARTUP_TRACE") == QLatin1String("data"))
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            m_widget->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    const char *m_phase;
+};
+
 } // namespace
 
 bool enabled()
@@ -96,6 +122,14 @@ void watchFirstFrame(QWidget *root)
 {
     if (enabled() && root)
         new FirstFrameWatcher(root);
+}
+
+void markNextPaint(QWidget *widget, const char *phase)
+{
+    static bool marked = false;
+    if (!enabled() || !widget || std::exchange(marked, true))
+        return;
+    new NextPaintWatcher(widget, phase);
 }
 
 } // namespace zembora::startup_trace

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/auth_controller.h"
+#include "platform/startup_trace.h"
 #include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/dashboard/range_pill.h"
@@ -153,6 +154,8 @@ void DashboardScreen::updateState()
     m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
     if (!skeleton)
         showDashboard();
+    if (!m_controller->isLoading() && hasDashboard())
+        startup_trace::markNextPaint(m_page, "dashboard painted with its data");
 }
 
 void DashboardScreen::updateGreeting()
