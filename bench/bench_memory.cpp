@@ -1,8 +1,8 @@
 // Resident memory of the real program: build/bin/zembora started offscreen at 1280 × 720 at its login page
 // (read from /proc once its first frame is on screen and the page has run for a while) and signed in at
 // the manager's dashboard (the development backend in this process; read once the dashboard has been
-// painted with its data and has run for a while), against an empty Qt window (this program run with
-// --empty-window) measured the same way, in interleaved runs. Prints the medians of VmRSS and PSS and their
+// painted with its data and has run for a while), against an empty Qt window (build/bin/empty_window)
+// measured the same way, in interleaved runs. Prints the medians of VmRSS and PSS and their
 // ratios.
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -80,8 +80,6 @@ Memory runOnce(const QString &program, const QStringList &arguments, const QProc
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--empty-window")
-        return runEmptyWindow(argc, argv);
     QCoreApplication app(argc, argv);
     const QString zembora = QCoreApplication::applicationDirPath() + QStringLiteral("/zembora");
     devserver::DevServer server;
@@ -94,7 +92,7 @@ int main(int argc, char **argv)
         bool signedIn;
         std::vector<double> rss, pss;
     };
-    std::vector<Series> series{{"empty Qt window", QCoreApplication::applicationFilePath(), {QStringLiteral("--empty-window")},
+    std::vector<Series> series{{"empty Qt window", emptyWindowProgram(), {},
                                 "root view painted on screen", false, {}, {}},
                                {"login page", zembora, {}, "root view painted on screen", false, {}, {}},
                                {"dashboard, signed in", zembora, {}, "dashboard painted with its data", true, {}, {}}};

@@ -1,11 +1,10 @@
 // The start of the real program, phase by phase: build/bin/zembora started offscreen with its start-up
 // trace (timed from just before the process is started), against an empty Qt window started the same way
-// (this program run with --empty-window), in interleaved pairs. Two starts: a fresh one at the login page
+// (build/bin/empty_window), in interleaved pairs. Two starts: a fresh one at the login page
 // (ZEMBORA_STARTUP_TRACE=exit), and a signed-in one (the manager's saved session, the development backend
 // in this process) up to the dashboard painted with its data (ZEMBORA_STARTUP_TRACE=data). Prints the
 // median and slowest time of every phase and the ratio of the measured frame to the empty window's first
 // paint.
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -13,7 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,7 +72,7 @@ void phaseTable(const char *title, const QString &frame, Prepare prepare)
             if (int(phases[name].size()) <= i)
                 phases[name].push_back(ms);
         }
-        for (const auto &[name, ms] : runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--empty-window")},
+        for (const auto &[name, ms] : runOnce(emptyWindowProgram(), {},
                                               programEnvironment(emptyHome.path(), QStringLiteral("exit"))))
             empty.push_back(ms);
     }
@@ -99,8 +97,6 @@ void phaseTable(const char *title, const QString &frame, Prepare prepare)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--empty-window")
-        return runEmptyWindow(argc, argv);
     QCoreApplication app(argc, argv);
     phaseTable("start-up phases of build/bin/zembora at the login page", QStringLiteral("root view painted on screen"),
                [](const QString &home) { return programEnvironment(home, QStringLiteral("exit")); });

@@ -1,16 +1,14 @@
 #pragma once
 
 // Set-up shared by the benches that start the real program (build/bin/zembora) and, as their reference,
-// an empty Qt window (the bench itself run with --empty-window) as separate processes.
-#include <QApplication>
+// an empty Qt window (build/bin/empty_window) as separate processes.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,31 +75,11 @@ inline QProcessEnvironment signedInEnvironment(const QString &home, const devser
     return env;
 }
 
-// The reference: a 1280 × 720 empty window that reports its first paint as the program's trace does, and
-// then quits when the trace says "exit", else stays.
-inline int runEmptyWindow(int argc, char **argv)
+// The reference: build/bin/empty_window, a 1280 × 720 empty Qt window that reports its first paint as the
+// program's trace does (a program of its own: nothing of the client or the benches is loaded into it).
+inline QString emptyWindowProgram()
 {
-    class EmptyWindow : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            if (std::exchange(m_done, true))
-                return;
-            const qint64 t0 = qEnvironmentVariable("ZEMBORA_STARTUP_T0_NS").toLongLong();
-            std::fprintf(stderr, "[startup] %.2f root view painted on screen\n", double(monotonicNs() - t0) / 1e6);
-            std::fflush(stderr);
-            if (qEnvironmentVariable("ZEMBORA_STARTUP_TRACE") == QLatin1String("exit"))
-                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        }
-
-    private:
-        bool m_done = false;
-    };
-    QApplication app(argc, argv);
-    EmptyWindow w;
-    w.resize(1280, 720);
-    w.show();
-    return app.exec();
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/empty_window");
 }
 
 } // namespace zembora::bench
