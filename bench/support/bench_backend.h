@@ -4,9 +4,7 @@
 // the offscreen platform, a connectivity checker the bench sets, the backend on a free loopback port
 // (the client pointed at it), and helpers to sign a manager in and to drive the event loop.
 #include <QApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -18,6 +16,7 @@
 
 #include "controllers/auth_controller.h"
 #include "dev_server.h"
+#include "dev_accounts.h"
 #include "models/user.h"
 #include "platform/connectivity_checker.h"
 #include "platform/registry.h"
@@ -60,12 +59,7 @@ public:
     ManualConnectivityChecker &checker() { return m_checker; }
 
     // A token of the backend for its manager account (id 1), valid for ten hours.
-    QByteArray managerToken() const
-    {
-        return m_server.makeToken(QJsonObject{{QStringLiteral("sub"), 1},
-                                              {QStringLiteral("user_type"), QStringLiteral("manager")},
-                                              {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 36000}});
-    }
+    QByteArray managerToken() const { return bench::managerToken(m_server); }
     // Registers the sign-in controller (unless present) and signs the manager in.
     AuthController *signInManager() const
     {
@@ -96,7 +90,7 @@ int runBenchmarks(int argc, char **argv, WithApp withApp)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brantoc"));
     QCoreApplication::setApplicationName(QStringLiteral("Zembora"));
-    const auto keep = withApp();
+    [[maybe_unused]] const auto keep = withApp(); // what the set-up returns lives until the end
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dev_server.h"
+#include "dev_accounts.h"
 
 namespace zembora::bench {
 
@@ -53,10 +54,8 @@ inline QProcessEnvironment signedInEnvironment(const QString &home, const devser
 {
     const QString folder = home + QStringLiteral("/.local/share/Brantoc/Zembora");
     QDir().mkpath(folder);
-    const qint64 expiry = QDateTime::currentSecsSinceEpoch() + 36000;
-    const QByteArray token = server.makeToken(QJsonObject{{QStringLiteral("sub"), 1},
-                                                          {QStringLiteral("user_type"), QStringLiteral("manager")},
-                                                          {QStringLiteral("exp"), expiry}});
+    const QByteArray token = managerToken(server);
+    const qint64 expiry = QDateTime::currentSecsSinceEpoch() + kManagerTokenLifetimeS;
     const QJsonObject user{{QStringLiteral("id"), 1},
                            {QStringLiteral("name"), QStringLiteral("Grace Manager")},
                            {QStringLiteral("email"), QStringLiteral("manager@zembora.dev")},

@@ -8,9 +8,9 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <utility>
 #include <ctime>
 #include <unistd.h>
+#include <utility>
 
 namespace zembora::startup_trace {
 

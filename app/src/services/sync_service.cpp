@@ -31,6 +31,12 @@ void checkAccepted(const QJsonObject &answer, bool successRequired)
                                               : QStringLiteral("The server did not accept the collection: ") + message);
 }
 
+// The console line of a record the pass could not send or remove.
+void warnSyncFailed(const QString &name, std::exception_ptr error)
+{
+    qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ") + AppError::textOf(error);
+}
+
 QJsonArray boxList(Box *box, const QString &key)
 {
     if (!box)
@@ -372,7 +378,7 @@ QCoro::Task<void> SyncService::runPass()
             removals.push_back(removeSent(box, key, recorder.has_value()));
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
-            qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ") + AppError::textOf(error);
+            warnSyncFailed(name, error);
             if (isNoInternet(error))
                 break; // nothing can be sent now; the next report of connected starts a new pass
         }
@@ -401,8 +407,7 @@ QCoro::Task<void> SyncService::removeSent(QPointer<Box> box, BoxKey key, bool fo
         emit queueChanged();
         qDebug().noquote() << "✅ Synced offline collection" << name;
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ")
-                                    + AppError::textOf(std::current_exception());
+        warnSyncFailed(name, std::current_exception());
     }
 }
 

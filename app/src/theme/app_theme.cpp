@@ -47,10 +47,6 @@ AppTheme &currentStore()
     return t;
 }
 
-} // namespace
-
-namespace {
-
 // Registers the Poppins faces with the font database (thread-safe); true when the family is there.
 bool registerFonts()
 {

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QPointer>
 #include <QFuture>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
