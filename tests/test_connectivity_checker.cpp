@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "dev_server.h"
@@ -67,6 +68,38 @@ private slots:
         QVERIFY(backend.listen(QHostAddress::LocalHost, port));
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 10000);
         QCOMPARE(spy.at(2).at(0).toBool(), true);
+    }
+
+    // The probe made ahead, off the UI thread, answers the first request at once, without a probe of its
+    // own; a failed one leaves the request to probe as usual.
+    void aProbeMadeAheadAnswersTheFirstRequestAtOnce()
+    {
+        QTcpServer backend;
+        QVERIFY(backend.listen(QHostAddress::LocalHost));
+        const quint16 port = backend.serverPort();
+        TcpConnectivityChecker checker([port] { return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)); });
+        checker.checkAhead();
+        QTRY_VERIFY_WITH_TIMEOUT(backend.hasPendingConnections(), 10000);
+        QTest::qWait(100); // the probe's thread records its answer
+        auto first = start(checker.isReachable());
+        QVERIFY(first->done);
+        QVERIFY(*first->value);
+        QTest::qWait(100);
+        int connections = 0;
+        while (QTcpSocket *s = backend.nextPendingConnection()) {
+            ++connections;
+            delete s;
+        }
+        QCOMPARE(connections, 1);
+
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QUrl gone(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        closed.close();
+        TcpConnectivityChecker refused([gone] { return gone; });
+        refused.checkAhead();
+        QTest::qWait(100);
+        QVERIFY(!reachable(refused));
     }
 
     void manualCheckerForTests()

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/box_store.h"
 #include "test_support.h"
 
 // Starts copies of the real host program with a probe library in place of the application.
@@ -98,8 +99,11 @@ private slots:
             expected << "arg:" + a.toUtf8().toHex();
         expected << "arg:" << "arg:" + QByteArray("last").toHex();
         QCOMPARE(withPrefix(r, "arg:"), expected);
-        // The first frame is painted once, in the shown window: nothing renders the hidden view beforehand.
+        // The view is made inside the window. Its first frame is painted in the shown window: nothing renders
+        // the hidden view beforehand, and nothing that showing queued paints it a second time.
+        QCOMPARE(withPrefix(r, "made-in-window:"), QList<QByteArray>{"made-in-window:1"});
         QCOMPARE(withPrefix(r, "first-paint-window-visible:"), QList<QByteArray>{"first-paint-window-visible:1"});
+        QCOMPARE(withPrefix(r, "paints:"), QList<QByteArray>{"paints:1"});
         QCOMPARE(withPrefix(r, "shown-after-paint:"), QList<QByteArray>{"shown-after-paint:0"});
         // The icon, read in the background, reaches the window at the size it is kept at.
         QCOMPARE(withPrefix(r, "window-icon:"), QList<QByteArray>{"window-icon:256"});
@@ -180,6 +184,22 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.stdErr.trimmed().split('\n').last(), message); // Qt may warn before it
         QVERIFY(withPrefix(r, "shown-after-paint:").isEmpty());
+    }
+
+    // The real application, started while another copy holds the boxes: it says so and exits with 1 (the
+    // work it had started on helper threads ends before the application object goes).
+    void aSecondCopyOfTheApplicationSaysItIsRunning()
+    {
+        QTemporaryDir dir;
+        const QString program = install(dir, false);
+        QVERIFY(QFile::copy(QStringLiteral(ZEMBORA_APP_LIBRARY), dir.path() + QStringLiteral("/bin/data/app.so")));
+        zembora::BoxStore otherCopy(zembora::BoxStore::documentsFolder());
+        otherCopy.openBox(QStringLiteral("lookups"));
+        for (int i = 0; i < 3; ++i) {
+            const Run r = run(program, {}, dir.path());
+            QCOMPARE(r.exitCode, 1);
+            QCOMPARE(r.stdErr.trimmed().split('\n').last(), QByteArray("Zembora is already running."));
+        }
     }
 };
 

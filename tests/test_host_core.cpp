@@ -163,7 +163,7 @@ struct RecordingEngineLibrary : EngineLibrary {
     RecordingController *controller = nullptr;
     explicit RecordingEngineLibrary(RecordingPlatform &p) : platform(p) {}
 
-    std::unique_ptr<ViewController> createViewController(int width, int height, const ProjectSettings &p) override
+    std::unique_ptr<ViewController> createViewController(int width, int height, const ProjectSettings &p, NativeWindow) override
     {
         platform.log("controller " + std::to_string(width) + "x" + std::to_string(height));
         project = p;

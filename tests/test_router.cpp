@@ -3,6 +3,7 @@
 
 #include "platform/registry.h"
 #include "platform/router.h"
+#include "responsive/responsive.h"
 #include "test_support.h"
 
 using namespace zembora;
@@ -15,7 +16,7 @@ QList<RouteDef> table()
     for (const char *p : {"/manager/dashboard", "/manager/farmers", "/manager/farmers/:id", "/manager/finance",
                           "/manager/inventory"}) {
         const QString pattern = QString::fromLatin1(p);
-        routes.append({pattern, [pattern](const RouteMatch &) { return new QLabel(pattern); }});
+        routes.append({pattern, [pattern](const RouteMatch &, QWidget *parent) { return new QLabel(pattern, parent); }});
     }
     return routes;
 }
@@ -79,10 +80,10 @@ private slots:
         g_started = g_closed = 0;
         RouterOutlet outlet;
         PageController *shared = nullptr;
-        outlet.setResolver([&](const QString &location) -> QWidget * {
+        outlet.setResolver([&](const QString &location, QWidget *parent) -> QWidget * {
             if (location.startsWith(QLatin1String("/manager/inventory")))
                 shared = registry.find<PageController>();
-            return new QLabel(location);
+            return new QLabel(location, parent);
         });
         outlet.show(QStringLiteral("/manager/inventory/products"));
         QWidget *first = outlet.page();
@@ -95,6 +96,27 @@ private slots:
         outlet.show(QStringLiteral("/manager/inventory"));
         QCOMPARE(g_started, 2); // a fresh one on return
         QVERIFY(shared);
+    }
+
+    // A page is made inside the outlet: while it is built it already belongs to the window it will be
+    // shown in, so it takes that window's width class at once.
+    void aPageIsBuiltInsideItsWindow()
+    {
+        QWidget window;
+        window.resize(1280, 720);
+        auto *outlet = new RouterOutlet(&window);
+        QWidget *parentSeen = nullptr;
+        std::optional<WidthClass> classSeen;
+        outlet->setResolver([&](const QString &location, QWidget *parent) -> QWidget * {
+            auto *page = new QLabel(location, parent);
+            parentSeen = page->parentWidget();
+            classSeen = Responsive::classify(page);
+            return page;
+        });
+        outlet->show(QStringLiteral("/manager/dashboard"));
+        QCOMPARE(parentSeen, outlet);
+        QCOMPARE(classSeen, std::optional(WidthClass::Desktop));
+        QCOMPARE(outlet->page()->parentWidget(), outlet);
     }
 
     void unknownLocationShowsAMessage()

@@ -40,10 +40,10 @@ struct ScopedProbe {
 
 const QString kProbePage = QStringLiteral("/manager/probe");
 
-QWidget *probePage(const RouteMatch &)
+QWidget *probePage(const RouteMatch &, QWidget *parent)
 {
     ScopedProbe *probe = Registry::instance().find<ScopedProbe>();
-    auto *label = new QLabel(QStringLiteral("probe %1").arg(probe->serial));
+    auto *label = new QLabel(QStringLiteral("probe %1").arg(probe->serial), parent);
     label->setObjectName(QStringLiteral("probePage"));
     label->setProperty("serial", probe->serial);
     return label;

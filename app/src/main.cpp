@@ -8,16 +8,22 @@
 #include "platform/box_error.h"
 #include "platform/engine_channels.h"
 #include "platform/preferences_store.h"
+#include "platform/connectivity_checker.h"
 #include "platform/startup_trace.h"
 #include "screens/auth/login_page.h"
 #include "services/local_storage_service.h"
 #include "theme/app_theme.h"
+#include "widgets/glyph_pictures.h"
 #include "zembora_app.h"
 
 namespace {
 
+// A failed start: the work started on helper threads ends before the host lets the application go (it
+// uses the font database, which goes with the application object).
 void setError(ZemboraStart *out, int status, const QByteArray &text)
 {
+    zembora::AppTheme::finishLoadingFonts();
+    zembora::glyph_pictures::finish();
     out->view = nullptr;
     out->status = status;
     const size_t n = std::min<size_t>(static_cast<size_t>(text.size()), sizeof(out->error) - 1);
@@ -34,6 +40,7 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
     namespace trace = zembora::startup_trace;
     trace::mark("application library entered");
     zembora::AppTheme::startLoadingFonts();
+    zembora::ConnectivityChecker::instance().checkAhead();
     zembora::LoginPage::prepareFlags(qApp->devicePixelRatio());
     zembora::EngineChannels::install(channels);
     try {
@@ -42,7 +49,7 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
         // The saved session decides the first page: read before the root view is built.
         zembora::PreferencesStore::instance().loadNow();
         trace::mark("preferences read");
-        auto *view = new zembora::ZemboraApp(nullptr, QSize(out->width, out->height));
+        auto *view = new zembora::ZemboraApp(static_cast<QWidget *>(out->parent), QSize(out->width, out->height));
         trace::watchFirstFrame(view);
         out->view = view;
         out->status = ZEMBORA_START_OK;

@@ -1,5 +1,6 @@
 #include "zembora_app.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStackedLayout>
 #include <QThreadPool>
@@ -27,6 +28,11 @@ ZemboraApp::ZemboraApp(QWidget *parent, QSize initialSize) : QWidget(parent)
     m_languageController = registry.put(std::make_unique<LanguageController>());
     connect(m_themeController, &ThemeController::themeModeChanged, this, [this] { m_themeController->apply(); });
     m_themeController->apply();
+    // Qt posts the notices of a new application font and palette to the top-level windows (this view is
+    // one until the host takes it in). Delivered now, while the view is empty; left in the queue they
+    // would arrive after the first frame and lay out and paint every page again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
     startup_trace::mark("style sheet and palette applied");
     m_stack = new QStackedLayout(this);
     m_dialogHost = new DialogHost(this);

@@ -8,7 +8,10 @@ namespace {
 
 class StubEngineLibrary final : public EngineLibrary {
 public:
-    std::unique_ptr<ViewController> createViewController(int, int, const ProjectSettings &) override { return nullptr; }
+    std::unique_ptr<ViewController> createViewController(int, int, const ProjectSettings &, NativeWindow) override
+    {
+        return nullptr;
+    }
     void resyncOutputStreams() override {}
 };
 

@@ -43,12 +43,15 @@ public slots:
 
 class ProbeView : public QWidget {
 public:
+    using QWidget::QWidget;
+    int paints = 0;
     bool painted = false;
     ~ProbeView() override { record("view-released"); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        ++paints;
         if (!painted) {
             painted = true;
             record(QByteArray("first-paint-window-visible:") + (window()->isVisible() ? "1" : "0"));
@@ -88,6 +91,7 @@ private:
         record("physical:" + rectText(QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio),
                                             qRound(g.height() * ratio))));
         record("view-covers-window:" + QByteArray(geometry() == top->rect() ? "1" : "0"));
+        record("paints:" + QByteArray::number(paints));
         if (channels) {
             QByteArray names;
             for (int i = 0; const char *name = channels->channelAt(channels->context, i); ++i)
@@ -132,7 +136,12 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int argc
         std::strcpy(out->error, "probe failure");
         return;
     }
-    out->view = new ProbeView;
+    record(QByteArray("made-in-window:") + (out->parent ? "1" : "0"));
+    // A few children: showing the window shows each of them.
+    auto *view = new ProbeView(static_cast<QWidget *>(out->parent));
+    for (int i = 0; i < 3; ++i)
+        (new QWidget(view))->setGeometry(10 * i, 0, 10, 10);
+    out->view = view;
     out->status = ZEMBORA_START_OK;
     out->error[0] = '\0';
 }

@@ -25,6 +25,10 @@ typedef struct ZemboraStart {
      * at once; 0 when not known. */
     int width;
     int height;
+    /* Set by the caller: the QWidget* the root view will be placed in, or null. A view built inside its
+     * window is styled for it once; one built alone and moved in afterwards is styled again, widget by
+     * widget. */
+    void *parent;
 } ZemboraStart;
 
 /* The answer of a channel call. */

@@ -5,7 +5,16 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zembora {
 
@@ -38,7 +47,50 @@ private:
     }
 };
 
+quint16 portOf(const QUrl &url)
+{
+    return quint16(url.port(url.scheme() == QLatin1String("http") ? 80 : 443));
+}
+
+// A blocking TCP connect (no Qt objects, so the thread may outlive the application): true once an
+// address of the host accepts before the deadline.
+bool connectsBefore(const std::string &host, quint16 port, std::chrono::steady_clock::time_point deadline)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return false;
+    bool connected = false;
+    for (const addrinfo *a = found; a && !connected; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            connected = true;
+        } else if (errno == EINPROGRESS) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            connected = left.count() > 0 && ::poll(&p, 1, int(left.count())) == 1
+                        && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+        ::close(fd);
+    }
+    freeaddrinfo(found);
+    return connected;
+}
+
 } // namespace
+
+// checkAhead's probe, shared with its thread.
+struct TcpConnectivityChecker::AheadProbe {
+    QUrl target;
+    std::atomic<bool> done{false};
+    std::optional<std::chrono::steady_clock::time_point> success; // written before `done`
+};
 
 ConnectivityChecker &ConnectivityChecker::instance()
 {
@@ -73,10 +125,43 @@ void TcpConnectivityChecker::setInterval(std::chrono::milliseconds interval)
     m_timer.setInterval(interval);
 }
 
+void TcpConnectivityChecker::checkAhead()
+{
+    auto ahead = std::make_shared<AheadProbe>();
+    ahead->target = m_target();
+    m_ahead = ahead;
+    if (ahead->target.host().isEmpty()) {
+        ahead->done = true;
+        return;
+    }
+    const std::string host = ahead->target.host().toStdString();
+    const quint16 port = portOf(ahead->target);
+    const auto deadline = std::chrono::steady_clock::now() + m_probeTimeout;
+    std::thread([ahead, host, port, deadline] {
+        if (connectsBefore(host, port, deadline))
+            ahead->success = std::chrono::steady_clock::now();
+        ahead->done.store(true, std::memory_order_release);
+    }).detach();
+}
+
+void TcpConnectivityChecker::takeAheadResult(const QUrl &target)
+{
+    if (!m_ahead || !m_ahead->done.load(std::memory_order_acquire))
+        return;
+    if (m_ahead->success && m_ahead->target == target
+        && (!m_lastSuccess || *m_lastSuccess < *m_ahead->success)) {
+        m_lastSuccess = m_ahead->success;
+        m_lastSuccessTarget = target;
+    }
+    m_ahead.reset();
+}
+
 QCoro::Task<bool> TcpConnectivityChecker::isReachable()
 {
-    constexpr qint64 kReuseMs = 2000;
-    if (m_lastSuccess.isValid() && m_lastSuccess.elapsed() < kReuseMs && m_lastSuccessTarget == m_target())
+    constexpr auto kReuse = std::chrono::seconds(2);
+    const QUrl target = m_target();
+    takeAheadResult(target);
+    if (m_lastSuccess && std::chrono::steady_clock::now() - *m_lastSuccess < kReuse && m_lastSuccessTarget == target)
         co_return true;
     co_return co_await probe();
 }
@@ -84,12 +169,11 @@ QCoro::Task<bool> TcpConnectivityChecker::isReachable()
 QCoro::Task<bool> TcpConnectivityChecker::probe()
 {
     const QUrl url = m_target();
-    const int defaultPort = url.scheme() == QLatin1String("http") ? 80 : 443;
     if (url.host().isEmpty())
         co_return false;
     auto socket = std::make_unique<QTcpSocket>();
     ProbeWaiter waiter(socket.get(), m_probeTimeout);
-    socket->connectToHost(url.host(), quint16(url.port(defaultPort)));
+    socket->connectToHost(url.host(), portOf(url));
     if (socket->state() == QAbstractSocket::ConnectedState)
         waiter.result = true;
     QPointer<TcpConnectivityChecker> self(this);
@@ -98,10 +182,10 @@ QCoro::Task<bool> TcpConnectivityChecker::probe()
     socket->abort();
     if (self) {
         if (*waiter.result) {
-            self->m_lastSuccess.start();
+            self->m_lastSuccess = std::chrono::steady_clock::now();
             self->m_lastSuccessTarget = url;
         } else {
-            self->m_lastSuccess.invalidate();
+            self->m_lastSuccess.reset();
         }
     }
     co_return *waiter.result;

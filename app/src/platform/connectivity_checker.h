@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -10,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zembora {
@@ -27,6 +27,8 @@ public:
     static void setInstance(ConnectivityChecker *checker);
 
     virtual QCoro::Task<bool> isReachable() = 0;
+    // Starts a check now, off the UI thread, for the requests about to come (the start of the program).
+    virtual void checkAhead() {}
     // A request has just failed at the socket level: the next isReachable must not reuse an earlier answer.
     virtual void forgetLastAnswer() {}
     // The last result reported on statusChanged, if any.
@@ -40,7 +42,9 @@ signals:
 // Qt's network information has no backend on most Linux machines, so this is the reliable signal.
 // While statusChanged has a listener it checks at once and then every 10 seconds. isReachable reuses a
 // successful probe for 2 seconds (a page's burst of requests costs one probe); a failed one is never
-// reused, so the first request after the network returns goes through.
+// reused, so the first request after the network returns goes through. checkAhead probes on a thread of
+// its own: a request made once that probe has succeeded leaves at once, without waiting for the UI thread
+// to turn; one made earlier, or after it failed, probes as usual.
 class TcpConnectivityChecker : public ConnectivityChecker {
     Q_OBJECT
 public:
@@ -49,7 +53,12 @@ public:
     explicit TcpConnectivityChecker(std::function<QUrl()> target = {}, QObject *parent = nullptr);
 
     QCoro::Task<bool> isReachable() override;
-    void forgetLastAnswer() override { m_lastSuccess.invalidate(); }
+    void checkAhead() override;
+    void forgetLastAnswer() override
+    {
+        m_lastSuccess.reset();
+        m_ahead.reset();
+    }
     std::optional<bool> lastStatus() const override { return m_reported; }
 
     void setInterval(std::chrono::milliseconds interval);
@@ -62,14 +71,18 @@ protected:
     void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
+    struct AheadProbe;
+
     QCoro::Task<bool> probe();
+    void takeAheadResult(const QUrl &target);
     QCoro::Task<void> periodicCheck();
     void updateListening();
 
     std::function<QUrl()> m_target;
     std::chrono::milliseconds m_probeTimeout{3000};
-    QElapsedTimer m_lastSuccess; // of the last successful probe
+    std::optional<std::chrono::steady_clock::time_point> m_lastSuccess; // of the last successful probe
     QUrl m_lastSuccessTarget;
+    std::shared_ptr<AheadProbe> m_ahead;
     QTimer m_timer;
     std::optional<bool> m_reported;
     bool m_listening = false;

@@ -115,15 +115,15 @@ RouterOutlet::~RouterOutlet()
     m_scope.reset();
 }
 
-QWidget *RouterOutlet::buildFromTable(const QString &location)
+QWidget *RouterOutlet::buildFromTable(const QString &location, QWidget *parent)
 {
     const Router &router = Router::instance();
     if (auto m = router.match(location)) {
         for (const RouteDef &route : router.routes())
             if (route.pattern == m->pattern)
-                return route.build(*m);
+                return route.build(*m, parent);
     }
-    auto *label = new QLabel(QObject::tr("There is no page at %1.").arg(location));
+    auto *label = new QLabel(QObject::tr("There is no page at %1.").arg(location), parent);
     label->setObjectName(QStringLiteral("unknownRoute"));
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -132,7 +132,7 @@ QWidget *RouterOutlet::buildFromTable(const QString &location)
 void RouterOutlet::show(const QString &location)
 {
     auto scope = std::make_unique<RouteScope>();
-    QWidget *page = m_resolver ? m_resolver(location) : buildFromTable(location);
+    QWidget *page = m_resolver ? m_resolver(location, this) : buildFromTable(location, this);
     QWidget *old = m_page;
     if (old)
         layout()->removeWidget(old);

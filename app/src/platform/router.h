@@ -25,7 +25,9 @@ struct RouteMatch {
     QHash<QString, QString> params; // query parameters, replaced by the page's ":name" segments
 };
 
-using PageBuilder = std::function<QWidget *(const RouteMatch &)>;
+// Builds a page as a child of `parent` (the outlet that shows it), so it is styled and sized for its
+// window from the start.
+using PageBuilder = std::function<QWidget *(const RouteMatch &, QWidget *parent)>;
 
 struct RouteDef {
     QString pattern; // "/manager/farmers/:id"; case-sensitive; ":id" stands for one non-empty segment
@@ -76,7 +78,7 @@ private:
 class RouterOutlet : public QWidget {
     Q_OBJECT
 public:
-    using Resolver = std::function<QWidget *(const QString &location)>;
+    using Resolver = std::function<QWidget *(const QString &location, QWidget *parent)>;
 
     explicit RouterOutlet(QWidget *parent = nullptr);
     ~RouterOutlet() override;
@@ -87,7 +89,7 @@ public:
     QString shownLocation() const { return m_location; }
     QWidget *page() const { return m_page; }
 
-    static QWidget *buildFromTable(const QString &location);
+    static QWidget *buildFromTable(const QString &location, QWidget *parent = nullptr);
 
 signals:
     void pageChanged(QWidget *page);

@@ -28,43 +28,43 @@ namespace zembora {
 
 namespace {
 
-QWidget *placeholder(const char *title)
+QWidget *placeholder(const char *title, QWidget *parent)
 {
-    return new ComingSoonCard(QString::fromLatin1(title));
+    return new ComingSoonCard(QString::fromLatin1(title), parent);
 }
 
 // One builder per page, in table order.
-QWidget *adminDashboard(const RouteMatch &) { return placeholder("ADMIN DASHBOARD"); }
-QWidget *adminDairies(const RouteMatch &) { return placeholder("ADMIN DAIRIES"); }
-QWidget *adminSystemLogs(const RouteMatch &) { return placeholder("ADMIN SYSTEM LOGS"); }
-QWidget *managerDashboard(const RouteMatch &) { return new ManagerDashboardScreen(); }
-QWidget *managerStaff(const RouteMatch &) { return new ManagerStaffScreen(); }
-QWidget *managerFarmers(const RouteMatch &) { return new ManagerFarmersScreen(); }
-QWidget *managerFarmerDetails(const RouteMatch &m) { return new ManagerFarmerDetailsScreen(m.params.value(QStringLiteral("id"))); }
-QWidget *managerPricing(const RouteMatch &) { return new ManagerPricingScreen(); }
-QWidget *managerFinance(const RouteMatch &m) { return new ManagerFinanceScreen(m.location); }
-QWidget *managerLogistics(const RouteMatch &m) { return new ManagerLogisticsScreen(m.location); }
-QWidget *managerInventory(const RouteMatch &m)
+QWidget *adminDashboard(const RouteMatch &, QWidget *parent) { return placeholder("ADMIN DASHBOARD", parent); }
+QWidget *adminDairies(const RouteMatch &, QWidget *parent) { return placeholder("ADMIN DAIRIES", parent); }
+QWidget *adminSystemLogs(const RouteMatch &, QWidget *parent) { return placeholder("ADMIN SYSTEM LOGS", parent); }
+QWidget *managerDashboard(const RouteMatch &, QWidget *parent) { return new ManagerDashboardScreen(parent); }
+QWidget *managerStaff(const RouteMatch &, QWidget *parent) { return new ManagerStaffScreen(parent); }
+QWidget *managerFarmers(const RouteMatch &, QWidget *parent) { return new ManagerFarmersScreen(parent); }
+QWidget *managerFarmerDetails(const RouteMatch &m, QWidget *parent) { return new ManagerFarmerDetailsScreen(m.params.value(QStringLiteral("id")), parent); }
+QWidget *managerPricing(const RouteMatch &, QWidget *parent) { return new ManagerPricingScreen(parent); }
+QWidget *managerFinance(const RouteMatch &m, QWidget *parent) { return new ManagerFinanceScreen(m.location, parent); }
+QWidget *managerLogistics(const RouteMatch &m, QWidget *parent) { return new ManagerLogisticsScreen(m.location, parent); }
+QWidget *managerInventory(const RouteMatch &m, QWidget *parent)
 {
-    return new ManagerInventoryScreen(m.location);
+    return new ManagerInventoryScreen(m.location, parent);
 }
-QWidget *managerOperations(const RouteMatch &) { return new ManagerOperationsScreen(); }
-QWidget *staffDashboard(const RouteMatch &) { return placeholder("STAFF DASHBOARD"); }
-QWidget *staffFarmers(const RouteMatch &) { return placeholder("STAFF FARMERS"); }
-QWidget *staffCollections(const RouteMatch &) { return new ManagerCollectionsScreen(); }
-QWidget *staffFinance(const RouteMatch &) { return placeholder("STAFF FINANCE"); }
-QWidget *staffInventory(const RouteMatch &) { return placeholder("STAFF INVENTORY"); }
-QWidget *staffReports(const RouteMatch &) { return placeholder("STAFF REPORTS"); }
-QWidget *riderDashboard(const RouteMatch &) { return new RiderDashboardScreen(); }
-QWidget *riderCollections(const RouteMatch &) { return new RiderCollectionsScreen(); }
-QWidget *riderRoute(const RouteMatch &) { return new RiderRouteScreen(); }
-QWidget *farmerDashboard(const RouteMatch &) { return new FarmerDashboardScreen(); }
-QWidget *farmerDeliveries(const RouteMatch &) { return new FarmerDeliveriesScreen(); }
-QWidget *farmerFinance(const RouteMatch &m) { return new FarmerFinanceScreen(m.location); }
-QWidget *farmerAgrovetProducts(const RouteMatch &) { return new FarmerAgrovetProductsScreen(); }
-QWidget *supplierDashboard(const RouteMatch &) { return new SupplierDashboardScreen(); }
-QWidget *supplierOrders(const RouteMatch &) { return new SupplierOrdersScreen(); }
-QWidget *supplierInvoices(const RouteMatch &) { return new SupplierInvoicesScreen(); }
+QWidget *managerOperations(const RouteMatch &, QWidget *parent) { return new ManagerOperationsScreen(parent); }
+QWidget *staffDashboard(const RouteMatch &, QWidget *parent) { return placeholder("STAFF DASHBOARD", parent); }
+QWidget *staffFarmers(const RouteMatch &, QWidget *parent) { return placeholder("STAFF FARMERS", parent); }
+QWidget *staffCollections(const RouteMatch &, QWidget *parent) { return new ManagerCollectionsScreen(parent); }
+QWidget *staffFinance(const RouteMatch &, QWidget *parent) { return placeholder("STAFF FINANCE", parent); }
+QWidget *staffInventory(const RouteMatch &, QWidget *parent) { return placeholder("STAFF INVENTORY", parent); }
+QWidget *staffReports(const RouteMatch &, QWidget *parent) { return placeholder("STAFF REPORTS", parent); }
+QWidget *riderDashboard(const RouteMatch &, QWidget *parent) { return new RiderDashboardScreen(parent); }
+QWidget *riderCollections(const RouteMatch &, QWidget *parent) { return new RiderCollectionsScreen(parent); }
+QWidget *riderRoute(const RouteMatch &, QWidget *parent) { return new RiderRouteScreen(parent); }
+QWidget *farmerDashboard(const RouteMatch &, QWidget *parent) { return new FarmerDashboardScreen(parent); }
+QWidget *farmerDeliveries(const RouteMatch &, QWidget *parent) { return new FarmerDeliveriesScreen(parent); }
+QWidget *farmerFinance(const RouteMatch &m, QWidget *parent) { return new FarmerFinanceScreen(m.location, parent); }
+QWidget *farmerAgrovetProducts(const RouteMatch &, QWidget *parent) { return new FarmerAgrovetProductsScreen(parent); }
+QWidget *supplierDashboard(const RouteMatch &, QWidget *parent) { return new SupplierDashboardScreen(parent); }
+QWidget *supplierOrders(const RouteMatch &, QWidget *parent) { return new SupplierOrdersScreen(parent); }
+QWidget *supplierInvoices(const RouteMatch &, QWidget *parent) { return new SupplierInvoicesScreen(parent); }
 
 } // namespace
 

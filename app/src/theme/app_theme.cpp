@@ -75,6 +75,12 @@ void AppTheme::startLoadingFonts()
         fontRegistration() = QtConcurrent::run(registerFonts);
 }
 
+void AppTheme::finishLoadingFonts()
+{
+    if (fontRegistration().isValid())
+        fontRegistration().waitForFinished();
+}
+
 bool AppTheme::loadFonts()
 {
     static const bool loaded = [] {

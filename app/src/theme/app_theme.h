@@ -114,6 +114,9 @@ struct AppTheme {
     static void apply(const AppTheme &theme);
     // Starts registering the Poppins faces on a pool thread (start-up calls it first thing).
     static void startLoadingFonts();
+    // Waits for that registration, if one was started (a start that fails must not leave it running while
+    // the application goes).
+    static void finishLoadingFonts();
     // Loads the Poppins faces once (or waits for the registration started above); true when the family
     // is available.
     static bool loadFonts();

@@ -51,9 +51,15 @@ Store &store()
 
 // One helper thread of its own (the global pool may be busy with the first frame's other work), owned by
 // the application: it ends, and its font caches with it, while the application still stands.
-QThreadPool &pool()
+QPointer<QThreadPool> &poolPointer()
 {
     static QPointer<QThreadPool> p;
+    return p;
+}
+
+QThreadPool &pool()
+{
+    QPointer<QThreadPool> &p = poolPointer();
     if (!p) {
         p = new QThreadPool(QCoreApplication::instance());
         p->setMaxThreadCount(1);
@@ -74,6 +80,12 @@ void prepare(const QStringList &texts, const QFont &font, int height, qreal dpr)
             continue;
         s.pictures.insert(key, QtConcurrent::run(&pool(), make, text, font, height, dpr));
     }
+}
+
+void finish()
+{
+    if (QThreadPool *p = poolPointer())
+        p->waitForDone();
 }
 
 Picture picture(const QString &text, const QFont &font, int height, qreal dpr)

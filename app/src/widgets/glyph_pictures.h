@@ -20,6 +20,9 @@ struct Picture {
 // Starts making the pictures of `texts` on a helper thread.
 void prepare(const QStringList &texts, const QFont &font, int height, qreal dpr);
 
+// Waits for the pictures being made (before the application goes while some may still be made).
+void finish();
+
 // The picture: a prepared one (waiting for it when it is still being made), else made now and kept.
 Picture picture(const QString &text, const QFont &font, int height, qreal dpr);
 

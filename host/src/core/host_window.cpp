@@ -37,7 +37,7 @@ bool HostWindow::onCreated()
     if (!Win32Window::onCreated())
         return false;
     const Rect frame = clientArea();
-    m_viewController = m_engineLibrary.createViewController(frame.width(), frame.height(), m_engineProject);
+    m_viewController = m_engineLibrary.createViewController(frame.width(), frame.height(), m_engineProject, windowHandle());
     if (!m_viewController || !m_viewController->engine() || !m_viewController->view())
         return false;
     Engine &engine = *m_viewController->engine();

@@ -54,8 +54,10 @@ public:
 class EngineLibrary {
 public:
     virtual ~EngineLibrary() = default;
-    // Starts the engine on the application; a controller without engine or view when that failed.
-    virtual std::unique_ptr<ViewController> createViewController(int width, int height, const ProjectSettings &project) = 0;
+    // Starts the engine on the application; a controller without engine or view when that failed. The view
+    // is made inside `parent`, the window that will hold it (null: made alone).
+    virtual std::unique_ptr<ViewController> createViewController(int width, int height, const ProjectSettings &project,
+                                                                 NativeWindow parent) = 0;
     virtual void resyncOutputStreams() = 0;
 };
 

@@ -164,7 +164,8 @@ QtEngineLibrary::QtEngineLibrary()
 
 QtEngineLibrary::~QtEngineLibrary() = default;
 
-std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int width, int height, const ProjectSettings &project)
+std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int width, int height, const ProjectSettings &project,
+                                                                     NativeWindow parent)
 {
     // The view is sized when the host window takes it in.
     QWidget *view = nullptr;
@@ -185,6 +186,7 @@ std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int width,
         const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
         start.width = qRound(width / ratio);
         start.height = qRound(height / ratio);
+        start.parent = parent; // a window of the Qt platform: its QWidget
         entry(static_cast<int>(project.arguments.size()), argv.data(), &m_table, &start);
         if (start.status == ZEMBORA_START_OK && start.view) {
             view = static_cast<QWidget *>(start.view);

@@ -19,7 +19,8 @@ public:
     QtEngineLibrary();
     ~QtEngineLibrary() override;
 
-    std::unique_ptr<ViewController> createViewController(int width, int height, const ProjectSettings &project) override;
+    std::unique_ptr<ViewController> createViewController(int width, int height, const ProjectSettings &project,
+                                                         NativeWindow parent) override;
     void resyncOutputStreams() override;
 
     // Why the application did not start ("" when it did); also written to standard error.

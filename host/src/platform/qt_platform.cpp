@@ -191,7 +191,11 @@ QtPlatform::QtPlatform(std::vector<std::string> arguments) : m_arguments(std::mo
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 }
 
-QtPlatform::~QtPlatform() = default;
+QtPlatform::~QtPlatform()
+{
+    // The font database read above goes with the application object, which outlives this one.
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 bool QtPlatform::attachParentConsole()
 {
@@ -352,6 +356,10 @@ bool QtPlatform::showWindow(NativeWindow window)
     QWidget *w = widgetOf(window);
     const bool wasVisible = w->isVisible();
     w->show();
+    // Showing posts a layout request and a repaint of every widget it shows. Handled now they join the
+    // window's first paint; left queued they would come after it and lay out and paint the window again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     return wasVisible;
 }
 
@@ -377,7 +385,9 @@ void QtPlatform::moveWindow(NativeWindow window, const Rect &frame)
 void QtPlatform::setParent(NativeWindow child, NativeWindow parent)
 {
     QWidget *w = widgetOf(child);
-    w->setParent(widgetOf(parent));
+    // Setting the same parent again would still restyle the whole tree of the child.
+    if (w->parentWidget() != widgetOf(parent))
+        w->setParent(widgetOf(parent));
     w->show(); // visible with its parent
 }
 

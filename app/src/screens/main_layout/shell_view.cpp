@@ -23,9 +23,9 @@ namespace zembora {
 namespace {
 
 // What the outlet shows for a location that names no page: a short message, never the root page itself.
-QWidget *unknownRoutePage(const QString &location)
+QWidget *unknownRoutePage(const QString &location, QWidget *parent)
 {
-    auto *page = new QWidget();
+    auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("unknownRoute"));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -82,10 +82,10 @@ ShellView::ShellView(QWidget *parent) : QWidget(parent)
     m_outlet->setMouseTracking(true);
     // A page wider or taller than the window is clipped rather than holding the window open.
     m_outlet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_outlet->setResolver([](const QString &location) -> QWidget * {
+    m_outlet->setResolver([](const QString &location, QWidget *parent) -> QWidget * {
         if (!Router::instance().match(location))
-            return unknownRoutePage(location);
-        return RouterOutlet::buildFromTable(location);
+            return unknownRoutePage(location, parent);
+        return RouterOutlet::buildFromTable(location, parent);
     });
     row->addWidget(m_outlet, 1);
     column->addWidget(m_body, 1);
