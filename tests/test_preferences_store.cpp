@@ -216,6 +216,19 @@ private slots:
         QCOMPARE(*await(store().getBool(QStringLiteral("b")))->value, std::optional<bool>());
     }
 
+    // Start-up reads a flag without waiting, once loadNow has read the file.
+    void aBooleanIsReadAtOnceAfterTheStartUpRead()
+    {
+        writeAll(PreferencesStore::filePath(), j("{'zembora.on':true,'zembora.off':false,'zembora.text':'true'}"));
+        restart();
+        QCOMPARE(store().boolNow(QStringLiteral("on")), std::optional<bool>()); // not read yet
+        store().loadNow();
+        QCOMPARE(store().boolNow(QStringLiteral("on")), std::optional(true));
+        QCOMPARE(store().boolNow(QStringLiteral("off")), std::optional(false));
+        QCOMPARE(store().boolNow(QStringLiteral("text")), std::optional<bool>());
+        QCOMPARE(store().boolNow(QStringLiteral("missing")), std::optional<bool>());
+    }
+
     void fileIsPrivate()
     {
         // An existing folder keeps its mode; the folders the store creates and the file are private.

@@ -11,6 +11,7 @@
 #include "platform/connectivity_checker.h"
 #include "platform/startup_trace.h"
 #include "screens/auth/login_page.h"
+#include "services/auth_storage_service.h"
 #include "services/local_storage_service.h"
 #include "theme/app_theme.h"
 #include "widgets/glyph_pictures.h"
@@ -41,7 +42,6 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
     trace::mark("application library entered");
     zembora::AppTheme::startLoadingFonts();
     zembora::ConnectivityChecker::instance().checkAhead();
-    zembora::LoginPage::prepareFlags(qApp->devicePixelRatio());
     zembora::EngineChannels::install(channels);
     try {
         zembora::LocalStorageService::init();
@@ -49,6 +49,10 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
         // The saved session decides the first page: read before the root view is built.
         zembora::PreferencesStore::instance().loadNow();
         trace::mark("preferences read");
+        // The login page's language flags are drawn ahead on a helper thread, unless a saved session opens
+        // the workspace instead.
+        if (!zembora::AuthStorageService::savedSessionNow())
+            zembora::LoginPage::prepareFlags(qApp->devicePixelRatio());
         auto *view = new zembora::ZemboraApp(static_cast<QWidget *>(out->parent), QSize(out->width, out->height));
         trace::watchFirstFrame(view);
         out->view = view;

@@ -209,6 +209,21 @@ QCoro::Task<void> PreferencesStore::withValues(std::function<void()> apply)
         throw PreferencesError(op->error.toStdString());
 }
 
+std::optional<bool> PreferencesStore::boolNow(const QString &key) const
+{
+    if (!m_loaded)
+        return std::nullopt;
+    const QString name = memberName(key);
+    for (const rawjson::Member &m : m_members) {
+        if (m.name == name) {
+            if (m.value == "true" || m.value == "false")
+                return m.value == "true";
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<std::optional<QByteArray>> PreferencesStore::readRaw(QString key)
 {
     auto raw = std::make_shared<std::optional<QByteArray>>();

@@ -70,6 +70,9 @@ public:
     // Start-up, before the first frame: reads the file now, so that what the first page depends on (the
     // saved session) is answered without waiting. Does nothing once the file is read or being read.
     void loadNow();
+    // A boolean as read by loadNow, for start-up decisions; nothing before the file is read, when the key
+    // is missing or when its value is not a boolean.
+    std::optional<bool> boolNow(const QString &key) const;
     // Blocks until the background rewrites are done (exit, tests).
     void drain();
     // Tests: finishes pending rewrites and forgets what was read, so the next operation reads the file

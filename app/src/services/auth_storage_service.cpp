@@ -94,6 +94,11 @@ QCoro::Task<std::optional<User>> AuthStorageService::getUser()
     }
 }
 
+bool AuthStorageService::savedSessionNow()
+{
+    return prefs().boolNow(key(kIsLoggedIn)).value_or(false);
+}
+
 QCoro::Task<bool> AuthStorageService::isLoggedIn()
 {
     const QString name = key(kIsLoggedIn);

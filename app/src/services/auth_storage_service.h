@@ -39,6 +39,8 @@ public:
     // Nothing when missing or when the stored text is not a JSON object that reads as a user.
     QCoro::Task<std::optional<User>> getUser();
     QCoro::Task<bool> isLoggedIn();
+    // Start-up, once the preferences are read: whether a session was saved.
+    static bool savedSessionNow();
     QCoro::Task<std::optional<QDateTime>> getLastActivity();
 
     // Removes the six session keys one after the other; "selected_language" and "theme_mode" stay. A

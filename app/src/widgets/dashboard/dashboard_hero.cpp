@@ -135,8 +135,11 @@ void DashboardHero::arrange(Cards cards, bool mobile)
     m_tail->changeSize(0, column ? 18 - dashboardStatRoom().bottom() : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     layout()->invalidate();
 
+    // Each card moves once, straight into the new row made inside the holder (every move of a built widget
+    // restyles its whole tree under the application's style sheet); the old row goes once it is empty.
     for (const Card &c : m_cards) {
-        c.card->setParent(nullptr);
+        if (QWidget *owner = c.card->parentWidget(); owner && owner->layout())
+            owner->layout()->removeWidget(c.card);
         if (m_figures == Figures::Text)
             static_cast<TextLabel *>(c.value)->setTextStyle(column ? 22 : 26, QFont::Bold);
         else
@@ -144,14 +147,22 @@ void DashboardHero::arrange(Cards cards, bool mobile)
         if (c.title)
             c.title->setElideMode(column ? Qt::ElideRight : Qt::ElideNone);
     }
-    if (m_statsStrip)
-        delete m_statsStrip; // and the row inside it
-    else
-        delete m_statsRow;
+    QWidget *old = m_statsStrip ? static_cast<QWidget *>(m_statsStrip) : m_statsRow; // with the row inside it
+    if (old)
+        old->hide();
     m_statsStrip = nullptr;
-    m_statsRow = nullptr;
     QLayout *holder = m_holder->layout();
-    m_statsRow = new QWidget();
+    if (cards == Cards::Strip) {
+        m_statsStrip = new QScrollArea(m_holder);
+        m_statsStrip->setObjectName(QStringLiteral("dashboardStatsStrip"));
+        m_statsStrip->setFrameShape(QFrame::NoFrame);
+        m_statsStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_statsStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_statsStrip->setWidgetResizable(true);
+        m_statsStrip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        m_statsStrip->viewport()->setAutoFillBackground(false);
+    }
+    m_statsRow = new QWidget(m_statsStrip ? m_statsStrip->viewport() : m_holder);
     m_statsRow->setObjectName(QStringLiteral("dashboardStatsRow"));
     QBoxLayout *row = column ? static_cast<QBoxLayout *>(new QVBoxLayout(m_statsRow)) : new QHBoxLayout(m_statsRow);
     row->setSpacing(0);
@@ -164,7 +175,6 @@ void DashboardHero::arrange(Cards cards, bool mobile)
             c.card->setMaximumWidth(QWIDGETSIZE_MAX);
             row->addWidget(c.card, 1);
         }
-        m_statsRow->setParent(m_holder);
         holder->addWidget(m_statsRow);
     } else {
         const QMargins room = dashboardStatRoom();
@@ -173,19 +183,12 @@ void DashboardHero::arrange(Cards cards, bool mobile)
             row->addWidget(c.card);
         }
         row->addStretch(1);
-        m_statsStrip = new QScrollArea(m_holder);
-        m_statsStrip->setObjectName(QStringLiteral("dashboardStatsStrip"));
-        m_statsStrip->setFrameShape(QFrame::NoFrame);
-        m_statsStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_statsStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_statsStrip->setWidgetResizable(true);
-        m_statsStrip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         m_statsStrip->setWidget(m_statsRow);
-        m_statsStrip->viewport()->setAutoFillBackground(false);
         m_statsRow->setAutoFillBackground(false);
         m_statsStrip->setFixedHeight(m_statsRow->sizeHint().height());
         holder->addWidget(m_statsStrip);
     }
+    delete old;
     for (const Card &c : m_cards)
         c.card->show();
     update();

@@ -76,8 +76,13 @@ void DashboardScreen::setUp(DashboardHero *hero, const QList<DashboardPanel *> &
     m_page = new RefreshScrollArea(this);
     m_page->setObjectName(QStringLiteral("dashboardPage"));
     m_page->setOnRefresh([c = m_controller] { return refreshOf(c); });
+    // The content goes into the scroll area while empty: moving a filled one there would restyle it widget
+    // by widget and measure it before it is laid out.
     auto *content = new QWidget();
     content->setObjectName(QStringLiteral("dashboardContent"));
+    m_page->setWidget(content);
+    content->setAutoFillBackground(false);
+    m_page->viewport()->setAutoFillBackground(false);
     m_pageLayout = new QVBoxLayout(content);
     m_pageLayout->setSpacing(0);
     m_pageLayout->addWidget(hero);
@@ -90,9 +95,6 @@ void DashboardScreen::setUp(DashboardHero *hero, const QList<DashboardPanel *> &
     if (bottomSpace > 0)
         m_pageLayout->addSpacing(bottomSpace);
     m_pageLayout->addStretch(1);
-    m_page->setWidget(content);
-    content->setAutoFillBackground(false);
-    m_page->viewport()->setAutoFillBackground(false);
     m_stack->addWidget(m_page);
 
     auto *watcher = new BreakpointWatcher(this, [this](WidthClass c) { arrange(c); });
@@ -121,9 +123,7 @@ void DashboardScreen::arrange(WidthClass widthClass)
     m_pageLayout->setContentsMargins(pad - room.left(), pad, pad - room.right(), pad);
     m_hero->arrange(m_sideBySide ? DashboardHero::Cards::Row : DashboardHero::Cards::Strip, mobile);
 
-    for (DashboardPanel *panel : m_panelOrder)
-        panel->setParent(m_panels);
-    delete m_panels->layout();
+    delete m_panels->layout(); // the panels stay children of m_panels
     if (m_sideBySide) {
         auto *grid = new QGridLayout(m_panels);
         grid->setContentsMargins(0, 0, 0, 0);

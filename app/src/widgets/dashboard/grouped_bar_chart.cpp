@@ -23,7 +23,8 @@ constexpr qreal kBarGap = 2;
 
 } // namespace
 
-GroupedBarChart::GroupedBarChart(QWidget *parent) : QChartView(parent)
+// The view takes its chart at construction: it makes no default chart of its own to replace.
+GroupedBarChart::GroupedBarChart(QWidget *parent) : QChartView(new QChart(), parent)
 {
     setObjectName(QStringLiteral("groupedBarChart"));
     setRenderHint(QPainter::Antialiasing);
@@ -34,7 +35,7 @@ GroupedBarChart::GroupedBarChart(QWidget *parent) : QChartView(parent)
     m_valueLabel = compactAxisLabel;
     m_tooltip = [](int, int, double value) { return AnimatedCounter::formatNumber(qRound64(value)); };
 
-    auto *chart = new QChart();
+    QChart *chart = this->chart();
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
@@ -57,10 +58,6 @@ GroupedBarChart::GroupedBarChart(QWidget *parent) : QChartView(parent)
     chart->addAxis(m_y, Qt::AlignLeft);
     m_series->attachAxis(m_x);
     m_series->attachAxis(m_y);
-    // setChart releases the view's own chart without deleting it.
-    QChart *madeByView = this->chart();
-    setChart(chart);
-    delete madeByView;
 
     m_grow = new FrameAnimation(viewport(), 650);
     connect(m_grow, &FrameAnimation::advanced, viewport(), [this] { viewport()->update(); });

@@ -11,14 +11,15 @@
 
 namespace zembora {
 
-RingChart::RingChart(QWidget *parent) : QChartView(parent)
+// The view takes its chart at construction: it makes no default chart of its own to replace.
+RingChart::RingChart(QWidget *parent) : QChartView(new QChart(), parent)
 {
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
     setBackgroundBrush(Qt::NoBrush);
     setStyleSheet(QStringLiteral("background: transparent"));
 
-    auto *chart = new QChart();
+    QChart *chart = this->chart();
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
@@ -31,10 +32,6 @@ RingChart::RingChart(QWidget *parent) : QChartView(parent)
     m_series->setHoleSize(0.58);
     m_series->setPieSize(0.92);
     chart->addSeries(m_series);
-    // setChart releases the view's own chart without deleting it.
-    QChart *madeByView = this->chart();
-    setChart(chart);
-    delete madeByView;
 }
 
 void RingChart::setSlices(const QList<Slice> &slices)

@@ -36,7 +36,8 @@ void clearCategories(QCategoryAxis *axis)
 
 } // namespace
 
-TrendLineChart::TrendLineChart(QWidget *parent) : QChartView(parent)
+// The view takes its chart at construction: it makes no default chart of its own to replace.
+TrendLineChart::TrendLineChart(QWidget *parent) : QChartView(new QChart(), parent)
 {
     setObjectName(QStringLiteral("trendLineChart"));
     setRenderHint(QPainter::Antialiasing);
@@ -52,7 +53,7 @@ TrendLineChart::TrendLineChart(QWidget *parent) : QChartView(parent)
         return p.label + QStringLiteral("\n") + AnimatedCounter::formatNumber(qRound64(p.amount)) + QStringLiteral(" L");
     };
 
-    auto *chart = new QChart();
+    QChart *chart = this->chart();
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
@@ -89,10 +90,6 @@ TrendLineChart::TrendLineChart(QWidget *parent) : QChartView(parent)
         s->attachAxis(m_x);
         s->attachAxis(m_y);
     }
-    // setChart releases the view's own chart without deleting it.
-    QChart *madeByView = this->chart();
-    setChart(chart);
-    delete madeByView;
     restyle();
     rebuild();
 }
