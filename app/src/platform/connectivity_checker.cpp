@@ -6,11 +6,11 @@
 #include <QCoro/QCoroSignal>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -52,8 +52,8 @@ quint16 portOf(const QUrl &url)
     return quint16(url.port(url.scheme() == QLatin1String("http") ? 80 : 443));
 }
 
-// A blocking TCP connect (no Qt objects, so the thread may outlive the application): true once an
-// address of the host accepts before the deadline.
+// A blocking TCP connect (no Qt object or event loop, so the thread may outlive the application): true
+// once an address of the host accepts before the deadline.
 bool connectsBefore(const std::string &host, quint16 port, std::chrono::steady_clock::time_point deadline)
 {
     addrinfo hints{};
