@@ -6,9 +6,9 @@
 #include <exception>
 
 #include "platform/box_error.h"
+#include "platform/connectivity_checker.h"
 #include "platform/engine_channels.h"
 #include "platform/preferences_store.h"
-#include "platform/connectivity_checker.h"
 #include "platform/startup_trace.h"
 #include "screens/auth/login_page.h"
 #include "services/auth_storage_service.h"

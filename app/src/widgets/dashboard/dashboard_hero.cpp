@@ -148,8 +148,6 @@ void DashboardHero::arrange(Cards cards, bool mobile)
             c.title->setElideMode(column ? Qt::ElideRight : Qt::ElideNone);
     }
     QWidget *old = m_statsStrip ? static_cast<QWidget *>(m_statsStrip) : m_statsRow; // with the row inside it
-    if (old)
-        old->hide();
     m_statsStrip = nullptr;
     QLayout *holder = m_holder->layout();
     if (cards == Cards::Strip) {
