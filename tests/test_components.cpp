@@ -1,7 +1,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
+#include "platform/soft_shadow.h"
 #include "test_support.h"
 #include "widgets/animated_counter.h"
 #include "widgets/text_label.h"
@@ -11,6 +15,7 @@ using namespace zembora;
 using zembora::test::findNamed;
 
 using Pages = QList<int>;
+Q_DECLARE_METATYPE(zembora::SoftShadow)
 
 class TestComponents : public QObject {
     Q_OBJECT
@@ -148,6 +153,46 @@ private slots:
             const QRect inPager(w->mapTo(pager, QPoint(0, 0)), w->size());
             QVERIFY2(pager->rect().contains(inPager), qPrintable(w->objectName()));
         }
+    }
+
+    // A shadow under an opaque card may leave out what the card hides: the finished picture is the same,
+    // and where the card does not hide the middle (an offset past its corners) nothing is left out.
+    void shadowUnderAnOpaqueCard_data()
+    {
+        QTest::addColumn<QRectF>("card");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<SoftShadow>("shadow");
+        QTest::addColumn<bool>("middleLeftOut");
+        const QColor black(0, 0, 0, 40);
+        QTest::newRow("card") << QRectF(30, 30, 300, 160) << qreal(16) << SoftShadow{black, QPointF(0, 4), 16, 0} << true;
+        QTest::newRow("fractional") << QRectF(30.5, 29.25, 281.5, 140.75) << qreal(12) << SoftShadow{black, QPointF(0, 8), 26, 2} << true;
+        QTest::newRow("spread in") << QRectF(40, 40, 200, 120) << qreal(20) << SoftShadow{black, QPointF(0, 8), 12, -4} << true;
+        QTest::newRow("square") << QRectF(40, 40, 200, 120) << qreal(0) << SoftShadow{black, QPointF(0, 0), 10, 0} << true;
+        QTest::newRow("square, offset past its edge") << QRectF(40, 40, 200, 120) << qreal(0) << SoftShadow{black, QPointF(0, 2), 10, 0} << false;
+        QTest::newRow("offset past the corner") << QRectF(40, 40, 200, 120) << qreal(4) << SoftShadow{black, QPointF(12, 12), 6, 0} << false;
+        QTest::newRow("pill, too small for a nine-patch") << QRectF(40, 40, 240, 40) << qreal(20) << SoftShadow{black, QPointF(0, 6), 8, 0} << false;
+    }
+    void shadowUnderAnOpaqueCard()
+    {
+        QFETCH(QRectF, card);
+        QFETCH(qreal, radius);
+        QFETCH(SoftShadow, shadow);
+        QFETCH(bool, middleLeftOut);
+        const auto paint = [&](bool opaque, bool withCard) {
+            QImage image(400, 260, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(0xF4, 0xF6, 0xF8));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintSoftShadow(p, card, radius, shadow, opaque);
+            if (withCard) {
+                QPainterPath path;
+                path.addRoundedRect(card, radius, radius);
+                p.fillPath(path, Qt::white);
+            }
+            return image;
+        };
+        QCOMPARE(paint(true, true), paint(false, true));
+        QCOMPARE(paint(true, false) != paint(false, false), middleLeftOut);
     }
 
     void counterTarget_data()

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <qdrawutil.h>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <vector>
@@ -148,6 +148,53 @@ QPixmap exactShadow(QSizeF shapeSize, qreal radius, const SoftShadow &s)
     return pm;
 }
 
+
+// Whether every pixel of `area` lies wholly inside the rounded rectangle, so that filling the shape opaque
+// covers it: `area`'s corners lie in the shape less its rounded corners and its antialiased edge.
+bool hiddenUnder(const QRect &area, const QRectF &shape, qreal radius)
+{
+    if (area.isEmpty())
+        return true;
+    const QRectF inner = shape.adjusted(1, 1, -1, -1);
+    const qreal r = std::max<qreal>(radius, 1);
+    const auto inside = [&](qreal x, qreal y) {
+        const bool beside = x >= shape.left() + r && x <= shape.right() - r;
+        const bool between = y >= shape.top() + r && y <= shape.bottom() - r;
+        return x >= inner.left() && x <= inner.right() && y >= inner.top() && y <= inner.bottom() && (beside || between);
+    };
+    const qreal left = area.left(), top = area.top();
+    const qreal right = area.left() + area.width(), bottom = area.top() + area.height();
+    return inside(left, top) && inside(right, top) && inside(left, bottom) && inside(right, bottom);
+}
+
+// The nine pieces of the patch over `target`: the corners at their size, the edges and the middle
+// stretched; the middle only when `withMiddle`.
+void drawNinePatch(QPainter &painter, const QRect &target, const NinePatch &patch, bool withMiddle)
+{
+    const QPixmap &pm = patch.pixmap;
+    const int c = patch.corner;
+    const int tx[4] = {target.left(), target.left() + c, target.left() + target.width() - c, target.left() + target.width()};
+    const int ty[4] = {target.top(), target.top() + c, target.top() + target.height() - c, target.top() + target.height()};
+    const int sx[4] = {0, c, pm.width() - c, pm.width()};
+    const int sy[4] = {0, c, pm.height() - c, pm.height()};
+    QVarLengthArray<QPainter::PixmapFragment, 9> pieces;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const int tw = tx[col + 1] - tx[col], th = ty[row + 1] - ty[row];
+            const int sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+            if ((row == 1 && col == 1 && !withMiddle) || tw <= 0 || th <= 0 || sw <= 0 || sh <= 0)
+                continue;
+            pieces.append(QPainter::PixmapFragment::create(QPointF(0.5 * (tx[col] + tx[col + 1]), 0.5 * (ty[row] + ty[row + 1])),
+                                                           QRectF(sx[col], sy[row], sw, sh), qreal(tw) / sw, qreal(th) / sh));
+        }
+    }
+    // Edges meet exactly on whole pixels: antialiasing a transformed piece would blur its seams.
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    if (antialiased && painter.combinedTransform().type() != QTransform::TxNone)
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawPixmapFragments(pieces.constData(), int(pieces.size()), pm);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
 } // namespace
 
 qreal SoftShadow::reach() const
@@ -155,7 +202,7 @@ qreal SoftShadow::reach() const
     return std::ceil(sigmaFor(blur) * 3) + 1 + std::max<qreal>(0, spread) + std::max(std::abs(offset.x()), std::abs(offset.y()));
 }
 
-void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, const SoftShadow &shadow)
+void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, const SoftShadow &shadow, bool shapeIsOpaque)
 {
     if (shadow.isNull() || shape.isEmpty())
         return;
@@ -169,8 +216,8 @@ void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, const
     }
     const NinePatch *patch = ninePatch(radius, shadow);
     const QRect target = spread.adjusted(-margin, -margin, margin, margin).toAlignedRect();
-    const QMargins m(corner, corner, corner, corner);
-    qDrawBorderPixmap(&painter, target, m, patch->pixmap, patch->pixmap.rect(), m);
+    const QRect middle = target.adjusted(corner, corner, -corner, -corner);
+    drawNinePatch(painter, target, *patch, !(shapeIsOpaque && hiddenUnder(middle, shape, radius)));
 }
 
 } // namespace zembora

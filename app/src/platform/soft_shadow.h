@@ -22,6 +22,8 @@ struct SoftShadow {
     qreal reach() const;
 };
 
-void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, const SoftShadow &shadow);
+// `shapeIsOpaque`: the shape is filled opaque over the shadow afterwards, so the part of the shadow it
+// hides wholly is not drawn.
+void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, const SoftShadow &shadow, bool shapeIsOpaque = false);
 
 } // namespace zembora

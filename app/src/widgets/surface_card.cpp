@@ -77,11 +77,12 @@ void SurfaceCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
+    const QColor fill = m_fill ? m_fill(t) : t.surface;
     if (!m_shadow.isNull())
-        paintSoftShadow(p, card, m_radius, m_shadow);
+        paintSoftShadow(p, card, m_radius, m_shadow, fill.alpha() == 255);
     QPainterPath path;
     path.addRoundedRect(card, m_radius, m_radius);
-    p.fillPath(path, m_fill ? m_fill(t) : t.surface);
+    p.fillPath(path, fill);
     if (m_border) {
         const QColor b = m_border(t);
         if (b.isValid() && b.alpha() > 0) {

@@ -407,7 +407,7 @@ void UnifiedTablePagination::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).marginsRemoved(m_margin.toMarginsF());
-    paintSoftShadow(p, panel, 16, SoftShadow{QColor(0, 0, 0, 13), QPointF(0, 4), 10, 0});
+    paintSoftShadow(p, panel, 16, SoftShadow{QColor(0, 0, 0, 13), QPointF(0, 4), 10, 0}, true);
     QPainterPath path;
     path.addRoundedRect(panel, 16, 16);
     p.fillPath(path, t.dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white));
