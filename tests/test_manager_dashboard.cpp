@@ -306,6 +306,20 @@ private slots:
                  5);
     }
 
+    // The page is filled when the reply comes, and the end of its load leaves it as it is.
+    void filledOncePerReply()
+    {
+        ManagerDashboardScreen *screen = openScreen(1280);
+        QPointer<QWidget> row;
+        connect(screen->controller(), &ManagerDashboardController::dashboardChanged, screen, [&] {
+            row = findNamed<QWidget>(screen, QStringLiteral("topFarmersList"))->findChild<QWidget *>(QStringLiteral("topFarmerRow"));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isShowingSkeleton() && !screen->controller()->isLoading(), 20000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(row);
+        QCOMPARE(findNamed<QWidget>(screen, QStringLiteral("topFarmersList"))->findChild<QWidget *>(QStringLiteral("topFarmerRow")), row.data());
+    }
+
     void greetingTakesTheFirstWord_data()
     {
         QTest::addColumn<bool>("withUser");

@@ -231,8 +231,15 @@ private slots:
         QVERIFY(view()->isShowingSkeleton()); // no reply yet
         QTRY_VERIFY_WITH_TIMEOUT(!view()->isShowingSkeleton(), 20000);
         QCOMPARE(view()->findChild<TextLabel *>(QStringLiteral("greetingLabel"))->plainText(), QStringLiteral("Welcome back, Davi!"));
-        // A later load keeps the figures on screen.
+        // The page is filled once per reply: a loading change alone leaves its rows as they are.
         auto *controller = Registry::instance().find<RiderDashboardController>();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading(), 20000);
+        const QPointer<QWidget> shown = view()->findChild<QWidget *>(QStringLiteral("recentActivitiesList"))->findChild<QWidget *>();
+        QVERIFY(shown);
+        emit controller->isLoadingChanged();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(shown);
+        // A later load keeps the figures on screen.
         controller->updateActivitiesRange(QStringLiteral("7d"));
         QVERIFY(controller->isLoading());
         QVERIFY(!view()->isShowingSkeleton());

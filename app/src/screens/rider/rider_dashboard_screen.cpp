@@ -170,7 +170,10 @@ RiderDashboardView::RiderDashboardView(bool narrow, QWidget *parent) : QWidget(p
 
     if (m_controller) {
         connect(m_controller, &RiderDashboardController::isLoadingChanged, this, &RiderDashboardView::updateState);
-        connect(m_controller, &RiderDashboardController::dashboardDataChanged, this, &RiderDashboardView::updateState);
+        connect(m_controller, &RiderDashboardController::dashboardDataChanged, this, [this] {
+            m_showsCurrent = false;
+            updateState();
+        });
         connect(m_controller, &RiderDashboardController::collectionRangeChanged, this, &RiderDashboardView::updatePills);
         connect(m_controller, &RiderDashboardController::activitiesRangeChanged, this, &RiderDashboardView::updatePills);
     }
@@ -255,11 +258,13 @@ void RiderDashboardView::updateState()
         return;
     const bool skeleton = m_controller->isLoading() && !m_controller->dashboardData();
     m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
-    if (skeleton)
+    // Filled once per reply: the end of the load that brought it changes nothing on the page.
+    if (skeleton || m_showsCurrent)
         return;
     updateFigures();
     updateTrend();
     updateActivities();
+    m_showsCurrent = true;
 }
 
 void RiderDashboardView::updateGreeting()

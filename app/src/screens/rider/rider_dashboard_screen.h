@@ -68,6 +68,7 @@ private:
     TrendLineChart *m_chart = nullptr;
     DashboardEmptyState *m_chartEmpty = nullptr;
     QWidget *m_activitiesList = nullptr;
+    bool m_showsCurrent = false; // the page shows the controller's latest reply (or the empty dashboard)
 };
 
 class RiderDashboardDesktop : public RiderDashboardView {

@@ -102,7 +102,10 @@ void DashboardScreen::setUp(DashboardHero *hero, const QList<DashboardPanel *> &
 
     if (m_controller) {
         connect(m_controller, &DashboardLoad::isLoadingChanged, this, &DashboardScreen::updateState);
-        connect(m_controller, &DashboardLoad::dashboardChanged, this, &DashboardScreen::updateState);
+        connect(m_controller, &DashboardLoad::dashboardChanged, this, [this] {
+            m_showsCurrent = false;
+            updateState();
+        });
     }
     if (m_auth)
         connect(m_auth, &AuthController::userChanged, this, &DashboardScreen::updateGreeting);
@@ -152,8 +155,11 @@ void DashboardScreen::updateState()
         return;
     const bool skeleton = m_controller->isLoading() && !hasDashboard();
     m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
-    if (!skeleton)
+    // Filled once per reply: the end of the load that brought it changes nothing on the page.
+    if (!skeleton && !m_showsCurrent) {
         showDashboard();
+        m_showsCurrent = true;
+    }
     if (!m_controller->isLoading() && hasDashboard())
         startup_trace::markNextPaint(m_page, "dashboard painted with its data");
 }

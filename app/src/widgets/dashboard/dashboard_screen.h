@@ -92,6 +92,7 @@ private:
     QList<DashboardPanel *> m_panelOrder;
     std::optional<WidthClass> m_arranged;
     bool m_sideBySide = false;
+    bool m_showsCurrent = false; // the page shows the controller's latest reply (or the zero dashboard)
 };
 
 } // namespace zembora
