@@ -148,7 +148,6 @@ QPixmap exactShadow(QSizeF shapeSize, qreal radius, const SoftShadow &s)
     return pm;
 }
 
-
 // Whether every pixel of `area` lies wholly inside the rounded rectangle, so that filling the shape opaque
 // covers it: `area`'s corners lie in the shape less its rounded corners and its antialiased edge.
 bool hiddenUnder(const QRect &area, const QRectF &shape, qreal radius)
@@ -195,6 +194,7 @@ void drawNinePatch(QPainter &painter, const QRect &target, const NinePatch &patc
     painter.drawPixmapFragments(pieces.constData(), int(pieces.size()), pm);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
+
 } // namespace
 
 qreal SoftShadow::reach() const
