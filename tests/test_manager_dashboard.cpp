@@ -311,7 +311,8 @@ private slots:
     {
         ManagerDashboardScreen *screen = openScreen(1280);
         QPointer<QWidget> row;
-        connect(screen->controller(), &ManagerDashboardController::dashboardChanged, screen, [&] {
+        QObject watch; // the connection ends with this test, not with the screen
+        connect(screen->controller(), &ManagerDashboardController::dashboardChanged, &watch, [&] {
             row = findNamed<QWidget>(screen, QStringLiteral("topFarmersList"))->findChild<QWidget *>(QStringLiteral("topFarmerRow"));
         });
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isShowingSkeleton() && !screen->controller()->isLoading(), 20000);
