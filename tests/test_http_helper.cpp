@@ -185,6 +185,13 @@ private slots:
         QTest::newRow("http 127.0.0.1") << "http://127.0.0.1:8080" << true;
         QTest::newRow("http 127.9.8.7") << "http://127.9.8.7" << true;
         QTest::newRow("http ::1") << "http://[::1]:80" << true;
+        QTest::newRow("http 127.1") << "http://127.1" << true;
+        QTest::newRow("http 127 as one number") << "http://2130706433" << true;
+        QTest::newRow("http 127 mapped into IPv6") << "http://[::ffff:127.0.0.1]" << true;
+        QTest::newRow("http ::2") << "http://[::2]" << false;
+        QTest::newRow("http 128.0.0.1") << "http://128.0.0.1" << false;
+        QTest::newRow("http 127.0.0.1 as a name") << "http://127.0.0.1." << false;
+        QTest::newRow("http mapped lan address") << "http://[::ffff:192.168.1.10]" << false;
         QTest::newRow("http localhost") << "http://LocalHost:3000" << true;
         QTest::newRow("http lan address") << "http://192.168.1.10" << false;
         QTest::newRow("http name") << "http://api.zembora.example" << false;

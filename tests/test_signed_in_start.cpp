@@ -1,7 +1,9 @@
 // A start with a saved session, through the real application library's entry point as the host calls
-// it: the signed-in view is built at once and the login page is never made. (A process of its own: the
-// library keeps what it read for the rest of the process.)
+// it: the signed-in view is built at once and the login page is never made, and its first request goes out
+// through the network module the library loads. (A process of its own: the library keeps what it read for
+// the rest of the process.)
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
@@ -10,6 +12,10 @@
 
 #include <zembora/app_entry.h>
 
+#include <elf.h>
+
+#include "dev_data.h"
+#include "dev_server.h"
 #include "models/user.h"
 #include "platform/preferences_store.h"
 #include "services/auth_storage_service.h"
@@ -19,22 +25,47 @@
 class TestSignedInStart : public QObject {
     Q_OBJECT
 
-    static QByteArray base64Url(const QByteArray &bytes)
+    // The libraries a shared object names as needed, read from its file.
+    static QStringList neededLibraries(const QString &path)
     {
-        return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray elf = file.readAll();
+        const auto *header = reinterpret_cast<const Elf64_Ehdr *>(elf.constData());
+        const auto *sections = reinterpret_cast<const Elf64_Shdr *>(elf.constData() + header->e_shoff);
+        QStringList needed;
+        for (int i = 0; i < header->e_shnum; ++i) {
+            if (sections[i].sh_type != SHT_DYNAMIC)
+                continue;
+            const char *strings = elf.constData() + sections[sections[i].sh_link].sh_offset;
+            for (auto *d = reinterpret_cast<const Elf64_Dyn *>(elf.constData() + sections[i].sh_offset); d->d_tag != DT_NULL; ++d)
+                if (d->d_tag == DT_NEEDED)
+                    needed.append(QString::fromLatin1(strings + d->d_un.d_val));
+        }
+        return needed;
     }
 
 private slots:
+    // The network libraries load beside the start, from the module: the library itself does not need them.
+    void theLibraryLeavesTheNetworkStackToItsModule()
+    {
+        const QStringList needed = neededLibraries(QStringLiteral(ZEMBORA_APP_LIBRARY));
+        QVERIFY(needed.contains(QStringLiteral("libQt6Widgets.so.6")));
+        QVERIFY2(!needed.join(' ').contains(QStringLiteral("Network")), qPrintable(needed.join(' ')));
+    }
+
     void aSavedSessionStartsWithoutTheLoginPage()
     {
-        const QByteArray claims = QJsonDocument(QJsonObject{{"sub", 1}, {"user_type", "manager"},
-                                                            {"exp", QDateTime::currentSecsSinceEpoch() + 3600}})
-                                      .toJson(QJsonDocument::Compact);
-        const QByteArray token = base64Url(R"({"alg":"HS256","typ":"JWT"})") + '.' + base64Url(claims) + ".c2ln";
+        zembora::test::DevBackend backend;
         zembora::User user;
-        user.id = 1;
+        for (const devserver::Account &a : backend->data().accounts)
+            if (a.userType == QLatin1String("manager") && !user.id)
+                user.id = a.id;
         user.name = QStringLiteral("Grace Manager");
         user.userType = QStringLiteral("manager");
+        const QByteArray token = backend->makeToken(
+            QJsonObject{{"sub", *user.id}, {"user_type", "manager"}, {"exp", QDateTime::currentSecsSinceEpoch() + 3600}});
         auto saved = zembora::test::start(
             zembora::AuthStorageService().saveLoginData(QString::fromLatin1(token), std::nullopt, std::nullopt, user));
         QTRY_VERIFY_WITH_TIMEOUT(saved->done, 10000);
@@ -54,6 +85,9 @@ private slots:
         QVERIFY(view);
         QVERIFY(!view->findChild<QWidget *>(QStringLiteral("loginPage")));
         QVERIFY(view->findChild<QWidget *>(QStringLiteral("routerOutlet")));
+        // The dashboard's answer came back through the module and filled the page.
+        QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QWidget *>(QStringLiteral("topFarmerRow")), 20000);
+        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("loginPage")));
         delete view;
     }
 };

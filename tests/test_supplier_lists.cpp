@@ -317,7 +317,7 @@ private slots:
             QNetworkRequest request(QUrl(f->backend->baseUrl() + path));
             if (!token.isEmpty())
                 request.setRawHeader("Authorization", "Bearer " + token);
-            QNetworkReply *reply = HttpHelper::network().get(request);
+            QNetworkReply *reply = test::network().get(request);
             QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
             QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
             reply->deleteLater();

@@ -207,7 +207,7 @@ private slots:
             QNetworkRequest request(QUrl(f->backend->baseUrl() + path));
             request.setRawHeader("Authorization", "Bearer " + managerToken);
             request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            QNetworkReply *reply = HttpHelper::network().post(request, body);
+            QNetworkReply *reply = test::network().post(request, body);
             [&] { QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000); }();
             const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
             reply->deleteLater();

@@ -1,8 +1,12 @@
 #include "api_config.h"
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QtGlobal>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
 
 namespace zembora {
 
@@ -25,8 +29,23 @@ bool ApiConfig::isLoopbackHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    // An address in any of the forms the system reads (127.1 included): 127.0.0.0/8, ::1, or a 127 address
+    // mapped into IPv6.
+    const auto addressChar = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F') || u == '.' || u == ':'
+               || u == 'x' || u == 'X';
+    };
+    if (host.isEmpty() || !std::all_of(host.begin(), host.end(), addressChar))
+        return false;
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (inet_aton(text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
 }
 
 bool ApiConfig::isAllowedAddress(const QUrl &url)

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
 #include <QTest>
 
 #include "dev_server.h"
@@ -57,6 +58,12 @@ int runTests(int argc, char **argv, const std::function<int(int, char **)> &run)
     const int rc = run(argc, argv);
     g_home = nullptr;
     return rc;
+}
+
+QNetworkAccessManager &network()
+{
+    static QNetworkAccessManager *manager = new QNetworkAccessManager(qApp);
+    return *manager;
 }
 
 void openLocation(const QString &location)

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
+
 namespace devserver {
 class DevServer;
 }
@@ -44,6 +46,9 @@ T *findNamed(QObject *root, const QString &name)
         return nullptr;
     return root->findChild<T *>(name);
 }
+
+// A network access manager of the test's own, for requests made around the client.
+QNetworkAccessManager &network();
 
 // Navigates the router to a location.
 void openLocation(const QString &location);

@@ -1,7 +1,7 @@
 #include "platform/connectivity_checker.h"
 
 #include <QMetaMethod>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 
 #include <QCoro/QCoroSignal>
 
@@ -13,6 +13,7 @@
 
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,28 +23,37 @@ namespace {
 
 ConnectivityChecker *g_installed = nullptr;
 
-// Settles once: the socket connected, failed, or the time ran out.
+// Settles once: the probe's thread answered, or the time ran out (the host's lookup too).
 class ProbeWaiter : public QObject {
     Q_OBJECT
 public:
-    ProbeWaiter(QTcpSocket *socket, std::chrono::milliseconds timeout)
+    explicit ProbeWaiter(std::chrono::milliseconds timeout)
     {
-        connect(socket, &QTcpSocket::connected, this, [this] { settle(true); });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this] { settle(false); });
         QTimer::singleShot(timeout, this, [this] { settle(false); });
     }
     std::optional<bool> result;
 
-signals:
-    void settled();
-
-private:
     void settle(bool ok)
     {
         if (result)
             return;
         result = ok;
         emit settled();
+    }
+
+signals:
+    void settled();
+};
+
+// A probe's answer, shared with its thread: the thread writes `connected`, then wakes the event descriptor
+// the UI thread watches. It touches no Qt object, so it may outlive the waiter and the application.
+struct ThreadAnswer {
+    int wake = -1;
+    std::atomic<bool> connected{false};
+    ~ThreadAnswer()
+    {
+        if (wake >= 0)
+            ::close(wake);
     }
 };
 
@@ -171,15 +181,27 @@ QCoro::Task<bool> TcpConnectivityChecker::probe()
     const QUrl url = m_target();
     if (url.host().isEmpty())
         co_return false;
-    auto socket = std::make_unique<QTcpSocket>();
-    ProbeWaiter waiter(socket.get(), m_probeTimeout);
-    socket->connectToHost(url.host(), portOf(url));
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        waiter.result = true;
+    ProbeWaiter waiter(m_probeTimeout);
+    auto answer = std::make_shared<ThreadAnswer>();
+    answer->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::optional<QSocketNotifier> notifier;
+    if (answer->wake < 0) {
+        waiter.settle(false);
+    } else {
+        notifier.emplace(answer->wake, QSocketNotifier::Read);
+        QObject::connect(&*notifier, &QSocketNotifier::activated, &waiter,
+                         [&waiter, answer] { waiter.settle(answer->connected.load(std::memory_order_acquire)); });
+        const std::string host = url.host().toStdString();
+        const quint16 port = portOf(url);
+        const auto deadline = std::chrono::steady_clock::now() + m_probeTimeout;
+        std::thread([answer, host, port, deadline] {
+            answer->connected.store(connectsBefore(host, port, deadline), std::memory_order_release);
+            ::eventfd_write(answer->wake, 1);
+        }).detach();
+    }
     QPointer<TcpConnectivityChecker> self(this);
     while (!waiter.result)
         co_await qCoro(&waiter, &ProbeWaiter::settled);
-    socket->abort();
     if (self) {
         if (*waiter.result) {
             self->m_lastSuccess = std::chrono::steady_clock::now();

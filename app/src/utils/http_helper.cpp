@@ -3,19 +3,15 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMetaEnum>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
-#include <cstring>
-
 #include "platform/connectivity_checker.h"
+#include "platform/http_transport.h"
 #include "platform/raw_json.h"
 #include "platform/router.h"
 #include "utils/app_error.h"
@@ -28,61 +24,51 @@ namespace {
 
 std::chrono::milliseconds g_requestTimeout{30'000};
 
-// How long a reply that the caller has given up on may stay idle before it is released (it holds one of
-// the manager's connections to the host until then).
-constexpr int kAbandonedReplyIdleMs = 120'000;
+HttpTransport *g_transport = nullptr;
 
-// Settles once: the reply finished, or the limit passed.
+void closeConnectionsAtExit()
+{
+    // Closed while the application still exists, not later by the thread's clean-up.
+    if (g_transport)
+        g_transport->closeConnections();
+}
+
+// The transport of the run, made at first use. While its module is still loading the request waits without
+// holding up the UI thread. Throws an AppError when it cannot be made.
+QCoro::Task<HttpTransport *> readyHttpTransport()
+{
+    if (!g_transport) {
+        if (QFuture<void> load = httpTransportLoaded(); !load.isFinished())
+            co_await load;
+    }
+    if (!g_transport) {
+        g_transport = createHttpTransport();
+        qAddPostRoutine(closeConnectionsAtExit);
+    }
+    co_return g_transport;
+}
+
+// Settles once: the transport's outcome came, or the limit passed (no outcome).
 class ReplyWaiter : public QObject {
     Q_OBJECT
 public:
-    ReplyWaiter(QNetworkReply *reply, std::chrono::milliseconds limit)
+    explicit ReplyWaiter(std::chrono::milliseconds limit)
     {
-        connect(reply, &QNetworkReply::finished, this, [this] { settle(true); });
-        connect(reply, &QNetworkReply::encrypted, this, [this] { encrypted = true; });
-        QTimer::singleShot(limit, this, [this] { settle(false); });
+        QTimer::singleShot(limit, this, [this] { settle(std::nullopt); });
     }
-    std::optional<bool> finished;
-    bool encrypted = false; // the TLS handshake completed
+    bool settled = false;
+    std::optional<TransportOutcome> outcome;
+
+    void settle(std::optional<TransportOutcome> result)
+    {
+        if (std::exchange(settled, true))
+            return;
+        outcome = std::move(result);
+        emit done();
+    }
 
 signals:
-    void settled();
-
-private:
-    void settle(bool done)
-    {
-        if (finished)
-            return;
-        finished = done;
-        emit settled();
-    }
-};
-
-// A request body that can be read once. The network layer resends a request on its own when the
-// connection dies before an answer arrives; that would submit a form twice. With a body it cannot rewind
-// it fails the request instead (ContentReSendError), so a request is sent at most once.
-// (Not a QBuffer: the network layer recognises those and rewinds their bytes itself.)
-class OneShotBody : public QIODevice {
-public:
-    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return m_bytes.size() - m_pos + QIODevice::bytesAvailable(); }
-    bool atEnd() const override { return m_pos >= m_bytes.size() && QIODevice::atEnd(); }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 n = qMin(max, m_bytes.size() - m_pos);
-        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_pos = 0;
+    void done();
 };
 
 std::optional<QString> listText(const QVariantList &items)
@@ -146,47 +132,6 @@ bool isSafeHeaderText(const QString &text)
     return true;
 }
 
-// A transport failure of the reply (there is no HTTP status) as the error callers see.
-AppError transportError(const QNetworkReply &reply, const QUrl &url, bool handshakeDone)
-{
-    const QNetworkReply::NetworkError code = reply.error();
-    const QString lower = reply.errorString().toLower();
-    // The server hung up while TLS was being negotiated (it may not speak TLS at all).
-    if (code == QNetworkReply::RemoteHostClosedError && url.scheme() == QLatin1String("https") && !handshakeDone)
-        return AppError::handshake(QStringLiteral("Connection terminated during handshake"));
-    switch (code) {
-    case QNetworkReply::HostNotFoundError:
-        return AppError::socket(QStringLiteral("Failed host lookup: '%1'").arg(url.host()));
-    case QNetworkReply::ConnectionRefusedError:
-        return AppError::socket(QStringLiteral("Connection refused"));
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ContentReSendError: // closed before the answer; not sent a second time
-        return AppError::socket(QStringLiteral("Connection closed before full header was received"));
-    case QNetworkReply::TimeoutError:
-        return AppError::socket(QStringLiteral("Connection timed out"));
-    case QNetworkReply::SslHandshakeFailedError:
-        return AppError::handshake(QStringLiteral("Handshake error in client: %1").arg(reply.errorString()));
-    default:
-        break;
-    }
-    if (lower.contains(QLatin1String("network unreachable")) || lower.contains(QLatin1String("network is unreachable")))
-        return AppError::socket(QStringLiteral("Network is unreachable"));
-    if (lower.contains(QLatin1String("host unreachable")) || lower.contains(QLatin1String("no route to host")))
-        return AppError::socket(QStringLiteral("No route to host"));
-    if (lower.contains(QLatin1String("ssl")) || lower.contains(QLatin1String("tls")) || lower.contains(QLatin1String("certificate")))
-        return AppError::handshake(QStringLiteral("Handshake error in client: %1").arg(reply.errorString()));
-    // The reply's own text may quote the address; the error code is enough.
-    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code);
-    return AppError::socket(QStringLiteral("Network error (%1)").arg(QLatin1String(name ? name : "unknown")));
-}
-
-// Connection-level failures (1-99), proxy failures (101-199) and a refused resend leave no usable answer
-// even if a status line arrived.
-bool isTransportFailure(QNetworkReply::NetworkError code)
-{
-    return (code != QNetworkReply::NoError && int(code) < 200) || code == QNetworkReply::ContentReSendError;
-}
-
 // Whether a request carried the access token of the session now signed in: only the answer to such a
 // request can end that session.
 bool carriesTokenOf(const AuthSession &session, const HeaderMap &headers)
@@ -209,30 +154,6 @@ bool isExempt(const QString &path, bool isDelete)
 } // namespace
 
 HttpHelper::HttpHelper(QString baseUrl) : m_baseUrl(std::move(baseUrl)) {}
-
-namespace {
-
-QPointer<QNetworkAccessManager> g_manager;
-
-void closeConnectionsAtExit()
-{
-    // Closed while the application still exists, not later by the thread's clean-up.
-    if (g_manager)
-        g_manager->clearConnectionCache();
-}
-
-} // namespace
-
-QNetworkAccessManager &HttpHelper::network()
-{
-    if (!g_manager) {
-        g_manager = new QNetworkAccessManager(QCoreApplication::instance());
-        g_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        g_manager->setAutoDeleteReplies(false);
-        qAddPostRoutine(closeConnectionsAtExit);
-    }
-    return *g_manager;
-}
 
 void HttpHelper::setRequestTimeout(std::chrono::milliseconds limit)
 {
@@ -402,52 +323,38 @@ QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url
     try {
         co_await checkInternetConnection();
 
-        QNetworkRequest request(url);
-        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setTransferTimeout(kAbandonedReplyIdleMs);
-        // HTTP/1.1 only: the protocol the development backend speaks and the tests exercise.
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-
-        const QByteArray bytes = body.value_or(QByteArray());
-        auto *upload = new OneShotBody(bytes);
-        request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
-        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         static const QByteArray verbs[] = {"GET", "POST", "PUT", "DELETE"};
-        QNetworkReply *reply = network().sendCustomRequest(request, verbs[int(method)], upload);
-        upload->setParent(reply);
+        TransportRequest request{verbs[int(method)], url, {}, body.value_or(QByteArray())};
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+            request.headers.append({it.key().toUtf8(), it.value().toUtf8()});
 
-        // The limit runs from sending; when it passes first the reply is left to finish on its own and
+        // The limit runs from sending; when it passes first the request is left to finish on its own and
         // its late answer is dropped.
-        QPointer<QNetworkReply> guard(reply);
-        bool handshakeDone = false;
-        {
-            ReplyWaiter waiter(reply, g_requestTimeout);
-            while (!waiter.finished && !reply->isFinished())
-                co_await qCoro(&waiter, &ReplyWaiter::settled);
-            if (!guard)
-                throw AppError::socket(QStringLiteral("Connection aborted"));
-            if (!waiter.finished.value_or(true) && !reply->isFinished()) {
-                QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-                throw AppError::timeout();
-            }
-            handshakeDone = waiter.encrypted;
+        HttpTransport *transport = co_await readyHttpTransport();
+        ReplyWaiter waiter(g_requestTimeout);
+        transport->send(std::move(request), [target = QPointer<ReplyWaiter>(&waiter)](TransportOutcome outcome) {
+            if (target)
+                target->settle(std::move(outcome));
+        });
+        while (!waiter.settled)
+            co_await qCoro(&waiter, &ReplyWaiter::done);
+        if (!waiter.outcome)
+            throw AppError::timeout();
+        TransportOutcome &outcome = *waiter.outcome;
+        switch (outcome.failure) {
+        case TransportOutcome::Failure::None:
+            break;
+        case TransportOutcome::Failure::Handshake:
+            throw AppError::handshake(outcome.failureText);
+        case TransportOutcome::Failure::Socket:
+        case TransportOutcome::Failure::Aborted:
+            throw AppError::socket(outcome.failureText);
         }
-        reply->deleteLater();
-
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid() || isTransportFailure(reply->error()))
-            throw transportError(*reply, url, handshakeDone);
 
         HttpResponse response;
-        response.statusCode = status.toInt();
-        response.headers = reply->rawHeaderPairs();
-        response.body = reply->readAll();
+        response.statusCode = outcome.status;
+        response.headers = std::move(outcome.headers);
+        response.body = std::move(outcome.body);
 
         if (response.statusCode == 401 && !isExempt(path, method == Method::Delete)) {
             // A request without the session's token (a public one, or one sent before the sign-in) says

@@ -18,8 +18,6 @@
 #include "api_config.h"
 #include "utils/http_response.h"
 
-class QNetworkAccessManager;
-
 namespace zembora {
 
 // Query parameters in order. Values of any kind: null is skipped; a list (QVariantList, QStringList,
@@ -66,8 +64,6 @@ public:
     // Fails with the no-internet error when the connectivity checker says the backend is unreachable.
     static QCoro::Task<void> checkInternetConnection();
 
-    // The one network access manager of the run.
-    static QNetworkAccessManager &network();
     // The limit on a whole request from sending (30 s); tests shorten it.
     static void setRequestTimeout(std::chrono::milliseconds limit);
     static std::chrono::milliseconds requestTimeout();

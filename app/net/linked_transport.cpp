@@ -1,0 +1,18 @@
+// The static builds (tests, tools, benchmarks): the transport is linked in.
+#include "qt_http_transport.h"
+
+namespace zembora {
+
+HttpTransport *createHttpTransport()
+{
+    return net::createQtHttpTransport();
+}
+
+void loadHttpTransportAhead() {}
+
+QFuture<void> httpTransportLoaded()
+{
+    return QtFuture::makeReadyFuture();
+}
+
+} // namespace zembora
