@@ -8,8 +8,6 @@ HttpTransport *createHttpTransport()
     return net::createQtHttpTransport();
 }
 
-void loadHttpTransportAhead() {}
-
 QFuture<void> httpTransportLoaded()
 {
     return QtFuture::makeReadyFuture();

@@ -1,5 +1,6 @@
 // The application library: the network stack lives in a module beside it ("network.so"), loaded on a helper
-// thread so that the start does not wait for the network libraries.
+// thread when the first request is made. Loaded beside the first page's build, it would hold the loader's
+// lock that the UI thread's own symbol look-ups wait for.
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/http_transport.h"
+#include "platform/startup_trace.h"
 #include "utils/app_error.h"
 
 namespace zembora {
@@ -41,6 +43,7 @@ LoadedModule openModule(const std::string &path)
         const char *error = dlerror();
         module.error = QString::fromLocal8Bit(error ? error : "unknown error");
     }
+    startup_trace::mark("network module loaded");
     return module;
 }
 
@@ -52,21 +55,18 @@ QFuture<LoadedModule> &networkModule()
 
 } // namespace
 
-void loadHttpTransportAhead()
-{
-    if (!networkModule().isValid())
-        networkModule() = QtConcurrent::run(openModule, libraryFolder() + "/network.so");
-}
-
 QFuture<void> httpTransportLoaded()
 {
-    loadHttpTransportAhead();
+    if (!networkModule().isValid()) {
+        startup_trace::mark("network module load started");
+        networkModule() = QtConcurrent::run(openModule, libraryFolder() + "/network.so");
+    }
     return QFuture<void>(networkModule());
 }
 
 HttpTransport *createHttpTransport()
 {
-    loadHttpTransportAhead();
+    httpTransportLoaded();
     const LoadedModule module = networkModule().result();
     using Create = HttpTransport *(*)();
     const auto create = module.handle ? reinterpret_cast<Create>(dlsym(module.handle, "zembora_network_transport")) : nullptr;

@@ -8,7 +8,6 @@
 #include "platform/box_error.h"
 #include "platform/connectivity_checker.h"
 #include "platform/engine_channels.h"
-#include "platform/http_transport.h"
 #include "platform/preferences_store.h"
 #include "platform/startup_trace.h"
 #include "screens/auth/login_page.h"
@@ -42,7 +41,6 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
     namespace trace = zembora::startup_trace;
     trace::mark("application library entered");
     zembora::AppTheme::startLoadingFonts();
-    zembora::loadHttpTransportAhead();
     zembora::ConnectivityChecker::instance().checkAhead();
     zembora::EngineChannels::install(channels);
     try {

@@ -32,8 +32,8 @@ struct TransportOutcome {
     QByteArray body;
 };
 
-// The network stack under the HTTP helper. It lives in a module of its own, so the program's start does not
-// wait for the network libraries to load. Used on the UI thread only.
+// The network stack under the HTTP helper. It lives in a module of its own, so the program's first frame does
+// not wait for the network libraries to load. Used on the UI thread only.
 class HttpTransport {
 public:
     using Done = std::function<void(TransportOutcome)>;
@@ -48,11 +48,9 @@ public:
 };
 
 // Where the transport comes from is chosen when linking: the static builds (tests, tools) link it in; the
-// application library takes it from the module beside itself, loaded on a helper thread.
+// application library takes it from the module beside itself, loaded on a helper thread at the first call.
 //
-// Starts loading the transport's module (the start of the program); nothing where it is linked in.
-void loadHttpTransportAhead();
-// Finished once createHttpTransport() can run without waiting for a load (starts one if none has).
+// Finished once createHttpTransport() can run without waiting for a load (starts the load).
 QFuture<void> httpTransportLoaded();
 HttpTransport *createHttpTransport();
 
