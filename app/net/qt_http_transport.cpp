@@ -149,7 +149,7 @@ public:
                 return;
             QMetaObject::invokeMethod(QCoreApplication::instance(), [call] {
                 if (!std::exchange(call->settled, true))
-                    call->done(failed(TransportOutcome::Failure::Aborted, QStringLiteral("Connection aborted")));
+                    call->done(failed(TransportOutcome::Failure::Socket, QStringLiteral("Connection aborted")));
             }, Qt::QueuedConnection);
         });
     }

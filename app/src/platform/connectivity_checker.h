@@ -38,7 +38,8 @@ signals:
     void statusChanged(bool online);
 };
 
-// Probes the backend host: a TCP connect to the host and port of the base address with a short time-out.
+// Probes the backend host: a TCP connect to the host and port of the base address with a short time-out,
+// made on a thread of its own (the host's name is looked up there too).
 // Qt's network information has no backend on most Linux machines, so this is the reliable signal.
 // While statusChanged has a listener it checks at once and then every 10 seconds. isReachable reuses a
 // successful probe for 2 seconds (a page's burst of requests costs one probe); a failed one is never

@@ -24,7 +24,7 @@ struct TransportRequest {
 
 // How a request ended: an answer with a status, or a failure of the connection with the text callers see.
 struct TransportOutcome {
-    enum class Failure { None, Socket, Handshake, Aborted };
+    enum class Failure { None, Socket, Handshake };
     Failure failure = Failure::None;
     QString failureText;
     int status = 0;

@@ -347,7 +347,6 @@ QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url
         case TransportOutcome::Failure::Handshake:
             throw AppError::handshake(outcome.failureText);
         case TransportOutcome::Failure::Socket:
-        case TransportOutcome::Failure::Aborted:
             throw AppError::socket(outcome.failureText);
         }
 
