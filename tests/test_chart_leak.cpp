@@ -1,6 +1,7 @@
 // The chart widgets leave no chart objects behind: each replaces the chart its view made for itself, and a
 // chart widget or a chart page built and destroyed many times ends with as many live charts as before.
 #include <QChart>
+#include <QChartView>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -109,16 +110,18 @@ private slots:
     {
         QFETCH(int, kind);
         const int before = liveCharts();
-        std::unique_ptr<QChartView> view;
-        if (kind == 0)
-            view = std::make_unique<TrendLineChart>();
-        else if (kind == 1)
-            view = std::make_unique<RingChart>();
-        else
-            view = std::make_unique<GroupedBarChart>();
+        std::unique_ptr<QWidget> widget;
+        auto make = [&widget](auto *chartWidget) {
+            widget.reset(chartWidget);
+            return chartWidget->chartView();
+        };
+        QChartView *view = kind == 0   ? make(new TrendLineChart())
+                           : kind == 1 ? make(new RingChart())
+                                       : make(new GroupedBarChart());
+        QVERIFY(view);
         QCOMPARE(liveCharts(), before + 1);
         QPointer<QChart> shown = view->chart();
-        view.reset();
+        widget.reset();
         QVERIFY(shown.isNull());
         QCOMPARE(liveCharts(), before);
     }

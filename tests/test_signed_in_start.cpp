@@ -47,12 +47,14 @@ class TestSignedInStart : public QObject {
     }
 
 private slots:
-    // The network libraries load beside the start, from the module: the library itself does not need them.
-    void theLibraryLeavesTheNetworkStackToItsModule()
+    // The network and chart libraries load when first needed, from their modules: the library itself does
+    // not need them.
+    void theLibraryLeavesTheNetworkAndTheChartsToItsModules()
     {
         const QStringList needed = neededLibraries(QStringLiteral(ZEMBORA_APP_LIBRARY));
         QVERIFY(needed.contains(QStringLiteral("libQt6Widgets.so.6")));
-        QVERIFY2(!needed.join(' ').contains(QStringLiteral("Network")), qPrintable(needed.join(' ')));
+        for (const char *module : {"Network", "Charts"})
+            QVERIFY2(!needed.join(' ').contains(QLatin1String(module)), qPrintable(needed.join(' ')));
     }
 
     void aSavedSessionStartsWithoutTheLoginPage()
@@ -85,8 +87,13 @@ private slots:
         QVERIFY(view);
         QVERIFY(!view->findChild<QWidget *>(QStringLiteral("loginPage")));
         QVERIFY(view->findChild<QWidget *>(QStringLiteral("routerOutlet")));
-        // The dashboard's answer came back through the module and filled the page.
+        // The dashboard's answer came back through the network module and filled the page, with the charts
+        // drawn by the chart module.
         QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QWidget *>(QStringLiteral("topFarmerRow")), 20000);
+        auto *trend = view->findChild<QWidget *>(QStringLiteral("collectionsTrendChart"));
+        QVERIFY(trend);
+        const QList<QWidget *> inside = trend->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QVERIFY(!inside.isEmpty() && inside.first()->inherits("QChartView"));
         QVERIFY(!view->findChild<QWidget *>(QStringLiteral("loginPage")));
         delete view;
     }

@@ -6,11 +6,8 @@
 
 #include <dlfcn.h>
 
-#include <climits>
-#include <cstdlib>
-#include <string>
-
 #include "platform/http_transport.h"
+#include "platform/side_module.h"
 #include "platform/startup_trace.h"
 #include "utils/app_error.h"
 
@@ -23,26 +20,10 @@ struct LoadedModule {
     QString error; // why it could not be loaded
 };
 
-// The folder of this library, whatever the working folder is.
-std::string libraryFolder()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void *>(&libraryFolder), &info) || !info.dli_fname)
-        return ".";
-    char resolved[PATH_MAX];
-    std::string path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-LoadedModule openModule(const std::string &path)
+LoadedModule openModule()
 {
     LoadedModule module;
-    module.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module.handle) {
-        const char *error = dlerror();
-        module.error = QString::fromLocal8Bit(error ? error : "unknown error");
-    }
+    module.handle = openSideModule("network.so", module.error);
     startup_trace::mark("network module loaded");
     return module;
 }
@@ -59,7 +40,7 @@ QFuture<void> httpTransportLoaded()
 {
     if (!networkModule().isValid()) {
         startup_trace::mark("network module load started");
-        networkModule() = QtConcurrent::run(openModule, libraryFolder() + "/network.so");
+        networkModule() = QtConcurrent::run(openModule);
     }
     return QFuture<void>(networkModule());
 }

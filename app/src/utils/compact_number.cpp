@@ -37,4 +37,13 @@ QString compactNumber(double value)
     return (value < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1String(units[u].suffix);
 }
 
+QString groupedNumber(qint64 value)
+{
+    const bool negative = value < 0;
+    QString digits = QString::number(negative ? -(value + 1) + 1ULL : quint64(value));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
 } // namespace zembora

@@ -11,4 +11,7 @@ namespace zembora {
 //   -1,500 -> "-1.5K"   0 -> "0"   2.5 -> "2.5"   NaN and infinities -> "0"
 QString compactNumber(double value);
 
+// A whole number with its thousands grouped by commas: 1234567 -> "1,234,567", -1500 -> "-1,500".
+QString groupedNumber(qint64 value);
+
 } // namespace zembora

@@ -7,6 +7,7 @@
 
 #include "platform/frame_animation.h"
 #include "theme/app_theme.h"
+#include "utils/compact_number.h"
 
 namespace zembora {
 
@@ -51,11 +52,7 @@ qint64 AnimatedCounter::parseTarget(const QString &valueText)
 
 QString AnimatedCounter::formatNumber(qint64 value)
 {
-    const bool negative = value < 0;
-    QString digits = QString::number(negative ? -(value + 1) + 1ULL : quint64(value));
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return negative ? QLatin1Char('-') + digits : digits;
+    return groupedNumber(value);
 }
 
 QString AnimatedCounter::key() const

@@ -1,6 +1,5 @@
 #include "screens/supplier/supplier_dashboard_screen.h"
 
-#include <QChart>
 #include <QEasingCurve>
 #include <QVBoxLayout>
 
@@ -90,8 +89,7 @@ DashboardPanel *SupplierDashboardScreen::buildTrendPanel()
     m_trendChart->setTooltipText([](const DataPoint &p) {
         return p.label + QStringLiteral("\n") + formatKsh(p.amount);
     });
-    m_trendChart->chart()->setAnimationDuration(150);
-    m_trendChart->chart()->setAnimationEasingCurve(QEasingCurve::Linear);
+    m_trendChart->setAnimation(150, QEasingCurve::Linear);
     m_trendEmpty = new DashboardEmptyState(QStringLiteral("graph-up-arrow"), QStringLiteral("No Orders Found"), kChartHeight, panel);
     m_trendEmpty->setObjectName(QStringLiteral("ordersTrendEmpty"));
     panel->body()->addWidget(m_trendChart);

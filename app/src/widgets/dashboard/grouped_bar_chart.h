@@ -1,71 +1,48 @@
 #pragma once
 
-#include <QChartView>
 #include <QList>
 #include <QStringList>
+#include <QWidget>
 
-#include <functional>
 #include <optional>
 
-#include "widgets/dashboard/chart_helpers.h"
-
-class QBarCategoryAxis;
-class QBarSeries;
-class QCategoryAxis;
+#include "widgets/dashboard/chart_module.h"
 
 namespace zembora {
-
-class FrameAnimation;
 
 // A dashboard bar chart of groups of bars side by side (BarGroup), drawn with the bars' own widths,
 // colours and rounded corners over a value axis from 0 to the given top, with horizontal grid lines and
 // compact left labels; no labels on the other axes. The bars grow in when the data changes. Hovering a
-// bar shows its series name and value.
-class GroupedBarChart : public QChartView {
+// bar shows its series name and value. The chart itself is a view of the chart module that fills this
+// widget; without the module the widget stays empty.
+class GroupedBarChart : public QWidget {
     Q_OBJECT
 public:
-    using LabelFunction = std::function<AxisLabel(double)>;
-    using TooltipFunction = std::function<QString(int group, int bar, double value)>;
+    using LabelFunction = GroupedBarChartView::LabelFunction;
+    using TooltipFunction = GroupedBarChartView::TooltipFunction;
 
     explicit GroupedBarChart(QWidget *parent = nullptr);
 
     // The groups and the top of the value axis; every bar taller than the top is drawn cut at the top.
     void setGroups(const QList<BarGroup> &groups, double axisTop);
-    const QList<BarGroup> &groups() const { return m_groups; }
-    int groupCount() const { return int(m_groups.size()); }
-    double axisTop() const { return m_top; }
+    const QList<BarGroup> &groups() const;
+    int groupCount() const { return int(groups().size()); }
+    double axisTop() const;
     QStringList valueLabels() const;
     // The series of the chart: one bar set per bar position, as many values as groups.
-    QBarSeries *series() const { return m_series; }
+    QBarSeries *series() const;
     void setValueLabel(LabelFunction label);
     void setTooltipText(TooltipFunction text);
-
     // The bar under the pointer: group and position.
-    std::optional<std::pair<int, int>> hoveredBar() const { return m_hovered; }
+    std::optional<std::pair<int, int>> hoveredBar() const;
     void hoverBar(std::optional<std::pair<int, int>> bar);
-    // The rectangle of a bar in the view's coordinates (at full height).
+    // The rectangle of a bar in the widget's coordinates (at full height).
     QRectF barRect(int group, int bar) const;
-
-protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void drawForeground(QPainter *painter, const QRectF &rect) override;
-    void changeEvent(QEvent *event) override;
+    // The chart's view (null without the module).
+    QChartView *chartView() const;
 
 private:
-    void rebuild();
-    void restyle();
-    QRectF barSceneRect(int group, int bar, double growth) const;
-
-    QList<BarGroup> m_groups;
-    double m_top = 100000;
-    LabelFunction m_valueLabel;
-    TooltipFunction m_tooltip;
-    QBarSeries *m_series = nullptr;
-    QBarCategoryAxis *m_x = nullptr;
-    QCategoryAxis *m_y = nullptr;
-    FrameAnimation *m_grow = nullptr;
-    std::optional<std::pair<int, int>> m_hovered;
+    GroupedBarChartView *m_chart = nullptr;
 };
 
 } // namespace zembora

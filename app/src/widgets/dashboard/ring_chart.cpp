@@ -1,67 +1,40 @@
 #include "widgets/dashboard/ring_chart.h"
 
-#include <QEasingCurve>
-#include <QEvent>
-#include <QPieSeries>
-#include <QPieSlice>
-
-#include <cmath>
-
-#include "theme/app_theme.h"
+#include "widgets/dashboard/chart_host.h"
 
 namespace zembora {
 
-// The view takes its chart at construction: it makes no default chart of its own to replace.
-RingChart::RingChart(QWidget *parent) : QChartView(new QChart(), parent)
-{
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
+namespace {
 
-    QChart *chart = this->chart();
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->setBackgroundRoundness(0);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(600);
-    chart->setAnimationEasingCurve(QEasingCurve::OutCubic);
-    m_series = new QPieSeries();
-    m_series->setHoleSize(0.58);
-    m_series->setPieSize(0.92);
-    chart->addSeries(m_series);
+const QList<RingSlice> kNoSlices;
+
+} // namespace
+
+RingChart::RingChart(QWidget *parent) : QWidget(parent)
+{
+    m_chart = fillWithChart<RingChartView>(
+        this, [](ChartModule &module, ChartHost &host, QWidget *parent) { return module.newRingChart(host, parent); });
 }
 
 void RingChart::setSlices(const QList<Slice> &slices)
 {
-    if (slices == m_slices)
-        return;
-    m_slices = slices;
-    m_series->clear();
-    for (const Slice &s : m_slices) {
-        auto *slice = new QPieSlice(QString(), std::isfinite(s.value) && s.value > 0 ? s.value : 0.0);
-        slice->setLabelVisible(false);
-        slice->setColor(s.color);
-        m_series->append(slice);
-    }
-    restyle();
+    if (m_chart)
+        m_chart->setSlices(slices);
 }
 
-void RingChart::restyle()
+const QList<RingChart::Slice> &RingChart::slices() const
 {
-    // Thin gaps between the slices in the colour of the card behind them.
-    const QColor gap = theme().dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white);
-    for (QPieSlice *slice : m_series->slices())
-        slice->setPen(QPen(gap, 2));
+    return m_chart ? m_chart->slices() : kNoSlices;
 }
 
-void RingChart::changeEvent(QEvent *event)
+QPieSeries *RingChart::series() const
 {
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        restyle();
-    QChartView::changeEvent(event);
+    return m_chart ? m_chart->series() : nullptr;
+}
+
+QChartView *RingChart::chartView() const
+{
+    return m_chart ? m_chart->chartView() : nullptr;
 }
 
 } // namespace zembora

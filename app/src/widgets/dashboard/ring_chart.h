@@ -1,38 +1,31 @@
 #pragma once
 
-#include <QChartView>
 #include <QColor>
 #include <QList>
+#include <QWidget>
 
-class QPieSeries;
+#include "widgets/dashboard/chart_module.h"
 
 namespace zembora {
 
 // A ring (donut) chart: one slice per value in list order, in the slice's colour, without texts. A value
-// that is negative or not finite gives an empty slice.
-class RingChart : public QChartView {
+// that is negative or not finite gives an empty slice. The chart itself is a view of the chart module that
+// fills this widget; without the module the widget stays empty.
+class RingChart : public QWidget {
     Q_OBJECT
 public:
-    struct Slice {
-        double value = 0;
-        QColor color;
-        bool operator==(const Slice &) const = default;
-    };
+    using Slice = RingSlice;
 
     explicit RingChart(QWidget *parent = nullptr);
 
     void setSlices(const QList<Slice> &slices);
-    const QList<Slice> &slices() const { return m_slices; }
-    QPieSeries *series() const { return m_series; }
-
-protected:
-    void changeEvent(QEvent *event) override;
+    const QList<Slice> &slices() const;
+    QPieSeries *series() const;
+    // The chart's view (null without the module).
+    QChartView *chartView() const;
 
 private:
-    void restyle();
-
-    QList<Slice> m_slices;
-    QPieSeries *m_series = nullptr;
+    RingChartView *m_chart = nullptr;
 };
 
 } // namespace zembora
