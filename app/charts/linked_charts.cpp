@@ -8,4 +8,6 @@ ChartModule &chartModule()
     return charts::qtChartModule();
 }
 
+void loadChartModuleAhead() {}
+
 } // namespace zembora

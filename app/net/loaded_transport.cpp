@@ -1,5 +1,6 @@
 // The application library: the network stack lives in a module beside it ("network.so"), loaded on a helper
-// thread when the first request is made. Loaded beside the first page's build, it would hold the loader's
+// thread at the first request, or ahead by a start that opens the workspace (while the UI thread waits for
+// the fonts). It is not loaded ahead of the login page: beside that page's build it would hold the loader's
 // lock that the UI thread's own symbol look-ups wait for.
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>

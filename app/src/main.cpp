@@ -8,12 +8,14 @@
 #include "platform/box_error.h"
 #include "platform/connectivity_checker.h"
 #include "platform/engine_channels.h"
+#include "platform/http_transport.h"
 #include "platform/preferences_store.h"
 #include "platform/startup_trace.h"
 #include "screens/auth/login_page.h"
 #include "services/auth_storage_service.h"
 #include "services/local_storage_service.h"
 #include "theme/app_theme.h"
+#include "widgets/dashboard/chart_module.h"
 #include "widgets/glyph_pictures.h"
 #include "zembora_app.h"
 
@@ -50,9 +52,14 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
         zembora::PreferencesStore::instance().loadNow();
         trace::mark("preferences read");
         // The login page's language flags are drawn ahead on a helper thread, unless a saved session opens
-        // the workspace instead.
-        if (!zembora::AuthStorageService::savedSessionNow())
+        // the workspace instead: then the network and chart modules its dashboard needs load ahead, while
+        // this thread waits for the fonts.
+        if (!zembora::AuthStorageService::savedSessionNow()) {
             zembora::LoginPage::prepareFlags(qApp->devicePixelRatio());
+        } else {
+            zembora::httpTransportLoaded();
+            zembora::loadChartModuleAhead();
+        }
         auto *view = new zembora::ZemboraApp(static_cast<QWidget *>(out->parent), QSize(out->width, out->height));
         trace::watchFirstFrame(view);
         out->view = view;

@@ -148,5 +148,7 @@ protected:
 // The module of the run: linked in (the static builds: tests, tools), or loaded from beside the application
 // library at the first call. Throws when it cannot be loaded.
 ChartModule &chartModule();
+// Starts loading the module on a helper thread (a start that will show charts); nothing where it is linked in.
+void loadChartModuleAhead();
 
 } // namespace zembora
