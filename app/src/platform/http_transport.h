@@ -48,7 +48,7 @@ public:
 };
 
 // Where the transport comes from is chosen when linking: the static builds (tests, tools) link it in; the
-// application library takes it from the module beside itself, loaded on a helper thread at the first call.
+// application library takes it from the module beside itself, loaded on a helper thread.
 //
 // Finished once createHttpTransport() can run without waiting for a load (starts the load: the first request,
 // or a start that will make requests at once).

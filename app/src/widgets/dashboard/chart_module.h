@@ -25,9 +25,9 @@ class QWidget;
 QT_END_NAMESPACE
 
 // The dashboards' charts are drawn with Qt's chart module. They live in a module of their own, loaded when
-// the first chart is made, so a start that shows none (the login page) never loads the chart libraries. The
-// chart widgets the screens use hold a view made by the module and reach it through these interfaces; only
-// Qt's own types and header-only ones cross.
+// the first chart is made (or ahead, by a start that opens the workspace), so a start that shows none (the
+// login page) never loads the chart libraries. The chart widgets the screens use hold a view made by the
+// module and reach it through these interfaces; only Qt's own types and header-only ones cross.
 namespace zembora {
 
 // The axes of a trend chart: the horizontal range and the value axis from 0 to `top` with grid lines and
