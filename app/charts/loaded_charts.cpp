@@ -4,8 +4,6 @@
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 
 #include "platform/side_module.h"
@@ -16,29 +14,17 @@ namespace zembora {
 
 namespace {
 
-struct LoadedCharts {
-    ChartModule *module = nullptr;
-    QString failure;
-};
-
-LoadedCharts openCharts()
+SideModule openCharts()
 {
     startup_trace::mark("chart module load started");
-    LoadedCharts loaded;
-    if (void *handle = openSideModule("charts.so", loaded.failure)) {
-        using Entry = ChartModule *(*)();
-        if (const auto entry = reinterpret_cast<Entry>(dlsym(handle, "zembora_chart_module")))
-            loaded.module = entry();
-        else
-            loaded.failure = QStringLiteral("no entry point");
-    }
+    SideModule module = openSideModule("charts.so", "zembora_chart_module");
     startup_trace::mark("chart module loaded");
-    return loaded;
+    return module;
 }
 
-QFuture<LoadedCharts> &chartLoad()
+QFuture<SideModule> &chartLoad()
 {
-    static QFuture<LoadedCharts> load;
+    static QFuture<SideModule> load;
     return load;
 }
 
@@ -52,10 +38,11 @@ void loadChartModuleAhead()
 
 ChartModule &chartModule()
 {
-    static const LoadedCharts loaded = chartLoad().isValid() ? chartLoad().result() : openCharts();
-    if (!loaded.module)
-        throw std::runtime_error("The chart module could not be loaded (" + loaded.failure.toStdString() + ").");
-    return *loaded.module;
+    static const SideModule loaded = chartLoad().isValid() ? chartLoad().result() : openCharts();
+    static ChartModule *module = loaded.entry ? reinterpret_cast<ChartModule *(*)()>(loaded.entry)() : nullptr;
+    if (!module)
+        throw std::runtime_error("The chart module could not be loaded (" + loaded.error.toStdString() + ").");
+    return *module;
 }
 
 } // namespace zembora

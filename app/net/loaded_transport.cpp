@@ -5,8 +5,6 @@
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <dlfcn.h>
-
 #include "platform/http_transport.h"
 #include "platform/side_module.h"
 #include "platform/startup_trace.h"
@@ -16,22 +14,16 @@ namespace zembora {
 
 namespace {
 
-struct LoadedModule {
-    void *handle = nullptr;
-    QString error; // why it could not be loaded
-};
-
-LoadedModule openModule()
+SideModule openModule()
 {
-    LoadedModule module;
-    module.handle = openSideModule("network.so", module.error);
+    SideModule module = openSideModule("network.so", "zembora_network_transport");
     startup_trace::mark("network module loaded");
     return module;
 }
 
-QFuture<LoadedModule> &networkModule()
+QFuture<SideModule> &networkModule()
 {
-    static QFuture<LoadedModule> load;
+    static QFuture<SideModule> load;
     return load;
 }
 
@@ -49,13 +41,10 @@ QFuture<void> httpTransportLoaded()
 HttpTransport *createHttpTransport()
 {
     httpTransportLoaded();
-    const LoadedModule module = networkModule().result();
-    using Create = HttpTransport *(*)();
-    const auto create = module.handle ? reinterpret_cast<Create>(dlsym(module.handle, "zembora_network_transport")) : nullptr;
-    if (!create)
-        throw AppError::general(QStringLiteral("The network module could not be loaded (%1).")
-                                    .arg(module.handle ? QStringLiteral("no entry point") : module.error));
-    return create();
+    const SideModule module = networkModule().result();
+    if (!module.entry)
+        throw AppError::general(QStringLiteral("The network module could not be loaded (%1).").arg(module.error));
+    return reinterpret_cast<HttpTransport *(*)()>(module.entry)();
 }
 
 } // namespace zembora

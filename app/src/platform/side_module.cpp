@@ -24,15 +24,19 @@ std::string libraryFolder()
 
 } // namespace
 
-void *openSideModule(const char *fileName, QString &error)
+SideModule openSideModule(const char *fileName, const char *entryName)
 {
+    SideModule module;
     const std::string path = libraryFolder() + '/' + fileName;
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
+    if (void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        module.entry = dlsym(handle, entryName);
+        if (!module.entry)
+            module.error = QStringLiteral("%1: no entry point").arg(QString::fromStdString(path));
+    } else {
         const char *reason = dlerror();
-        error = QString::fromLocal8Bit(reason ? reason : "unknown error");
+        module.error = QString::fromLocal8Bit(reason ? reason : "unknown error");
     }
-    return handle;
+    return module;
 }
 
 } // namespace zembora

@@ -4,8 +4,15 @@
 
 namespace zembora {
 
-// Opens a module installed beside the application library, whatever the working folder is: its handle,
-// or null with the reason in `error`. A module stays loaded for the rest of the run.
-void *openSideModule(const char *fileName, QString &error);
+// A module installed beside the application library: the address of its entry point, or null with the
+// reason in `error`.
+struct SideModule {
+    void *entry = nullptr;
+    QString error;
+};
+
+// Loads `fileName` from the application library's own folder, whatever the working folder is, and looks up
+// `entryName`. A module stays loaded for the rest of the run.
+SideModule openSideModule(const char *fileName, const char *entryName);
 
 } // namespace zembora
