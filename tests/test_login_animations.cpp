@@ -1,6 +1,7 @@
 // The login page's animations: their maths, the frame clock they run on, and the widgets rendered.
 #include <QDir>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "test_support.h"
 #include "widgets/auth/animated_mesh_background.h"
 #include "widgets/auth/dancing_dots.h"
+#include "widgets/auth/glass_card.h"
 #include "widgets/auth/login_animation_math.h"
 #include "widgets/auth/modern_welcome_animation.h"
 
@@ -474,6 +476,49 @@ private slots:
     }
 
     // ---- Rendering -------------------------------------------------------------------------------
+
+    // The card laid out of its corners and bands is the card painted whole, at whole pixel ratios; at a
+    // fractional one it is kept whole.
+    void glassCardLaidOutOfPieces_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<double>("dpr");
+        for (double dpr : {1.0, 2.0, 1.5}) {
+            QTest::addRow("wide card @%g", dpr) << QSize(450, 330) << qreal(24) << dpr;
+            QTest::addRow("tall card, half-pixel radius @%g", dpr) << QSize(61, 400) << qreal(16.5) << dpr;
+            QTest::addRow("smaller than its corners @%g", dpr) << QSize(40, 30) << qreal(24) << dpr;
+            QTest::addRow("exactly its corners @%g", dpr) << QSize(52, 52) << qreal(24) << dpr;
+        }
+    }
+    void glassCardLaidOutOfPieces()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, radius);
+        QFETCH(double, dpr);
+        const QColor fill(255, 255, 255, 31), border(255, 255, 255, 51);
+        GlassCard card(fill, border, radius);
+        card.resize(size);
+        QImage expected(size * dpr, QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(dpr);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(border, 1));
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        }
+        const auto rendered = [&] {
+            QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        QCOMPARE(rendered(), expected);
+        QCOMPARE(rendered(), expected); // from the kept picture
+    }
 
     void renders_data()
     {

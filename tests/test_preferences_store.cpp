@@ -90,6 +90,7 @@ private slots:
         QTest::newRow("forbidden characters") << "a<b>c:d\"e/f\\g|h?i*j" << "a_b_c_d_e_f_g_h_i_j";
         QTest::newRow("trailing blanks and dots") << "Zembora . . .  " << "Zembora";
         QTest::newRow("only dots") << "..." << "";
+        QTest::newRow("tabs and line ends") << "Zembora\t.\r\n" << "Zembora";
         QTest::newRow("cut to 255") << QString(300, QLatin1Char('x')) << QString(255, QLatin1Char('x'));
     }
     void folderNames()
@@ -214,6 +215,31 @@ private slots:
         QCOMPARE(*await(store().getInt(QStringLiteral("f")))->value, std::optional<qint64>());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"b\" is not true or false")));
         QCOMPARE(*await(store().getBool(QStringLiteral("b")))->value, std::optional<bool>());
+    }
+
+    // Integers are read only as the file writes them.
+    void integerLiterals_data()
+    {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<std::optional<qint64>>("value");
+        QTest::newRow("zero") << QByteArray("0") << std::optional<qint64>(0);
+        QTest::newRow("negative zero") << QByteArray("-0") << std::optional<qint64>(0);
+        QTest::newRow("negative") << QByteArray("-42") << std::optional<qint64>(-42);
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << std::optional<qint64>(INT64_MAX);
+        QTest::newRow("too large") << QByteArray("9223372036854775808") << std::optional<qint64>();
+        QTest::newRow("exponent") << QByteArray("1e3") << std::optional<qint64>();
+        QTest::newRow("fraction") << QByteArray("3.0") << std::optional<qint64>();
+        QTest::newRow("text") << QByteArray("\"7\"") << std::optional<qint64>();
+    }
+    void integerLiterals()
+    {
+        QFETCH(QByteArray, literal);
+        QFETCH(std::optional<qint64>, value);
+        writeAll(PreferencesStore::filePath(), "{\"zembora.n\":" + literal + "}");
+        restart();
+        if (!value)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"n\" is not an integer")));
+        QCOMPARE(*await(store().getInt(QStringLiteral("n")))->value, value);
     }
 
     // Start-up reads a flag without waiting, once loadNow has read the file.

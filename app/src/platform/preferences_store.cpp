@@ -6,12 +6,12 @@
 #include <QFutureWatcher>
 #include <QMutexLocker>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroSignal>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -36,10 +36,13 @@ QString memberName(const QString &key)
     return QLatin1String(PreferencesStore::kPrefix) + key;
 }
 
+// -?(0|[1-9][0-9]*): the integers the file writes, without a fraction, exponent or leading zero.
 bool isIntegerLiteral(const QByteArray &raw)
 {
-    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)$"));
-    return re.match(QString::fromLatin1(raw)).hasMatch();
+    const QByteArrayView digits = raw.startsWith('-') ? QByteArrayView(raw).sliced(1) : QByteArrayView(raw);
+    if (digits.isEmpty() || (digits.front() == '0' && digits.size() > 1))
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void warnWrongType(const QString &key, const char *expected)
@@ -89,13 +92,16 @@ PreferencesStore &PreferencesStore::instance()
 
 QString PreferencesStore::folderName(const QString &name)
 {
-    static const QRegularExpression forbidden(QStringLiteral("[<>:\"/\\\\|?*]"));
-    // Trailing blanks and dots together: a name may not end in either.
-    static const QRegularExpression trailing(QStringLiteral("[\\s.]+$"));
     QString out = name;
-    out.replace(forbidden, QStringLiteral("_"));
-    out.remove(trailing);
-    return out.left(255);
+    for (QChar &c : out)
+        if (QStringView(u"<>:\"/\\|?*").contains(c))
+            c = QLatin1Char('_');
+    // Trailing blanks and dots together: a name may not end in either.
+    qsizetype end = out.size();
+    while (end > 0 && QStringView(u" \t\n\v\f\r.").contains(out[end - 1]))
+        --end;
+    out.truncate(std::min<qsizetype>(end, 255));
+    return out;
 }
 
 QString PreferencesStore::filePath()

@@ -35,6 +35,7 @@
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/auth/animated_mesh_background.h"
+#include "widgets/auth/glass_card.h"
 #include "widgets/auth/login_animation_math.h"
 #include "widgets/auth/modern_welcome_animation.h"
 #include "widgets/glyph_pictures.h"
@@ -133,36 +134,6 @@ public:
 private:
     QString m_key;
     QImage m_image;
-};
-
-// A card painted with a translucent fill and a thin light border: the frosted look without a live blur.
-class GlassCard : public QWidget {
-public:
-    GlassCard(QColor fill, QColor border, qreal radius, QWidget *parent = nullptr)
-        : QWidget(parent), m_fill(fill), m_border(border), m_radius(radius)
-    {
-    }
-    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
-    int heightForWidth(int w) const override { return layout() ? layout()->totalHeightForWidth(w) : -1; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        m_cache.draw(this, p, QString(), [this](QPainter &c) {
-            c.setRenderHint(QPainter::Antialiasing);
-            const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-            c.setPen(QPen(m_border, 1));
-            c.setBrush(m_fill);
-            c.drawRoundedRect(r, m_radius, m_radius);
-        });
-    }
-
-private:
-    QColor m_fill;
-    QColor m_border;
-    qreal m_radius;
-    PaintCache m_cache;
 };
 
 // A plain panel in one colour (a palette would lose to the application's style sheet).
@@ -327,10 +298,24 @@ void afterShownFor(QWidget *page, int ms, std::function<void()> step)
     wait->start();
 }
 
-QImage appIconImage()
+// The application icon for drawing `deviceSide` pixels wide. The file is 512 pixels; the logo is drawn
+// well under 256 on most screens, and the 256-pixel copy keeps a quarter of the memory.
+QImage appIconImage(qreal deviceSide)
 {
-    static const QImage image(PackageInfo::assetPath(QStringLiteral("images/app_icon.png")));
-    return image;
+    constexpr int kSmall = 256;
+    static QImage full, small;
+    const auto load = [] { return QImage(PackageInfo::assetPath(QStringLiteral("images/app_icon.png"))); };
+    if (deviceSide > kSmall) {
+        if (full.isNull())
+            full = load();
+        return full;
+    }
+    if (small.isNull()) {
+        small = full.isNull() ? load() : full;
+        if (small.width() > kSmall || small.height() > kSmall)
+            small = small.scaled(kSmall, kSmall, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return small;
 }
 
 } // namespace
@@ -373,17 +358,31 @@ protected:
             return;
         QPainter p(this);
         if (m_scale == 1.0 && m_opacity >= 1.0) {
+            m_layer = QImage();
             // At rest the block does not change while the background under it moves: drawn once.
             m_cache.draw(this, p, QStringLiteral("%1|%2|%3").arg(subtitle(), nameFont().key(), subtitleFont().key()),
                          [this](QPainter &c) { paintContent(c); });
             return;
         }
+        // The block fades as one: it is painted at full opacity into a layer, and the layer is drawn
+        // faded. Painted faded, the ring's gradient would also leave one colour table per step of the fade
+        // in the raster engine's cache.
+        const qreal dpr = devicePixelRatioF();
+        if (m_layer.size() != size() * dpr) {
+            m_layer = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            m_layer.setDevicePixelRatio(dpr);
+        }
+        m_layer.fill(Qt::transparent);
+        {
+            QPainter c(&m_layer);
+            // The whole block springs from its centre.
+            c.translate(width() / 2.0, height() / 2.0);
+            c.scale(m_scale, m_scale);
+            c.translate(-width() / 2.0, -height() / 2.0);
+            paintContent(c);
+        }
         p.setOpacity(std::clamp(m_opacity, 0.0, 1.0));
-        // The whole block springs from its centre.
-        p.translate(width() / 2.0, height() / 2.0);
-        p.scale(m_scale, m_scale);
-        p.translate(-width() / 2.0, -height() / 2.0);
-        paintContent(p);
+        drawImageInBands(p, QRectF(QPointF(0, 0), m_layer.deviceIndependentSize()), m_layer);
     }
 
 private:
@@ -406,14 +405,14 @@ private:
         p.setBrush(Qt::white);
         p.drawEllipse(white);
         const QRectF inner = white.adjusted(4, 4, -4, -4);
-        const QImage icon = appIconImage();
+        // 1.25 times the fitted size, centred.
+        const qreal side = inner.width() * 1.25;
+        const QImage icon = appIconImage(side * p.device()->devicePixelRatioF() * p.worldTransform().m11());
         if (!icon.isNull()) {
             QPainterPath clip;
             clip.addEllipse(inner);
             p.save();
             p.setClipPath(clip);
-            // 1.25 times the fitted size, centred.
-            const qreal side = inner.width() * 1.25;
             p.drawImage(QRectF(inner.center().x() - side / 2, inner.center().y() - side / 2, side, side), icon);
             p.restore();
         }
@@ -471,6 +470,7 @@ private:
     double m_scale = 0;
     double m_opacity = 0;
     PaintCache m_cache;
+    QImage m_layer; // the entry's frames
 };
 
 // Lays its children over one another from the same top-left corner, each as wide as the box; the box is
