@@ -4,11 +4,19 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 #include <QCoro/QCoroTimer>
 
 #include "api_config.h"
 #include "dev_server.h"
 #include "platform/connectivity_checker.h"
+#include "platform/http_transport.h"
 #include "platform/router.h"
 #include "task_outcome.h"
 #include "test_support.h"
@@ -410,6 +418,57 @@ private slots:
         QCOMPARE(m_session.signOuts, 0);
         QVERIFY(m_session.loggedIn);
         QCOMPARE(Router::instance().location(), QStringLiteral("/manager/dashboard"));
+    }
+
+    // ---- the transport ----
+
+    // A request is on the wire while the UI thread is still busy: it does not wait for the UI thread's
+    // event loop. The listener runs on a thread of its own and answers once the request has come.
+    void aRequestLeavesWhileTheUiThreadIsBusy()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+        std::atomic<bool> arrived{false};
+        std::thread server([&] {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            QByteArray request;
+            char chunk[1024];
+            while (peer >= 0 && !request.contains("\r\n\r\n")) {
+                const ssize_t n = ::read(peer, chunk, sizeof chunk);
+                if (n <= 0)
+                    break;
+                request.append(chunk, n);
+            }
+            arrived = request.startsWith("GET /busy HTTP/1.1");
+            const QByteArray answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+            if (peer >= 0) {
+                (void)!::write(peer, answer.constData(), size_t(answer.size()));
+                ::close(peer);
+            }
+        });
+
+        std::unique_ptr<HttpTransport> transport(createHttpTransport());
+        std::optional<TransportOutcome> outcome;
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/busy").arg(ntohs(address.sin_port)));
+        transport->send({"GET", url, {}, {}}, [&](TransportOutcome o) { outcome = std::move(o); });
+        // Busy: no event of this thread runs until the request has arrived (or five seconds).
+        for (int i = 0; i < 500 && !arrived; ++i)
+            std::this_thread::sleep_for(10ms);
+        const bool arrivedWhileBusy = arrived;
+        if (!arrivedWhileBusy)
+            ::shutdown(listener, SHUT_RDWR); // ends the wait for a connection
+        server.join();
+        ::close(listener);
+        QVERIFY(arrivedWhileBusy);
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(outcome->status, 200);
+        QCOMPARE(outcome->body, QByteArray("ok"));
     }
 
     // ---- failures of the sending ----

@@ -5,7 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
+#include <QThread>
 
 #include <cstring>
 #include <memory>
@@ -107,10 +107,52 @@ TransportOutcome outcomeOf(QNetworkReply &reply, const QUrl &url, bool handshake
     return outcome;
 }
 
+// The manager lives on a thread of its own, so a request goes on the wire at once even while the UI
+// thread is busy (the manager starts a request only when its thread next runs its event loop: on the
+// UI thread that waited for the page being built and painted). Outcomes come back to the UI thread.
 class QtHttpTransport final : public HttpTransport {
 public:
+    QtHttpTransport()
+    {
+        m_thread.setObjectName(QStringLiteral("network"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+
+    ~QtHttpTransport() override { closeConnections(); }
+
     void send(TransportRequest request, Done done) override
     {
+        QMetaObject::invokeMethod(&m_context, [this, request = std::move(request), done = std::move(done)]() mutable {
+            start(std::move(request), std::move(done));
+        }, Qt::QueuedConnection);
+    }
+
+    // Ends the thread: the manager, its connections and any reply still open go with it.
+    void closeConnections() override
+    {
+        if (!m_thread.isRunning())
+            return;
+        QMetaObject::invokeMethod(&m_context, [this] {
+            delete m_manager;
+            m_manager = nullptr;
+            m_thread.quit();
+        }, Qt::QueuedConnection);
+        m_thread.wait();
+    }
+
+private:
+    // On the network thread.
+    void start(TransportRequest request, Done done)
+    {
+        // `done` runs on the UI thread (the application's), once.
+        const auto answer = [done = std::move(done)](TransportOutcome outcome) {
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [done, outcome = std::move(outcome)]() mutable {
+                    done(std::move(outcome));
+                }, Qt::QueuedConnection);
+        };
+
         QNetworkRequest r(request.url);
         for (const auto &[name, value] : request.headers)
             r.setRawHeader(name, value);
@@ -129,49 +171,40 @@ public:
         QNetworkReply *reply = manager().sendCustomRequest(r, request.verb, upload);
         upload->setParent(reply);
 
-        // Settled once: by the end of the reply, or (queued) by its loss before the end.
+        // Settled once: by the end of the reply, or by its loss before the end.
         struct Call {
-            Done done;
+            std::function<void(TransportOutcome)> answer;
             QUrl url;
             bool encrypted = false; // the TLS handshake completed
             bool settled = false;
         };
-        auto call = std::make_shared<Call>(Call{std::move(done), request.url});
+        auto call = std::make_shared<Call>(Call{answer, request.url});
         QObject::connect(reply, &QNetworkReply::encrypted, reply, [call] { call->encrypted = true; });
         QObject::connect(reply, &QNetworkReply::finished, reply, [call, reply] {
             if (std::exchange(call->settled, true))
                 return;
             reply->deleteLater();
-            call->done(outcomeOf(*reply, call->url, call->encrypted));
+            call->answer(outcomeOf(*reply, call->url, call->encrypted));
         });
         QObject::connect(reply, &QObject::destroyed, [call] {
-            if (call->settled || !QCoreApplication::instance())
-                return;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [call] {
-                if (!std::exchange(call->settled, true))
-                    call->done(failed(TransportOutcome::Failure::Socket, QStringLiteral("Connection aborted")));
-            }, Qt::QueuedConnection);
+            if (!std::exchange(call->settled, true))
+                call->answer(failed(TransportOutcome::Failure::Socket, QStringLiteral("Connection aborted")));
         });
     }
 
-    void closeConnections() override
-    {
-        if (m_manager)
-            m_manager->clearConnectionCache();
-    }
-
-private:
     QNetworkAccessManager &manager()
     {
         if (!m_manager) {
-            m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+            m_manager = new QNetworkAccessManager();
             m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
             m_manager->setAutoDeleteReplies(false);
         }
         return *m_manager;
     }
 
-    QPointer<QNetworkAccessManager> m_manager;
+    QThread m_thread;
+    QObject m_context; // lives on m_thread: the target of the work sent there
+    QNetworkAccessManager *m_manager = nullptr; // made and deleted on m_thread
 };
 
 } // namespace

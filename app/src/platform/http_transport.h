@@ -43,7 +43,7 @@ public:
     // on the UI thread; a caller that stops waiting guards its own state. A reply left idle for two minutes
     // is released.
     virtual void send(TransportRequest request, Done done) = 0;
-    // Closes the connections kept open (the end of the run).
+    // Closes the connections kept open and stops sending (the end of the run).
     virtual void closeConnections() = 0;
 };
 
