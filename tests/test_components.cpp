@@ -1,9 +1,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
+
+#include <algorithm>
 
 #include "platform/soft_shadow.h"
 #include "test_support.h"
@@ -193,6 +196,44 @@ private slots:
         };
         QCOMPARE(paint(true, true), paint(false, true));
         QCOMPARE(paint(true, false) != paint(false, false), middleLeftOut);
+    }
+
+    // A label's height for a width follows every change of what it shows, though it keeps the heights it
+    // has given: each answer equals that of a plain label showing the same.
+    void labelHeightForWidthFollowsChanges()
+    {
+        TextLabel label(QStringLiteral("Milk collected along the morning route, before the cooling centre closes"));
+        const auto same = [&label](int width) {
+            QLabel plain;
+            plain.setTextFormat(label.textFormat());
+            plain.setWordWrap(label.wordWrap());
+            plain.setText(label.text());
+            plain.setFont(label.font());
+            plain.setContentsMargins(label.contentsMargins());
+            plain.setMargin(label.margin());
+            plain.setIndent(label.indent());
+            plain.setAlignment(label.alignment());
+            return label.heightForWidth(width) == plain.heightForWidth(width);
+        };
+        const QList<int> widths{80, 160, 80, 400, 161, 80, 1000};
+        const auto allSame = [&] { return std::all_of(widths.begin(), widths.end(), same); };
+        QVERIFY(allSame());
+        const int oneLine = label.heightForWidth(1000);
+        label.setPlainText(label.plainText() + QStringLiteral(" and the evening route's too"));
+        QVERIFY(allSame());
+        label.setTextStyle(24, QFont::Bold);
+        QVERIFY(allSame());
+        QVERIFY(label.heightForWidth(1000) > oneLine);
+        label.setContentsMargins(10, 10, 30, 10);
+        QVERIFY(allSame());
+        label.setMargin(6);
+        QVERIFY(allSame());
+        label.setIndent(40);
+        QVERIFY(allSame());
+        label.setLineHeight(1.6); // laid out as rich text
+        QVERIFY(allSame());
+        label.setWordWrap(false);
+        QVERIFY(allSame());
     }
 
     void counterTarget_data()

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 #include "theme/app_theme.h"
 
 namespace zembora {
@@ -71,6 +73,25 @@ QSize TextLabel::minimumSizeHint() const
         return QLabel::minimumSizeHint();
     const QFontMetrics fm(font());
     return {fm.horizontalAdvance(QStringLiteral("\u2026")), sizeHint().height()};
+}
+
+int TextLabel::heightForWidth(int width) const
+{
+    Heights &h = m_heights;
+    const QString shown = text();
+    const QMargins contents = contentsMargins();
+    if (h.text != shown || h.font != font() || h.contents != contents || h.margin != margin() || h.indent != indent()
+        || h.wordWrap != wordWrap() || h.format != textFormat() || h.alignment != alignment()) {
+        h = Heights{shown, font(), contents, margin(), indent(), wordWrap(), textFormat(), alignment()};
+    }
+    for (int i = 0; i < h.count; ++i)
+        if (h.known[size_t(i)].first == width)
+            return h.known[size_t(i)].second;
+    const int height = QLabel::heightForWidth(width);
+    h.known[size_t(h.next)] = {width, height};
+    h.next = (h.next + 1) % int(h.known.size());
+    h.count = std::min(h.count + 1, int(h.known.size()));
+    return height;
 }
 
 void TextLabel::resizeEvent(QResizeEvent *event)

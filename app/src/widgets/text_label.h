@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include <array>
 #include <functional>
 
 namespace zembora {
@@ -30,6 +31,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // QLabel lays the text out afresh for every question; a layout asks for the same widths many times.
+    int heightForWidth(int width) const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -46,6 +49,22 @@ private:
     qreal m_lineHeight = 1.0;
     bool m_centered = false;
     Qt::TextElideMode m_elide = Qt::ElideNone;
+
+    // The last heights given, for what the label showed then.
+    struct Heights {
+        QString text;
+        QFont font;
+        QMargins contents;
+        int margin = 0;
+        int indent = 0;
+        bool wordWrap = false;
+        Qt::TextFormat format = Qt::PlainText;
+        Qt::Alignment alignment;
+        std::array<QPair<int, int>, 4> known{}; // width, height
+        int count = 0;
+        int next = 0;
+    };
+    mutable Heights m_heights;
 };
 
 } // namespace zembora
