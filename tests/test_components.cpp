@@ -247,6 +247,12 @@ private slots:
         QTest::newRow("half away from zero") << QStringLiteral("-2.5 kg") << qint64(-3);
         QTest::newRow("first number only") << QStringLiteral("KES 1,000 of 2,000") << qint64(1000);
         QTest::newRow("beyond 64 bits") << QStringLiteral("99999999999999999999999") << qint64(9000000000000000000);
+        QTest::newRow("a sign alone") << QStringLiteral("-") << qint64(0);
+        QTest::newRow("a sign before the first number") << QStringLiteral("--4") << qint64(-4);
+        QTest::newRow("a dash between words") << QStringLiteral("n-a 7.5") << qint64(8);
+        QTest::newRow("a point with no decimals") << QStringLiteral("3. L") << qint64(3);
+        QTest::newRow("two points") << QStringLiteral("1.5.3") << qint64(2);
+        QTest::newRow("other digits than 0-9") << QStringLiteral("\u0663 and 4") << qint64(4);
     }
 
     void counterTarget()

@@ -76,6 +76,9 @@ private slots:
         const QString good = tokenWithPayload(j("{'sub':'1','exp':4102444800}"));
         QTest::newRow("integer exp") << good << true;
         QTest::newRow("digits as text") << tokenWithPayload(j("{'exp':'4102444800'}")) << true;
+        QTest::newRow("signed digits as text") << tokenWithPayload(j("{'exp':'+4102444800'}")) << true;
+        QTest::newRow("a sign alone as text") << tokenWithPayload(j("{'exp':'+'}")) << false;
+        QTest::newRow("leading zero") << tokenWithPayload(j("{'exp':04102444800}")) << false;
         QTest::newRow("last exp wins") << tokenWithPayload(j("{'exp':'x','exp':4102444800}")) << true;
         QTest::newRow("two segments") << good.section(QLatin1Char('.'), 0, 1) << false;
         QTest::newRow("four segments") << good + QStringLiteral(".more") << false;

@@ -36,15 +36,6 @@ QString memberName(const QString &key)
     return QLatin1String(PreferencesStore::kPrefix) + key;
 }
 
-// -?(0|[1-9][0-9]*): the integers the file writes, without a fraction, exponent or leading zero.
-bool isIntegerLiteral(const QByteArray &raw)
-{
-    const QByteArrayView digits = raw.startsWith('-') ? QByteArrayView(raw).sliced(1) : QByteArrayView(raw);
-    if (digits.isEmpty() || (digits.front() == '0' && digits.size() > 1))
-        return false;
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 void warnWrongType(const QString &key, const char *expected)
 {
     qWarning("Preferences: the value of \"%s\" is not %s; ignored", qPrintable(key), expected);
@@ -267,7 +258,7 @@ QCoro::Task<std::optional<qint64>> PreferencesStore::getInt(QString key)
     if (!raw)
         co_return std::nullopt;
     bool ok = false;
-    const qint64 v = isIntegerLiteral(*raw) ? raw->toLongLong(&ok) : 0;
+    const qint64 v = rawjson::isIntegerLiteral(*raw) ? raw->toLongLong(&ok) : 0;
     if (!ok) {
         warnWrongType(key, "an integer");
         co_return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/raw_json.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -172,6 +174,14 @@ QByteArray writeObject(const QList<Member> &members)
     }
     out += '}';
     return out;
+}
+
+bool isIntegerLiteral(QByteArrayView raw)
+{
+    const QByteArrayView digits = raw.startsWith('-') ? raw.sliced(1) : raw;
+    if (digits.isEmpty() || (digits.front() == '0' && digits.size() > 1))
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace zembora::rawjson

@@ -37,4 +37,7 @@ std::optional<QList<Member>> objectMembers(const QByteArray &text);
 // "{...}" from members, compact.
 QByteArray writeObject(const QList<Member> &members);
 
+// Whether a raw value is an integer as JSON writers write one: -?(0|[1-9][0-9]*), no fraction or exponent.
+bool isIntegerLiteral(QByteArrayView raw);
+
 } // namespace zembora::rawjson

@@ -1,6 +1,6 @@
 #include "utils/jwt_utils.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/raw_json.h"
 
@@ -34,6 +34,14 @@ std::optional<QByteArray> payloadText(const QString &token)
     return bytes;
 }
 
+// [+-]?[0-9]+
+bool isDecimalText(QStringView text)
+{
+    const QStringView digits = text.startsWith(u'+') || text.startsWith(u'-') ? text.sliced(1) : text;
+    return !digits.isEmpty()
+           && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // "exp" read from the raw text: the JSON reader would turn 1700000000.0 into an integer, which must not
 // count as one here.
 std::optional<qint64> expirySeconds(const QByteArray &payload)
@@ -49,16 +57,14 @@ std::optional<qint64> expirySeconds(const QByteArray &payload)
         return std::nullopt;
 
     QString digits;
-    static const QRegularExpression jsonInteger(QStringLiteral("^-?(0|[1-9][0-9]*)$"));
-    static const QRegularExpression decimalText(QStringLiteral("^[+-]?[0-9]+$"));
     if (raw->startsWith('"')) {
         const std::optional<QJsonValue> text = rawjson::parse(*raw);
-        if (!text || !decimalText.match(text->toString()).hasMatch())
+        if (!text || !isDecimalText(text->toString()))
             return std::nullopt;
         digits = text->toString();
         if (digits.startsWith(QLatin1Char('+')))
             digits.remove(0, 1);
-    } else if (jsonInteger.match(QString::fromLatin1(*raw)).hasMatch()) {
+    } else if (rawjson::isIntegerLiteral(*raw)) {
         digits = QString::fromLatin1(*raw);
     } else {
         return std::nullopt;

@@ -1,7 +1,6 @@
 #include "widgets/animated_counter.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -36,11 +35,24 @@ AnimatedCounter::AnimatedCounter(const QString &value, int durationMs, const QSt
 
 qint64 AnimatedCounter::parseTarget(const QString &valueText)
 {
-    static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
     QString text = valueText;
     text.remove(QLatin1Char(','));
-    const QRegularExpressionMatch m = number.match(text);
-    const QString found = m.hasMatch() ? m.captured(0) : QStringLiteral("0");
+    // The first number of the text: -?[0-9]+(\.[0-9]+)?
+    const auto digit = [&text](qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
+    qsizetype start = 0;
+    while (start < text.size() && !digit(start) && !(text[start] == u'-' && digit(start + 1)))
+        ++start;
+    if (start == text.size())
+        return 0;
+    qsizetype end = text[start] == u'-' ? start + 1 : start;
+    while (digit(end))
+        ++end;
+    if (end < text.size() && text[end] == u'.' && digit(end + 1)) {
+        end += 2;
+        while (digit(end))
+            ++end;
+    }
+    const QString found = text.sliced(start, end - start);
     bool ok = false;
     const double value = found.toDouble(&ok);
     if (!ok || !std::isfinite(value))
