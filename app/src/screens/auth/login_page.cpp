@@ -407,7 +407,7 @@ private:
         const QRectF inner = white.adjusted(4, 4, -4, -4);
         // 1.25 times the fitted size, centred.
         const qreal side = inner.width() * 1.25;
-        const QImage icon = appIconImage(side * p.device()->devicePixelRatioF() * p.worldTransform().m11());
+        const QImage icon = appIconImage(side * p.deviceTransform().m11());
         if (!icon.isNull()) {
             QPainterPath clip;
             clip.addEllipse(inner);
