@@ -78,12 +78,9 @@ QSize TextLabel::minimumSizeHint() const
 int TextLabel::heightForWidth(int width) const
 {
     Heights &h = m_heights;
-    const QString shown = text();
-    const QMargins contents = contentsMargins();
-    if (h.text != shown || h.font != font() || h.contents != contents || h.margin != margin() || h.indent != indent()
-        || h.wordWrap != wordWrap() || h.format != textFormat() || h.alignment != alignment()) {
-        h = Heights{shown, font(), contents, margin(), indent(), wordWrap(), textFormat(), alignment()};
-    }
+    Shown shown{text(), font(), contentsMargins(), margin(), indent(), wordWrap(), textFormat(), alignment()};
+    if (h.shown != shown)
+        h = Heights{std::move(shown)};
     for (int i = 0; i < h.count; ++i)
         if (h.known[size_t(i)].first == width)
             return h.known[size_t(i)].second;

@@ -50,8 +50,8 @@ private:
     bool m_centered = false;
     Qt::TextElideMode m_elide = Qt::ElideNone;
 
-    // The last heights given, for what the label showed then.
-    struct Heights {
+    // What a height depends on besides the width.
+    struct Shown {
         QString text;
         QFont font;
         QMargins contents;
@@ -60,6 +60,11 @@ private:
         bool wordWrap = false;
         Qt::TextFormat format = Qt::PlainText;
         Qt::Alignment alignment;
+        bool operator==(const Shown &) const = default;
+    };
+    // The last heights given, for what the label showed then.
+    struct Heights {
+        Shown shown;
         std::array<QPair<int, int>, 4> known{}; // width, height
         int count = 0;
         int next = 0;
