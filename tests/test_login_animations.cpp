@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/banded_image.h"
 #include "platform/frame_animation.h"
 #include "platform/frame_ticker.h"
 #include "platform/package_info.h"
@@ -518,6 +520,49 @@ private slots:
         };
         QCOMPARE(rendered(), expected);
         QCOMPARE(rendered(), expected); // from the kept picture
+    }
+
+    // The mesh's field scaled up by our own blend: the raster engine's pixels exactly, at a whole and a
+    // fractional pixel ratio, from a shifted origin, over part of it and past its edges.
+    void scaledUpImageAsTheRasterEngine_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QRect>("area");
+        for (double dpr : {1.0, 2.0, 4.0, 1.5}) {
+            QTest::addRow("whole @%g", dpr) << dpr << QPoint() << QRect(0, 0, 92, 140);
+            QTest::addRow("odd part, shifted @%g", dpr) << dpr << QPoint(7, 3) << QRect(3, 5, 61, 97);
+            QTest::addRow("past the edges @%g", dpr) << dpr << QPoint(-5, 2) << QRect(-10, -10, 200, 200);
+        }
+    }
+    void scaledUpImageAsTheRasterEngine()
+    {
+        QFETCH(double, dpr);
+        QFETCH(QPoint, offset);
+        QFETCH(QRect, area);
+        // Unrelated neighbours: every rounding of the blend shows.
+        QImage field(23, 35, QImage::Format_RGB32);
+        QRandomGenerator random(29);
+        for (int y = 0; y < field.height(); ++y)
+            for (int x = 0; x < field.width(); ++x)
+                field.setPixel(x, y, 0xff000000 | random.generate());
+        const auto render = [&](auto &&draw) {
+            QImage out(QSize(110, 150) * dpr, QImage::Format_RGB32);
+            out.setDevicePixelRatio(dpr);
+            out.fill(Qt::black);
+            QPainter p(&out);
+            p.translate(offset);
+            draw(p);
+            return out;
+        };
+        const QImage expected = render([&](QPainter &p) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setClipRect(area);
+            p.drawImage(QRectF(0, 0, field.width() * 4, field.height() * 4), field);
+        });
+        QImage scratch;
+        QCOMPARE(render([&](QPainter &p) { drawImageScaledUp(p, field, 4, area, scratch); }), expected);
+        QCOMPARE(render([&](QPainter &p) { drawImageScaledUp(p, field, 4, area, scratch); }), expected); // kept scratch
     }
 
     void renders_data()

@@ -335,6 +335,8 @@ public:
     }
     void setEntry(bool shown, double scale, double opacity)
     {
+        if (shown == m_shown && scale == m_scale && opacity == m_opacity)
+            return;
         m_shown = shown;
         m_scale = scale;
         m_opacity = opacity;

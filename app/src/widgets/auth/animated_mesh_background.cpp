@@ -20,7 +20,8 @@ namespace {
 
 // The orbs are blurred with sigma 100, so the whole field is painted at a quarter of the resolution
 // and scaled up; nothing of the detail lost there was visible.
-constexpr double kFieldScale = 0.25;
+constexpr int kFieldUpscale = 4;
+constexpr double kFieldScale = 1.0 / kFieldUpscale;
 // The orbs are placed at whole steps of the loop, 20 a second: blurred this far they move less than a
 // field pixel or two per step at their fastest, and each step that changes the field repaints everything
 // the page shows above it.
@@ -76,9 +77,7 @@ public:
     void paint(QPainter &painter, QSize area, double t, const QRect &dirty)
     {
         render(area, t);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRect(dirty);
-        drawImageInBands(painter, QRectF(QPointF(0, 0), QSizeF(m_field.size()) / kFieldScale), m_field);
+        drawImageScaledUp(painter, m_field, kFieldUpscale, dirty, m_band);
     }
 
 private:
@@ -87,6 +86,7 @@ private:
     QList<QImage> m_sprites;
     QList<QPoint> m_corners;
     QImage m_field;
+    QImage m_band; // the scaled-up field's rows on their way to the widget
 };
 
 AnimatedMeshBackground::AnimatedMeshBackground(bool dark, QWidget *parent)
