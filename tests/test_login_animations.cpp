@@ -20,6 +20,7 @@
 #include "widgets/auth/glass_card.h"
 #include "widgets/auth/login_animation_math.h"
 #include "widgets/auth/modern_welcome_animation.h"
+#include "widgets/auth/soft_sprites.h"
 
 using namespace zembora;
 namespace la = zembora::login_animation;
@@ -520,6 +521,41 @@ private slots:
         };
         QCOMPARE(rendered(), expected);
         QCOMPARE(rendered(), expected); // from the kept picture
+    }
+
+    // A disc drawn from its quarter: the pixels of the whole disc drawn at once, for an even and an odd
+    // side, inside the field and across its edges.
+    void discDrawnFromItsQuarter_data()
+    {
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<QPoint>("corner");
+        for (double radius : {60.0, 61.0}) {
+            QTest::addRow("inside, radius %g", radius) << radius << QPoint(10, 5);
+            QTest::addRow("across the top left, radius %g", radius) << radius << QPoint(-20, -30);
+            QTest::addRow("across the bottom right, radius %g", radius) << radius << QPoint(60, 40);
+        }
+    }
+    void discDrawnFromItsQuarter()
+    {
+        QFETCH(double, radius);
+        QFETCH(QPoint, corner);
+        const QColor colour(0x2E, 0x7D, 0xF0, 200);
+        const double sigma = 20, scale = 0.25;
+        const QImage whole = soft_sprites::disc(colour, radius, sigma, scale);
+        const int side = soft_sprites::discSide(radius, sigma, scale);
+        QCOMPARE(whole.size(), QSize(side, side));
+        const auto field = [&](auto &&draw) {
+            QImage f(90, 70, QImage::Format_RGB32);
+            for (int y = 0; y < f.height(); ++y)
+                for (int x = 0; x < f.width(); ++x)
+                    f.setPixel(x, y, qRgb(x * 2, 40 + y, 90));
+            QPainter p(&f);
+            draw(p);
+            return f;
+        };
+        const QImage quarter = soft_sprites::discQuarter(colour, radius, sigma, scale);
+        QCOMPARE(field([&](QPainter &p) { soft_sprites::drawDiscFromQuarter(p, corner, quarter, side); }),
+                 field([&](QPainter &p) { p.drawImage(corner, whole); }));
     }
 
     // The mesh's field scaled up by our own blend: the raster engine's pixels exactly, at a whole and a

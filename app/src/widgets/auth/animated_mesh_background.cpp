@@ -29,21 +29,25 @@ constexpr qint64 kStepMs = 50;
 
 } // namespace
 
-// Paints the orbs at one loop value. The blurred orbs are pre-rendered once per orb set; a frame
-// blits them into a small field image (at whole field pixels) and scales that up. Most frames move no orb by a whole field
-// pixel: such a field equals the last one and needs no repaint.
+// Paints the orbs at one loop value. The blurred orbs are pre-rendered once per orb set (a quarter of
+// each, mirrored when drawn); a frame blits them into a small field image (at whole field pixels) and
+// scales that up. Most frames move no orb by a whole field pixel: such a field equals the last one and
+// needs no repaint.
 class AnimatedMeshBackground::MeshPainter {
 public:
     MeshPainter(const QList<la::Orb> &orbs, QList<QImage> sprites, bool dark)
         : m_dark(dark), m_orbs(orbs), m_sprites(std::move(sprites))
     {
+        for (const la::Orb &orb : m_orbs)
+            m_sides.append(soft_sprites::discSide(orb.radius, la::kOrbBlurSigma, kFieldScale));
     }
 
-    // The orbs' sprites, made on the global pool while the page is built; taken at the first paint.
+    // The quarters of the orbs' sprites, made on the global pool while the page is built; taken at the
+    // first paint.
     static QFuture<QImage> startSprites(const QList<la::Orb> &orbs)
     {
         return QtConcurrent::mapped(orbs, [](const la::Orb &orb) {
-            return soft_sprites::disc(orb.colour, orb.radius, la::kOrbBlurSigma, kFieldScale);
+            return soft_sprites::discQuarter(orb.colour, orb.radius, la::kOrbBlurSigma, kFieldScale);
         });
     }
 
@@ -56,8 +60,7 @@ public:
         corners.reserve(m_orbs.size());
         for (qsizetype i = 0; i < m_orbs.size(); ++i) {
             const QPointF centre = la::orbCentre(m_orbs[i], t, area) * kFieldScale;
-            const QImage &sprite = m_sprites[i];
-            corners.append((centre - QPointF(sprite.width() / 2.0, sprite.height() / 2.0)).toPoint());
+            corners.append((centre - QPointF(m_sides[i] / 2.0, m_sides[i] / 2.0)).toPoint());
         }
         if (m_field.size() == fieldSize && corners == m_corners)
             return false;
@@ -68,7 +71,7 @@ public:
         {
             QPainter field(&m_field);
             for (qsizetype i = 0; i < m_orbs.size(); ++i)
-                field.drawImage(m_corners[i], m_sprites[i]);
+                soft_sprites::drawDiscFromQuarter(field, m_corners[i], m_sprites[i], m_sides[i]);
         }
         return true;
     }
@@ -83,7 +86,8 @@ public:
 private:
     bool m_dark;
     QList<la::Orb> m_orbs;
-    QList<QImage> m_sprites;
+    QList<QImage> m_sprites; // quarters of the orbs' discs
+    QList<int> m_sides;      // and the discs' sides
     QList<QPoint> m_corners;
     QImage m_field;
     QImage m_band; // the scaled-up field's rows on their way to the widget

@@ -64,23 +64,26 @@ private:
 
 } // namespace
 
-QImage disc(const QColor &colour, double radius, double sigma, double scale)
+int discSide(double radius, double sigma, double scale)
 {
-    const double extent = login_animation::blurredExtent(radius, sigma);
-    const int side = int(std::ceil(2.0 * extent * scale)) + 2;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    return int(std::ceil(2.0 * login_animation::blurredExtent(radius, sigma) * scale)) + 2;
+}
+
+QImage discQuarter(const QColor &colour, double radius, double sigma, double scale)
+{
+    const int side = discSide(radius, sigma, scale);
+    const int half = (side + 1) / 2;
+    QImage image(half, half, QImage::Format_ARGB32_Premultiplied);
     // The radial profile, sampled every logical pixel and interpolated.
-    const int samples = int(std::ceil(extent)) + 2;
+    const int samples = int(std::ceil(login_animation::blurredExtent(radius, sigma))) + 2;
     std::vector<double> profile(samples);
     for (int i = 0; i < samples; ++i)
         profile[i] = login_animation::blurredDiscCoverage(radius, sigma, i);
     const Premultiplier premultiply(colour);
-    // The disc is symmetric about both middle lines of the image: one quadrant is computed and mirrored.
     const double c = side / 2.0;
-    const int half = (side + 1) / 2;
-    std::vector<QRgb> row(half);
     for (int y = 0; y < half; ++y) {
         const double dy = y + 0.5 - c;
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < half; ++x) {
             const double dx = x + 0.5 - c;
             const double r = std::sqrt(dx * dx + dy * dy) / scale;
@@ -89,14 +92,42 @@ QImage disc(const QColor &colour, double radius, double sigma, double scale)
                 const int i = int(r);
                 cov = profile[i] + (profile[i + 1] - profile[i]) * (r - i);
             }
-            row[x] = premultiply(cov);
+            line[x] = premultiply(cov);
         }
-        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
-        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(side - 1 - y));
-        for (int x = 0; x < half; ++x)
-            top[x] = top[side - 1 - x] = bottom[x] = bottom[side - 1 - x] = row[x];
     }
     return image;
+}
+
+QImage disc(const QColor &colour, double radius, double sigma, double scale)
+{
+    const int side = discSide(radius, sigma, scale);
+    const QImage quarter = discQuarter(colour, radius, sigma, scale);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < quarter.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(quarter.constScanLine(y));
+        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(side - 1 - y));
+        for (int x = 0; x < quarter.width(); ++x)
+            top[x] = top[side - 1 - x] = bottom[x] = bottom[side - 1 - x] = from[x];
+    }
+    return image;
+}
+
+void drawDiscFromQuarter(QPainter &painter, QPoint topLeft, const QImage &quarter, int side)
+{
+    const int half = quarter.width();
+    const int rest = side - half; // the far half: one column or row less when the side is odd
+    painter.drawImage(topLeft, quarter);
+    const auto mirrored = [&](int dx, int dy, qreal sx, qreal sy, int w, int h) {
+        painter.save();
+        painter.translate(topLeft.x() + dx, topLeft.y() + dy);
+        painter.scale(sx, sy);
+        painter.drawImage(QRectF(0, 0, w, h), quarter, QRectF(0, 0, w, h));
+        painter.restore();
+    };
+    mirrored(side, 0, -1, 1, rest, half);
+    mirrored(0, side, 1, -1, half, rest);
+    mirrored(side, side, -1, -1, rest, rest);
 }
 
 double roundedRectMargin(double sigma)

@@ -5,7 +5,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QSizeF>
+
+class QPainter;
 
 namespace zembora::soft_sprites {
 
@@ -13,6 +16,14 @@ namespace zembora::soft_sprites {
 // rendered at `scale` image pixels per logical pixel. The disc's centre is the image's centre; the image
 // spans the blurred extent (radius + 3·sigma) on every side.
 QImage disc(const QColor &colour, double radius, double sigma, double scale);
+// The side of disc()'s image.
+int discSide(double radius, double sigma, double scale);
+// The top-left quarter of disc()'s image (half its side, rounded up): the disc is symmetric about both
+// middle lines, so the quarter is all a sprite needs to keep.
+QImage discQuarter(const QColor &colour, double radius, double sigma, double scale);
+// Draws the disc of side `side` whose quarter is `quarter` with its top-left corner at `topLeft`: the
+// quarter and three mirrored copies, the pixels drawImage paints with the whole disc.
+void drawDiscFromQuarter(QPainter &painter, QPoint topLeft, const QImage &quarter, int side);
 
 // A rounded rectangle of `size` (corner radius `cornerRadius`) blurred with a Gaussian of `sigma`, at
 // `scale` image pixels per logical pixel. The rectangle starts `margin` (= 3·sigma, rounded up) logical
