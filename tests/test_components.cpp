@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/rounded_outline.h"
 #include "platform/soft_shadow.h"
 #include "test_support.h"
 #include "widgets/animated_counter.h"
@@ -196,6 +197,44 @@ private slots:
         };
         QCOMPARE(paint(true, true), paint(false, true));
         QCOMPARE(paint(true, false) != paint(false, false), middleLeftOut);
+    }
+
+    // A card's outline stroked corner by corner with its straight sides filled: the pixels of the whole
+    // outline stroked at once, at whole and fractional pixel ratios, over a painted background.
+    void roundedOutlineAsStroked_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<double>("dpr");
+        for (double dpr : {1.0, 2.0, 1.5}) {
+            QTest::addRow("card @%g", dpr) << QRect(7, 5, 300, 180) << qreal(12) << QColor(0xE0, 0xE3, 0xE8) << dpr;
+            QTest::addRow("half-pixel radius, translucent @%g", dpr) << QRect(3, 9, 250, 120) << qreal(16.5) << QColor(0, 0, 0, 31) << dpr;
+            QTest::addRow("square corners @%g", dpr) << QRect(10, 10, 200, 100) << qreal(0) << QColor(0x33, 0x66, 0x99) << dpr;
+            QTest::addRow("just its corners @%g", dpr) << QRect(10, 10, 29, 29) << qreal(12) << QColor(0x33, 0x66, 0x99) << dpr;
+            QTest::addRow("smaller than its corners @%g", dpr) << QRect(10, 10, 20, 60) << qreal(12) << QColor(0x33, 0x66, 0x99) << dpr;
+        }
+    }
+    void roundedOutlineAsStroked()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(qreal, radius);
+        QFETCH(QColor, colour);
+        QFETCH(double, dpr);
+        const auto paint = [&](auto &&draw) {
+            QImage image(QSize(320, 200) * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            QPainter p(&image);
+            p.fillRect(QRect(0, 0, 320, 200), QLinearGradient(0, 0, 320, 200));
+            p.setRenderHint(QPainter::Antialiasing);
+            draw(p);
+            return image;
+        };
+        const QImage expected = paint([&](QPainter &p) {
+            p.setPen(QPen(colour, 1));
+            p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        });
+        QCOMPARE(paint([&](QPainter &p) { drawRoundedOutline(p, rect, radius, colour); }), expected);
     }
 
     // A label's height for a width follows every change of what it shows, though it keeps the heights it

@@ -73,7 +73,25 @@ void gaussianAlpha(QImage &image, qreal sigma)
 struct NinePatch {
     QPixmap pixmap;
     int corner = 0; // size of each corner tile
+    // The one-pixel middle of each edge (top, bottom, left, right) and the middle pixel, repeated into
+    // tiles: a stretched piece of one pixel is that pixel repeated, and a tiled copy costs a fraction
+    // of a scaled one.
+    QPixmap edges[4];
+    QPixmap middle;
 };
+
+constexpr int kTile = 64;
+
+// The pixels of `area` of `image` repeated into a tile of `size`: the area is one pixel wide or high.
+QPixmap tileOf(const QImage &image, const QRect &area, QSize size)
+{
+    QImage tile(size, image.format());
+    QPainter p(&tile);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawTiledPixmap(tile.rect(), QPixmap::fromImage(image.copy(area)));
+    p.end();
+    return QPixmap::fromImage(std::move(tile));
+}
 
 QCache<QString, NinePatch> &cache()
 {
@@ -125,7 +143,14 @@ const NinePatch *ninePatch(qreal radius, const SoftShadow &s)
     const int margin = marginFor(s);
     const int corner = cornerFor(radius, s);
     const int side = 2 * (corner - margin) + 1;
-    auto *patch = new NinePatch{blurred(QSizeF(side, side), radius, s), corner};
+    auto *patch = new NinePatch{blurred(QSizeF(side, side), radius, s), corner, {}, {}};
+    const QImage image = patch->pixmap.toImage();
+    const int far = image.width() - corner;
+    patch->edges[0] = tileOf(image, QRect(corner, 0, 1, corner), QSize(kTile, corner));
+    patch->edges[1] = tileOf(image, QRect(corner, far, 1, corner), QSize(kTile, corner));
+    patch->edges[2] = tileOf(image, QRect(0, corner, corner, 1), QSize(corner, kTile));
+    patch->edges[3] = tileOf(image, QRect(far, corner, corner, 1), QSize(corner, kTile));
+    patch->middle = tileOf(image, QRect(corner, corner, 1, 1), QSize(kTile, kTile));
     cache().insert(key, patch);
     return patch;
 }
@@ -172,6 +197,28 @@ void drawNinePatch(QPainter &painter, const QRect &target, const NinePatch &patc
 {
     const QPixmap &pm = patch.pixmap;
     const int c = patch.corner;
+    const QTransform device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+        && device.dy() == std::floor(device.dy())) {
+        // On whole device pixels: the corners copied, the edges and the middle tiled.
+        const int w = target.width() - 2 * c, h = target.height() - 2 * c;
+        const int left = target.left(), top = target.top(), right = left + target.width() - c, bottom = top + target.height() - c;
+        painter.drawPixmap(QPoint(left, top), pm, QRect(0, 0, c, c));
+        painter.drawPixmap(QPoint(right, top), pm, QRect(pm.width() - c, 0, c, c));
+        painter.drawPixmap(QPoint(left, bottom), pm, QRect(0, pm.height() - c, c, c));
+        painter.drawPixmap(QPoint(right, bottom), pm, QRect(pm.width() - c, pm.height() - c, c, c));
+        if (w > 0) {
+            painter.drawTiledPixmap(QRect(left + c, top, w, c), patch.edges[0]);
+            painter.drawTiledPixmap(QRect(left + c, bottom, w, c), patch.edges[1]);
+        }
+        if (h > 0) {
+            painter.drawTiledPixmap(QRect(left, top + c, c, h), patch.edges[2]);
+            painter.drawTiledPixmap(QRect(right, top + c, c, h), patch.edges[3]);
+        }
+        if (withMiddle && w > 0 && h > 0)
+            painter.drawTiledPixmap(QRect(left + c, top + c, w, h), patch.middle);
+        return;
+    }
     const int tx[4] = {target.left(), target.left() + c, target.left() + target.width() - c, target.left() + target.width()};
     const int ty[4] = {target.top(), target.top() + c, target.top() + target.height() - c, target.top() + target.height()};
     const int sx[4] = {0, c, pm.width() - c, pm.width()};

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/rounded_outline.h"
 #include "theme/app_theme.h"
 
 namespace zembora {
@@ -85,10 +86,8 @@ void SurfaceCard::paintEvent(QPaintEvent *)
     p.fillPath(path, fill);
     if (m_border) {
         const QColor b = m_border(t);
-        if (b.isValid() && b.alpha() > 0) {
-            p.setPen(QPen(b, 1));
-            p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        }
+        if (b.isValid() && b.alpha() > 0)
+            drawRoundedOutline(p, card.toAlignedRect(), m_radius, b);
     }
 }
 
