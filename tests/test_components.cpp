@@ -199,6 +199,40 @@ private slots:
         QCOMPARE(paint(true, false) != paint(false, false), middleLeftOut);
     }
 
+    // A bigger card's shadow is the smaller one's with its middle row and column repeated: the corners
+    // stay as they are and the edges and the middle carry on without a seam.
+    void shadowGrowsByItsMiddle_data()
+    {
+        QTest::addColumn<SoftShadow>("shadow");
+        QTest::addColumn<qreal>("radius");
+        QTest::newRow("card") << SoftShadow{QColor(0, 0, 0, 40), QPointF(0, 4), 16, 0} << qreal(16);
+        QTest::newRow("offset and spread") << SoftShadow{QColor(0x21, 0x96, 0xF3, 90), QPointF(3, 8), 26, 2} << qreal(12);
+    }
+    void shadowGrowsByItsMiddle()
+    {
+        QFETCH(SoftShadow, shadow);
+        QFETCH(qreal, radius);
+        const QRect small(60, 50, 200, 120);
+        const int wider = 157, taller = 93; // more than one tile of the edges
+        const auto paint = [&](const QRect &card) {
+            QImage image(520, 360, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintSoftShadow(p, card, radius, shadow);
+            return image;
+        };
+        const QImage from = paint(small);
+        const QPoint middle = small.center();
+        const auto source = [](int v, int mid, int grown) { return v <= mid ? v : (v <= mid + grown ? mid : v - grown); };
+        QImage expected(from.size(), from.format());
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                expected.setPixel(x, y, from.pixel(std::min(source(x, middle.x(), wider), from.width() - 1),
+                                                   std::min(source(y, middle.y(), taller), from.height() - 1)));
+        QCOMPARE(paint(small.adjusted(0, 0, wider, taller)), expected);
+    }
+
     // A card's outline stroked corner by corner with its straight sides filled: the pixels of the whole
     // outline stroked at once, at whole and fractional pixel ratios, over a painted background.
     void roundedOutlineAsStroked_data()
