@@ -11,6 +11,8 @@
 #define ZEMBORA_SSE2 1
 #endif
 
+#include "platform/device_pixels.h"
+
 namespace zembora {
 
 namespace {
@@ -180,12 +182,11 @@ void drawImageInBands(QPainter &painter, const QRectF &target, const QImage &ima
 void drawImageScaledUp(QPainter &painter, const QImage &image, int scale, const QRect &area, QImage &scratch)
 {
     const QTransform device = painter.deviceTransform();
-    const qreal onDevice = scale * device.m11();
-    const int factor = int(onDevice);
-    const bool own = image.format() == QImage::Format_RGB32 && !image.isNull() && device.type() <= QTransform::TxScale
-        && device.m11() == device.m22() && factor == onDevice && factor >= 4 && factor <= kMaxFactor
-        && (factor & (factor - 1)) == 0 && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy())
-        && painter.opacity() == 1.0 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const int pixelScale = wholePixelScale(device);
+    const int factor = scale * pixelScale;
+    const bool own = image.format() == QImage::Format_RGB32 && !image.isNull() && factor >= 4 && factor <= kMaxFactor
+        && (factor & (factor - 1)) == 0 && painter.opacity() == 1.0
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     if (!own) {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -199,7 +200,7 @@ void drawImageScaledUp(QPainter &painter, const QImage &image, int scale, const 
     const QRect wanted = (device.mapRect(QRectF(area)).toAlignedRect() & QRect(origin, image.size() * factor)).translated(-origin);
     if (wanted.isEmpty())
         return;
-    const qreal dpr = device.m11();
+    const qreal dpr = pixelScale;
     // Bands of at most 64 rows and 64 kB: the scratch stays small beside the window's own buffer.
     const int bandRows = std::clamp(kScratchBytes / (4 * wanted.width()), 8, kBandRows);
     if (scratch.format() != QImage::Format_RGB32 || scratch.width() != wanted.width() || scratch.height() != bandRows)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/device_pixels.h"
+
 namespace zembora {
 
 void drawRoundedOutline(QPainter &painter, const QRect &rect, qreal radius, const QColor &colour)
@@ -11,10 +13,7 @@ void drawRoundedOutline(QPainter &painter, const QRect &rect, qreal radius, cons
     const QRectF line = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     // Past this many pixels from a corner the outline is a straight band of whole pixels.
     const int corner = int(std::ceil(std::max<qreal>(radius, 0))) + 2;
-    const QTransform device = painter.deviceTransform();
-    const qreal scale = device.m11();
-    const bool wholePixels = device.type() <= QTransform::TxScale && device.m22() == scale && scale >= 1
-        && scale == std::floor(scale) && device.dx() == std::floor(device.dx()) && device.dy() == std::floor(device.dy());
+    const bool wholePixels = wholePixelScale(painter.deviceTransform()) > 0;
     painter.save();
     painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);

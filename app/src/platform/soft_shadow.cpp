@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/device_pixels.h"
+
 namespace zembora {
 
 namespace {
@@ -197,9 +199,7 @@ void drawNinePatch(QPainter &painter, const QRect &target, const NinePatch &patc
 {
     const QPixmap &pm = patch.pixmap;
     const int c = patch.corner;
-    const QTransform device = painter.deviceTransform();
-    if (device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
-        && device.dy() == std::floor(device.dy())) {
+    if (wholePixelScale(painter.deviceTransform()) == 1) {
         // On whole device pixels: the corners copied, the edges and the middle tiled.
         const int w = target.width() - 2 * c, h = target.height() - 2 * c;
         const int left = target.left(), top = target.top(), right = left + target.width() - c, bottom = top + target.height() - c;
