@@ -9,6 +9,7 @@
 #include "controllers/language_controller.h"
 #include "lang/app_translations.h"
 #include "platform/dialog_host.h"
+#include "platform/memory_trim.h"
 #include "platform/router.h"
 #include "platform/startup_trace.h"
 #include "routes/app_pages.h"
@@ -73,6 +74,9 @@ void ZemboraApp::startRouterApplication()
     m_rootPage = AppPages::buildRoot(this);
     m_stack->addWidget(m_rootPage);
     startup_trace::mark("root page built");
+    // The start, and later each page, frees much of what it built with: given back once it has settled.
+    memory_trim::settleSoon();
+    connect(&router, &Router::locationChanged, this, [] { memory_trim::settleSoon(); });
 }
 
 } // namespace zembora
