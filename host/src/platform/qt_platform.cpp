@@ -396,6 +396,14 @@ void QtPlatform::setFocus(NativeWindow window)
     widgetOf(window)->setFocus();
 }
 
+bool QtPlatform::hasFocusWithin(NativeWindow window)
+{
+    // A window's focus widget outlives its deactivation: Qt gives it the focus back on activation.
+    QWidget *w = widgetOf(window);
+    const QWidget *focus = w->window()->focusWidget();
+    return focus && (focus == w || w->isAncestorOf(focus));
+}
+
 void QtPlatform::setWindowObject(NativeWindow window, Win32Window *object)
 {
     if (TopLevel *w = topLevel(window))

@@ -50,6 +50,7 @@ public:
     void moveWindow(NativeWindow window, const Rect &frame) override;
     void setParent(NativeWindow child, NativeWindow parent) override;
     void setFocus(NativeWindow window) override;
+    bool hasFocusWithin(NativeWindow window) override;
     void setWindowObject(NativeWindow window, Win32Window *object) override;
     Win32Window *windowObject(NativeWindow window) override;
     void enableNonClientDpiScaling(NativeWindow window) override;
