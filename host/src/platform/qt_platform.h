@@ -17,6 +17,11 @@ namespace zembora::host {
 // program opens later takes one of them. Runs before anything opens a file.
 void ensureStandardDescriptors();
 
+// Why the toolkit would find no display to open ("" when one answers or the platform needs none): the
+// platforms of QT_QPA_PLATFORM, else the desktop's (X11, and Wayland in a Wayland session), are tried
+// as the toolkit would. Runs before the application object exists.
+std::string displayProblem();
+
 // The platform layer over Qt: top-level QWidgets stand for native windows.
 class QtPlatform final : public QObject, public Platform {
     Q_OBJECT
