@@ -26,7 +26,7 @@ std::string displayProblem();
 class QtPlatform final : public QObject, public Platform {
     Q_OBJECT
 public:
-    // arguments: engineArguments of main's argv, taken before QApplication removes its own options.
+    // arguments: engineArguments of main's argv (Qt is given the program's name alone).
     explicit QtPlatform(std::vector<std::string> arguments);
     ~QtPlatform() override;
 
