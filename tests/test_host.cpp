@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
+
 #include "platform/box_store.h"
+#include "platform/package_info.h"
 #include "test_support.h"
 
 // Starts copies of the real host program with a probe library in place of the application.
@@ -13,6 +16,7 @@ class TestHost : public QObject {
     Q_OBJECT
 
     struct Run {
+        bool crashed = false;
         int exitCode = -1;
         QByteArray stdErr;
         QList<QByteArray> lines;
@@ -22,13 +26,14 @@ class TestHost : public QObject {
         QByteArray fail;     // the probe's start fails: "locked" or any other text
         QString scaleFactor; // QT_SCALE_FACTOR
         QString shellTail;   // started through sh -c 'exec program args <shellTail>'
+        QList<QPair<QString, QString>> env; // set, or removed when the value is null
     };
     static Options failing(const QByteArray &fail) { return {fail, {}, {}}; }
     static Options scaled(const QString &factor) { return {{}, factor, {}}; }
     static Options throughShell(const QString &tail) { return {{}, {}, tail}; }
 
-    // Lays out <dir>/bin/zembora and, unless withoutLibrary, <dir>/bin/data/app.so.
-    static QString install(const QTemporaryDir &dir, bool withLibrary = true)
+    // Lays out <dir>/bin/zembora and, unless told otherwise, <dir>/bin/data/app.so and the assets.
+    static QString install(const QTemporaryDir &dir, bool withLibrary = true, bool withAssets = true)
     {
         const QString bin = dir.path() + QStringLiteral("/bin");
         QDir().mkpath(bin + QStringLiteral("/data"));
@@ -36,6 +41,8 @@ class TestHost : public QObject {
         QFile::setPermissions(bin + QStringLiteral("/zembora"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (withLibrary)
             QFile::copy(QStringLiteral(ZEMBORA_PROBE_LIBRARY), bin + QStringLiteral("/data/app.so"));
+        if (!withAssets)
+            return bin + QStringLiteral("/zembora");
         QDir().mkpath(bin + QStringLiteral("/data/assets/images"));
         QImage icon(512, 512, QImage::Format_ARGB32);
         icon.fill(Qt::darkBlue);
@@ -55,6 +62,12 @@ class TestHost : public QObject {
             env.insert(QStringLiteral("ZEMBORA_PROBE_FAIL"), QString::fromLatin1(options.fail));
         if (!options.scaleFactor.isEmpty())
             env.insert(QStringLiteral("QT_SCALE_FACTOR"), options.scaleFactor);
+        for (const auto &[name, value] : options.env) {
+            if (value.isNull())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(workDir);
         if (options.shellTail.isEmpty())
@@ -67,6 +80,7 @@ class TestHost : public QObject {
             p.kill();
             return r;
         }
+        r.crashed = p.exitStatus() == QProcess::CrashExit;
         r.exitCode = p.exitCode();
         r.stdErr = p.readAllStandardError();
         QFile f(out);
@@ -184,6 +198,131 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.stdErr.trimmed().split('\n').last(), message); // Qt may warn before it
         QVERIFY(withPrefix(r, "shown-after-paint:").isEmpty());
+    }
+
+    // The toolkit's own options are arguments of the application like any other: none of them mirrors,
+    // renames, moves or hides the window, or changes the platform.
+    void toolkitOptionsReachOnlyTheApplication()
+    {
+        QTemporaryDir dir;
+        const QStringList args{QStringLiteral("-reverse"), QStringLiteral("-qwindowtitle"), QStringLiteral("X"),
+                               QStringLiteral("-qwindowgeometry"), QStringLiteral("500x300+200+200"),
+                               QStringLiteral("-platform"), QStringLiteral("minimal")};
+        const Run r = run(install(dir), args, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QList<QByteArray> expected;
+        for (const QString &a : args)
+            expected << "arg:" + a.toUtf8().toHex();
+        QCOMPARE(withPrefix(r, "arg:"), expected);
+        QCOMPARE(withPrefix(r, "layout:"), QList<QByteArray>{"layout:ltr"});
+        QCOMPARE(withPrefix(r, "title:"), QList<QByteArray>{"title:Zembora"});
+        QCOMPARE(withPrefix(r, "geometry:"), QList<QByteArray>{"geometry:10,10,1280,720"});
+        QCOMPARE(withPrefix(r, "platform:"), QList<QByteArray>{"platform:offscreen"});
+    }
+
+    // A field keeps the keyboard focus across the window's activations: a click into it while the window is
+    // inactive focuses it, and switching to another window and back leaves it focused.
+    void focusedFieldReceivesTypingAfterActivation()
+    {
+        QTemporaryDir dir;
+        Options focus;
+        focus.env = {{QStringLiteral("ZEMBORA_PROBE_FOCUS"), QStringLiteral("1")}};
+        const Run r = run(install(dir), {}, dir.path(), focus);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(withPrefix(r, "field-after-click:"), QList<QByteArray>{"field-after-click:ab"});
+        QCOMPARE(withPrefix(r, "field-after-switch:"), QList<QByteArray>{"field-after-switch:abcd"});
+    }
+
+    void missingAssetsAreReported()
+    {
+        QTemporaryDir dir;
+        const QString program = install(dir, true, false);
+        Options options;
+        options.env = {{QStringLiteral("ZEMBORA_ASSETS_DIR"), QString()}};
+        const Run r = run(program, {}, dir.path(), options);
+        QCOMPARE(r.exitCode, 0);
+        const QString assets = dir.path() + QStringLiteral("/bin/data/assets");
+        QVERIFY2(r.stdErr.contains("The assets folder " + assets.toUtf8() + " is missing"), r.stdErr.constData());
+    }
+
+    // The application reads its assets beside its own file only, never from the folder it was built in.
+    void assetsAreLookedUpBesideTheProgram_data()
+    {
+        QTest::addColumn<QString>("layout"); // the folders that exist under the program's folder
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("library in data") << "assets" << "assets";
+        QTest::newRow("program beside data") << "data/assets" << "data/assets";
+        QTest::newRow("neither") << "" << "assets";
+    }
+    void assetsAreLookedUpBesideTheProgram()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        if (!layout.isEmpty())
+            QVERIFY(QDir(dir.path()).mkpath(layout));
+        QCOMPARE(zembora::PackageInfo::assetsDirBeside(dir.path() + QStringLiteral("/module.so")),
+                 dir.path() + QLatin1Char('/') + expected);
+    }
+
+    // A start that cannot succeed ends with 1, never a signal, and says why on standard error, naming the
+    // display or the application library's file.
+    void badStartEndsWithOneAndNamesItsCause_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message"); // %1: the application library's path
+        QTest::newRow("no display") << "no display" << "Cannot open a display: DISPLAY is not set.";
+        QTest::newRow("display nowhere") << "display nowhere"
+                                         << "Cannot open a display: no X server answers at DISPLAY \":4711\".";
+        QTest::newRow("library cut at 1 KB") << "cut 1024" << "Cannot load the application library %1: the file is cut short";
+        QTest::newRow("library cut at 64 KB") << "cut 65536" << "Cannot load the application library %1: the file is cut short";
+        QTest::newRow("folder") << "folder" << "Cannot load the application library %1: it is a folder, not a file";
+        QTest::newRow("text file") << "text"
+                                   << "Cannot load the application library %1: it is not a shared library (no ELF header)";
+        QTest::newRow("other library") << "other library" << "The application library %1 has no entry point";
+        QTest::newRow("libapp.so only") << "libapp.so only"
+                                        << "Cannot load the application library %1: the file does not exist";
+    }
+    void badStartEndsWithOneAndNamesItsCause()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString program = install(dir, false);
+        const QString library = dir.path() + QStringLiteral("/bin/data/app.so");
+        Options options;
+        if (setup.contains(QLatin1String("display"))) {
+            QVERIFY(QFile::copy(QStringLiteral(ZEMBORA_PROBE_LIBRARY), library));
+            options.env = {{QStringLiteral("QT_QPA_PLATFORM"), QString()}, {QStringLiteral("WAYLAND_DISPLAY"), QString()},
+                           {QStringLiteral("XDG_SESSION_TYPE"), QString()},
+                           {QStringLiteral("DISPLAY"), setup == QLatin1String("no display") ? QString() : QStringLiteral(":4711")}};
+        } else if (setup.startsWith(QLatin1String("cut "))) {
+            QFile whole(QStringLiteral(ZEMBORA_APP_LIBRARY));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            QFile cut(library);
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.read(setup.mid(4).toInt()));
+        } else if (setup == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(library));
+        } else if (setup == QLatin1String("text")) {
+            QFile text(library);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("This is not a library.\n");
+        } else if (setup == QLatin1String("other library")) {
+            // The maths library: whole, loadable, without the entry point.
+            Dl_info info{};
+            QVERIFY(dladdr(dlsym(RTLD_DEFAULT, "cos"), &info) && info.dli_fname);
+            QVERIFY(QFile::copy(QString::fromLocal8Bit(info.dli_fname), library));
+        } else if (setup == QLatin1String("libapp.so only")) {
+            QVERIFY(QFile::copy(QStringLiteral(ZEMBORA_PROBE_LIBRARY), dir.path() + QStringLiteral("/bin/data/libapp.so")));
+        }
+        const Run r = run(program, {}, dir.path(), options);
+        QVERIFY2(!r.crashed, r.stdErr.constData());
+        QCOMPARE(r.exitCode, 1);
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(library);
+        QVERIFY2(r.stdErr.contains(message.toUtf8()), r.stdErr.constData());
+        QVERIFY(r.lines.isEmpty()); // no library ran
     }
 
     // The real application, started while another copy holds the boxes: it says so and exits with 1 (the

@@ -30,6 +30,7 @@ struct RecordingPlatform : Platform {
     std::vector<std::string> calls;
     bool attached = false, debugger = false, consoleCreated = true, reopenOutput = true, reopenError = true;
     bool comInitialized = true, createFails = false;
+    bool focusWithin = false; // whether the focus is inside any window asked about
     unsigned dpi = 96;
     std::optional<std::uint32_t> lightTheme;
     Rect client{0, 0, 1264, 681};
@@ -97,6 +98,7 @@ struct RecordingPlatform : Platform {
     void moveWindow(NativeWindow w, const Rect &r) override { log("move " + id(w) + " " + rectText(r)); }
     void setParent(NativeWindow c, NativeWindow p) override { log("parent " + id(c) + " " + id(p)); }
     void setFocus(NativeWindow w) override { log("focus " + id(w)); }
+    bool hasFocusWithin(NativeWindow) override { return focusWithin; }
     void setWindowObject(NativeWindow w, Win32Window *o) override { objects[w] = o; }
     Win32Window *windowObject(NativeWindow w) override { return objects.count(w) ? objects[w] : nullptr; }
     void enableNonClientDpiScaling(NativeWindow) override {}
@@ -487,6 +489,26 @@ private slots:
         dpi.suggested = {20, 30, 1940, 1110};
         Win32Window::windowProcedure(p, top, dpi);
         QCOMPARE(p.calls, (std::vector<std::string>{"move w900 0,0,800x600", "focus w900", "frame " + id(top) + " 20,30,1920x1080"}));
+    }
+
+    // Activation gives the hosted view the focus only when the focus is not inside it already, so a field
+    // of the view that had the focus keeps it.
+    void activationLeavesTheFocusInsideTheView_data()
+    {
+        QTest::addColumn<bool>("focusWithin");
+        QTest::newRow("focus elsewhere") << false;
+        QTest::newRow("focus inside the view") << true;
+    }
+    void activationLeavesTheFocusInsideTheView()
+    {
+        QFETCH(bool, focusWithin);
+        RecordingPlatform p;
+        Win32Window w(p);
+        QVERIFY(w.openWindow("W", {0, 0}, {10, 10}));
+        p.focusWithin = focusWithin;
+        w.setContentWindow(viewWindow);
+        p.send(w.windowHandle(), MessageKind::Activate);
+        QCOMPARE(p.count("focus w900"), focusWithin ? 0 : 2);
     }
 
     void engineWithoutViewEndsWithOne_data()

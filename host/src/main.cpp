@@ -3,6 +3,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+#include <unistd.h>
+
 #include "core/run_host.h"
 #include "core/text.h"
 #include "engine/qt_engine.h"
@@ -29,14 +32,42 @@ void showStartupError(const QString &message)
     box->show();
 }
 
+QtMessageHandler previousHandler = nullptr;
+
+// While the toolkit starts, a fatal message of its own (a platform plug-in that cannot start) ends the
+// program with 1 and the message instead of an abort.
+void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (previousHandler)
+            previousHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "The window system could not be started: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    _exit(1);
+}
+
+char programName[] = "zembora";
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     zembora::host::ensureStandardDescriptors();
-    // Taken before Qt removes the options it knows: every argument after the program name is handed on.
+    // Every argument after the program name goes to the application; the toolkit sees the program's name
+    // alone, so no argument changes the host or the toolkit (the toolkit's environment variables still do).
     std::vector<std::string> arguments = zembora::host::engineArguments(argc, argv);
-    QApplication application(argc, argv);
+    int toolkitArgc = 1;
+    char *toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+
+    if (const std::string problem = zembora::host::displayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
+    previousHandler = qInstallMessageHandler(startupMessageHandler);
+    QApplication application(toolkitArgc, toolkitArgv);
+    qInstallMessageHandler(previousHandler);
     QCoreApplication::setOrganizationName(QStringLiteral(ZEMBORA_COMPANY));
     QCoreApplication::setApplicationName(QStringLiteral(ZEMBORA_PRODUCT));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZEMBORA_VERSION));

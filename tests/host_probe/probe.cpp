@@ -6,10 +6,15 @@
 #include <QFile>
 #include <QPainter>
 #include <QWindow>
+#include <QApplication>
 #include <QIcon>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 #include <cstring>
 #include <fcntl.h>
@@ -34,6 +39,16 @@ QByteArray rectText(const QRect &r)
         + QByteArray::number(r.height());
 }
 
+// Runs next once window is the active window (3 s at most).
+void whenActive(QWidget *window, std::function<void()> next, int tries = 0)
+{
+    if (QApplication::activeWindow() == window || tries >= 150) {
+        next();
+        return;
+    }
+    QTimer::singleShot(20, window, [window, next = std::move(next), tries] { whenActive(window, next, tries + 1); });
+}
+
 // Where the desktop would open an address: records it instead.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -43,7 +58,11 @@ public slots:
 
 class ProbeView : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit ProbeView(QWidget *parent) : QWidget(parent), m_field(new QLineEdit(this))
+    {
+        m_field->setObjectName(QStringLiteral("email"));
+        m_field->setGeometry(40, 40, 200, 30);
+    }
     int paints = 0;
     bool painted = false;
     ~ProbeView() override { record("view-released"); }
@@ -82,9 +101,55 @@ private:
         afterShow();
     }
 
+    // As the desktop does it: another window takes the activation, the user clicks into the field of the
+    // inactive window, which the click activates, and types; then the other window is activated and this one
+    // again (a switch away and back), and the user types once more.
+    void focusScenario()
+    {
+        QWidget *top = window();
+        auto *other = new QWidget();
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        other->setGeometry(600, 400, 200, 100);
+        other->show();
+        other->activateWindow();
+        whenActive(other, [this, top, other] {
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, m_field->mapTo(top, QPoint(20, 15)));
+            top->activateWindow();
+            whenActive(top, [this, top, other] {
+                typeInto(top, "ab");
+                record("field-after-click:" + m_field->text().toUtf8());
+                m_field->setFocus(); // this stage holds on its own
+                other->activateWindow();
+                whenActive(other, [this, top, other] {
+                    top->activateWindow();
+                    whenActive(top, [this, top, other] {
+                        typeInto(top, "cd");
+                        record("field-after-switch:" + m_field->text().toUtf8());
+                        other->close();
+                        top->close();
+                    });
+                });
+            });
+        });
+    }
+
+    // Key presses as the window system delivers them: to the window, which hands them to its focus.
+    static void typeInto(QWidget *top, const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(top->windowHandle(), *c);
+    }
+
     void afterShow()
     {
         QWidget *top = window();
+        record("layout:" + QByteArray(QGuiApplication::layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr"));
+        record("title:" + top->windowTitle().toUtf8());
+        record("platform:" + QGuiApplication::platformName().toUtf8());
+        if (qEnvironmentVariableIsSet("ZEMBORA_PROBE_FOCUS")) {
+            focusScenario();
+            return;
+        }
         const qreal ratio = top->devicePixelRatioF();
         const QRect g = top->geometry();
         record("geometry:" + rectText(g));
@@ -107,6 +172,7 @@ private:
     }
 
     bool m_seenShow = false;
+    QLineEdit *m_field;
 };
 
 } // namespace

@@ -27,14 +27,21 @@ QString PackageInfo::assetsDir()
         if (!env.isEmpty())
             return QString::fromLocal8Bit(env);
         Dl_info info{};
-        if (dladdr(reinterpret_cast<void *>(&PackageInfo::assetsDir), &info) && info.dli_fname) {
-            const QString beside = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QStringLiteral("/assets");
-            if (QFileInfo(beside).isDir())
-                return beside;
-        }
-        return QStringLiteral(ZEMBORA_BUILD_ASSETS_DIR);
+        if (!dladdr(reinterpret_cast<void *>(&PackageInfo::assetsDir), &info) || !info.dli_fname)
+            return QStringLiteral("assets");
+        return assetsDirBeside(QString::fromLocal8Bit(info.dli_fname));
     }();
     return dir;
+}
+
+QString PackageInfo::assetsDirBeside(const QString &moduleFile)
+{
+    // "assets" next to the library in the program's data folder, or the data folder next to a program
+    // that links the application in; nowhere else.
+    const QString folder = QFileInfo(moduleFile).absolutePath();
+    const QString beside = folder + QStringLiteral("/assets");
+    const QString inData = folder + QStringLiteral("/data/assets");
+    return !QFileInfo(beside).isDir() && QFileInfo(inData).isDir() ? inData : beside;
 }
 
 QString PackageInfo::assetPath(const QString &relative)

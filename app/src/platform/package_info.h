@@ -8,8 +8,10 @@ namespace zembora {
 struct PackageInfo {
     static QString version();     // "1.0.0"
     static QString buildNumber(); // "2"
-    static QString assetsDir();   // <library folder>/assets; ZEMBORA_ASSETS_DIR overrides
+    static QString assetsDir();   // <library folder>/assets, else <program folder>/data/assets; ZEMBORA_ASSETS_DIR overrides
     static QString assetPath(const QString &relative);
+    // The assets folder of the library or program file that holds this code.
+    static QString assetsDirBeside(const QString &moduleFile);
 };
 
 } // namespace zembora

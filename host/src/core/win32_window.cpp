@@ -94,7 +94,14 @@ void Win32Window::setContentWindow(NativeWindow child)
     m_contentWindow = child;
     m_platform.setParent(child, m_windowHandle);
     m_platform.moveWindow(child, clientArea());
-    m_platform.setFocus(child);
+    focusContent();
+}
+
+void Win32Window::focusContent()
+{
+    // Focus already inside the child (a field of the hosted view) stays where it is.
+    if (m_contentWindow && !m_platform.hasFocusWithin(m_contentWindow))
+        m_platform.setFocus(m_contentWindow);
 }
 
 Rect Win32Window::clientArea() const
@@ -143,8 +150,7 @@ MessageResult Win32Window::handleMessage(NativeWindow window, const WindowMessag
             m_platform.moveWindow(m_contentWindow, clientArea());
         return 0;
     case MessageKind::Activate:
-        if (m_contentWindow)
-            m_platform.setFocus(m_contentWindow);
+        focusContent();
         return 0;
     case MessageKind::ThemeChanged:
         applySystemTheme(m_platform, window);

@@ -52,6 +52,9 @@ protected:
     Platform &platform() const { return m_platform; }
 
 private:
+    // Gives the hosted child the keyboard focus unless the focus is already inside it.
+    void focusContent();
+
     Platform &m_platform;
     bool m_quitOnClose = false;
     NativeWindow m_windowHandle = nullptr;

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QPointer>
 #include <QScreen>
 #include <QLayout>
@@ -11,6 +11,9 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <dlfcn.h>
+
+#include "engine/library_file.h"
 
 namespace zembora::host {
 
@@ -169,13 +172,28 @@ std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int width,
 {
     // The view is sized when the host window takes it in.
     QWidget *view = nullptr;
-    // Kept loaded for the whole run: the view and its code live in it.
-    auto *library = new QLibrary(QString::fromStdString(project.applicationLibrary));
-    if (!library->load()) {
-        m_startFailure = QStringLiteral("Cannot load the application library: %1").arg(library->errorString());
-        delete library;
-    } else if (auto entry = reinterpret_cast<ZemboraAppMain>(library->resolve(ZEMBORA_APP_ENTRY_SYMBOL)); !entry) {
-        m_startFailure = QStringLiteral("The application library has no entry point.");
+    const QString libraryPath = QString::fromStdString(project.applicationLibrary);
+    // The assets are read beside the program only: without them the application shows no icons and
+    // falls back to the system font.
+    if (!QFileInfo(QString::fromStdString(project.assetsFolder)).isDir()) {
+        std::fprintf(stderr, "The assets folder %s is missing: icons and fonts will not show.\n",
+                     project.assetsFolder.c_str());
+        std::fflush(stderr);
+    }
+    // Loaded by its exact path (dlopen looks for nothing else when the name holds a slash) after its file
+    // was found whole; kept loaded for the whole run: the view and its code live in it.
+    void *library = nullptr;
+    ZemboraAppMain entry = nullptr;
+    if (const std::string problem = libraryFileProblem(project.applicationLibrary); !problem.empty()) {
+        m_startFailure = QStringLiteral("Cannot load the application library %1: %2")
+                             .arg(libraryPath, QString::fromStdString(problem));
+    } else if (library = dlopen(project.applicationLibrary.c_str(), RTLD_LAZY | RTLD_LOCAL); !library) {
+        const char *error = dlerror();
+        m_startFailure = QStringLiteral("Cannot load the application library %1: %2")
+                             .arg(libraryPath, QString::fromLocal8Bit(error ? error : "unknown error"));
+    } else if (entry = reinterpret_cast<ZemboraAppMain>(dlsym(library, ZEMBORA_APP_ENTRY_SYMBOL)); !entry) {
+        m_startFailure = QStringLiteral("The application library %1 has no entry point %2.")
+                             .arg(libraryPath, QLatin1String(ZEMBORA_APP_ENTRY_SYMBOL));
     } else {
         std::vector<const char *> argv;
         for (const std::string &a : project.arguments)

@@ -53,6 +53,9 @@ public:
     virtual void moveWindow(NativeWindow window, const Rect &frame) = 0;
     virtual void setParent(NativeWindow child, NativeWindow parent) = 0;
     virtual void setFocus(NativeWindow window) = 0;
+    // True when the window itself or one of its descendants holds the keyboard focus, or will get it back
+    // when its top-level window is next activated.
+    virtual bool hasFocusWithin(NativeWindow window) = 0;
     virtual void setWindowObject(NativeWindow window, Win32Window *object) = 0;
     virtual Win32Window *windowObject(NativeWindow window) = 0;
     virtual void enableNonClientDpiScaling(NativeWindow window) = 0;

@@ -27,6 +27,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -167,7 +169,89 @@ std::optional<std::uint32_t> colorSchemeOf(QVariant value)
     return std::nullopt;
 }
 
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+// "" when an X server answers at DISPLAY, else why not.
+std::string xDisplayProblem()
+{
+    const std::string display = environment("DISPLAY");
+    if (display.empty())
+        return "DISPLAY is not set";
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    return failed ? "no X server answers at DISPLAY \"" + display + "\"" : "";
+}
+
+// "" when a Wayland compositor listens on its socket, else why not.
+std::string waylandDisplayProblem()
+{
+    if (!environment("WAYLAND_SOCKET").empty())
+        return ""; // handed over already connected
+    std::string name = environment("WAYLAND_DISPLAY");
+    if (name.empty())
+        name = "wayland-0";
+    std::string path = name;
+    if (name.front() != '/') {
+        const std::string runtime = environment("XDG_RUNTIME_DIR");
+        if (runtime.empty())
+            return "XDG_RUNTIME_DIR is not set for the Wayland display \"" + name + "\"";
+        path = runtime + "/" + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return "the Wayland display's path is too long: " + path;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return connected ? "" : "no Wayland compositor listens at " + path;
+}
+
 } // namespace
+
+std::string displayProblem()
+{
+    // The platforms the toolkit will try, in order: QT_QPA_PLATFORM's list ("name:options;other"), else X11,
+    // after Wayland in a Wayland session.
+    std::vector<std::string> platforms;
+    const std::string requested = environment("QT_QPA_PLATFORM");
+    if (!requested.empty()) {
+        std::size_t start = 0;
+        while (start <= requested.size()) {
+            const std::size_t end = std::min(requested.find(';', start), requested.size());
+            const std::string entry = requested.substr(start, end - start);
+            platforms.push_back(entry.substr(0, entry.find(':')));
+            start = end + 1;
+        }
+    } else {
+        if (!environment("WAYLAND_DISPLAY").empty() || environment("XDG_SESSION_TYPE") == "wayland")
+            platforms.push_back("wayland");
+        platforms.push_back("xcb");
+    }
+    std::string problems;
+    for (const std::string &platform : platforms) {
+        std::string problem;
+        if (platform == "xcb")
+            problem = xDisplayProblem();
+        else if (platform.rfind("wayland", 0) == 0)
+            problem = waylandDisplayProblem();
+        else if (!platform.empty())
+            return ""; // offscreen, vnc, a frame buffer ...: the platform plug-in itself decides
+        else
+            continue;
+        if (problem.empty())
+            return "";
+        problems += (problems.empty() ? "" : "; ") + problem;
+    }
+    return problems.empty() ? "" : "Cannot open a display: " + problems + ".";
+}
 
 void ensureStandardDescriptors()
 {
@@ -394,6 +478,14 @@ void QtPlatform::setParent(NativeWindow child, NativeWindow parent)
 void QtPlatform::setFocus(NativeWindow window)
 {
     widgetOf(window)->setFocus();
+}
+
+bool QtPlatform::hasFocusWithin(NativeWindow window)
+{
+    // A window's focus widget outlives its deactivation: Qt gives it the focus back on activation.
+    QWidget *w = widgetOf(window);
+    const QWidget *focus = w->window()->focusWidget();
+    return focus && (focus == w || w->isAncestorOf(focus));
 }
 
 void QtPlatform::setWindowObject(NativeWindow window, Win32Window *object)

@@ -17,11 +17,16 @@ namespace zembora::host {
 // program opens later takes one of them. Runs before anything opens a file.
 void ensureStandardDescriptors();
 
+// Why the toolkit would find no display to open ("" when one answers or the platform needs none): the
+// platforms of QT_QPA_PLATFORM, else the desktop's (X11, and Wayland in a Wayland session), are tried
+// as the toolkit would. Runs before the application object exists.
+std::string displayProblem();
+
 // The platform layer over Qt: top-level QWidgets stand for native windows.
 class QtPlatform final : public QObject, public Platform {
     Q_OBJECT
 public:
-    // arguments: engineArguments of main's argv, taken before QApplication removes its own options.
+    // arguments: engineArguments of main's argv (Qt is given the program's name alone).
     explicit QtPlatform(std::vector<std::string> arguments);
     ~QtPlatform() override;
 
@@ -50,6 +55,7 @@ public:
     void moveWindow(NativeWindow window, const Rect &frame) override;
     void setParent(NativeWindow child, NativeWindow parent) override;
     void setFocus(NativeWindow window) override;
+    bool hasFocusWithin(NativeWindow window) override;
     void setWindowObject(NativeWindow window, Win32Window *object) override;
     Win32Window *windowObject(NativeWindow window) override;
     void enableNonClientDpiScaling(NativeWindow window) override;

@@ -178,6 +178,12 @@ public:
     void setParent(NativeWindow child, NativeWindow parent) override { SetParent(hwnd(child), hwnd(parent)); }
     void setFocus(NativeWindow window) override { SetFocus(hwnd(window)); }
 
+    bool hasFocusWithin(NativeWindow window) override
+    {
+        const HWND focus = GetFocus();
+        return focus && (focus == hwnd(window) || IsChild(hwnd(window), focus));
+    }
+
     void setWindowObject(NativeWindow window, Win32Window *object) override
     {
         SetWindowLongPtrW(hwnd(window), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
