@@ -7,6 +7,7 @@
 
 #include "controllers/until_settled.h"
 #include "models/json_fields.h"
+#include "utils/json_readers.h"
 #include "utils/error_utils.h"
 #include "platform/done_task.h"
 #include "utils/app_error.h"
@@ -83,8 +84,8 @@ QCoro::Task<> DateRangeListBase::load()
         const QJsonObject envelope = data.toObject();
         const QList<QJsonObject> items = fields::objectList(envelope, "data");
         const QJsonObject pagination = fields::object(envelope, "pagination");
-        const int totalPages = int(fields::integer(pagination, "totalPages").value_or(1));
-        const int totalItems = int(fields::integer(pagination, "total").value_or(0));
+        const int totalPages = clampedInt(fields::integer(pagination, "totalPages").value_or(1));
+        const int totalItems = clampedInt(fields::integer(pagination, "total").value_or(0));
         const std::function<void()> commit = self->prepareRows(items);
         commit();
         self->m_shownPage = page;
