@@ -26,6 +26,12 @@ QString dayText(const std::optional<QDate> &day)
 DateRangeListBase::DateRangeListBase(QString fallbackMessage, Fetch fetch, QObject *parent)
     : QObject(parent), m_fallback(std::move(fallbackMessage)), m_fetch(std::move(fetch))
 {
+    connect(&m_failure, &LoadFailureState::changed, this, &DateRangeListBase::loadErrorChanged);
+    // A list shown with its failure loads again once the server is back.
+    connect(&m_failure, &LoadFailureState::serverBack, this, [this] {
+        if (showsFailedState() && !isLoading())
+            refresh();
+    });
 }
 
 void DateRangeListBase::setIsLoading(bool loading)
@@ -93,6 +99,7 @@ QCoro::Task<> DateRangeListBase::load()
         self->m_shownEnd = end;
         self->setPaging(page, totalPages, totalItems);
         emit self->rowsChanged();
+        self->m_failure.record(nullptr);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -100,6 +107,7 @@ QCoro::Task<> DateRangeListBase::load()
         co_return;
 
     if (failure) {
+        self->m_failure.record(failure);
         // The pager and the filter describe the rows shown.
         self->setPaging(self->m_shownPage, self->m_totalPages, self->m_totalItems);
         self->setFilter(self->m_shownStart, self->m_shownEnd);
