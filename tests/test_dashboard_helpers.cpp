@@ -51,6 +51,13 @@ private slots:
         QTest::newRow("millions") << 1500000.0 << "1.5M";
         QTest::newRow("billions") << 2340000000.0 << "2.3B";
         QTest::newRow("beyond billions stays B") << 1.5e12 << "1500B";
+        QTest::newRow("below a million billions") << 999990e9 << "999990B";
+        QTest::newRow("a million billions") << 1e15 << "1e15";
+        QTest::newRow("rounds up to a million billions") << 999999.6e9 << "1e15";
+        QTest::newRow("beyond 64 bits") << 1.5e19 << "1.5e19";
+        QTest::newRow("1e30") << 1e30 << "1e30";
+        QTest::newRow("-1e30") << -1e30 << "-1e30";
+        QTest::newRow("largest double") << std::numeric_limits<double>::max() << "1.8e308";
         QTest::newRow("negative") << -1500.0 << "-1.5K";
         QTest::newRow("tiny negative is zero") << -0.04 << "0";
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "0";
@@ -61,6 +68,27 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(compactNumber(value), expected);
+    }
+
+    // Rounding a received number to a whole one: halves away from zero, held at +-9e18, never wrapped.
+    void roundClampedHoldsTheSign_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("whole");
+        QTest::newRow("half up") << 2.5 << qint64(3);
+        QTest::newRow("half away from zero") << -2.5 << qint64(-3);
+        QTest::newRow("at the limit") << 9e18 << qint64(9000000000000000000);
+        QTest::newRow("just past 64 bits") << 9.3e18 << qint64(9000000000000000000);
+        QTest::newRow("1e30") << 1e30 << qint64(9000000000000000000);
+        QTest::newRow("-1e30") << -1e30 << qint64(-9000000000000000000);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+        QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << qint64(0);
+    }
+    void roundClampedHoldsTheSign()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, whole);
+        QCOMPARE(roundClamped(value), whole);
     }
 
     void decimalGrammar_data()

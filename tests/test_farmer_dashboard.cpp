@@ -1,5 +1,6 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "controllers/auth_controller.h"
@@ -260,6 +261,39 @@ private slots:
         const QList<QWidget *> rows = screen->findChildren<QWidget *>(QStringLiteral("activityRow"));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(findNamed<TextLabel>(rows[1], QStringLiteral("activityTime"))->plainText(), QStringLiteral("x"));
+    }
+
+    // Figures beyond what a whole number holds keep their sign (held at the limit) on the cards and in the
+    // lists, and the chart axes write them in the compact form, never as a long row of digits.
+    void hugeFiguresKeepTheirSign_data()
+    {
+        QTest::addColumn<QByteArray>("amount"); // as the reply writes it
+        QTest::addColumn<qint64>("figure");
+        QTest::newRow("1e30") << QByteArray("1e30") << qint64(9000000000000000000);
+        QTest::newRow("-1e30") << QByteArray("-1e30") << qint64(-9000000000000000000);
+        QTest::newRow("just past 64 bits") << QByteArray("9.3e18") << qint64(9000000000000000000);
+        QTest::newRow("a text beyond any number") << QByteArray("'1e400'") << qint64(0);
+    }
+    void hugeFiguresKeepTheirSign()
+    {
+        QFETCH(QByteArray, amount);
+        QFETCH(qint64, figure);
+        QByteArray reply("{'data':{'summary':{'total_collected_month':@,'expected_payment_month':@,'total_deductions_month':@},"
+                         "'collection_trend':{'data':[{'label':'2025-01-01','amount':@},{'label':'2025-01-02','amount':5},"
+                         "{'label':'2025-01-03','amount':@}]},"
+                         "'finance_updates':{'deductions':[{'label':'a','amount':@}],'loans':[{'label':'a','amount':7}]}}}");
+        reply.replace('@', amount).replace('\'', '"');
+        server().setFault(kPath, {devserver::Fault::Status, 200, reply, 0, -1});
+        FarmerDashboardScreen *screen = openScreen(1280);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isShowingSkeleton() && !screen->controller()->isLoading(), 20000);
+        for (const char *card : {"statMilkDeliveredValue", "statExpectedPaymentValue", "statDeductionsValue"})
+            QCOMPARE(findNamed<AnimatedCounter>(screen, QLatin1String(card))->target(), figure);
+        const QRegularExpression digits(QStringLiteral("[0-9]{7,}"));
+        QStringList labels = findNamed<TrendLineChart>(screen, QStringLiteral("deliveriesTrendChart"))->valueLabels();
+        labels += findNamed<GroupedBarChart>(screen, QStringLiteral("deductionsLoansChart"))->valueLabels();
+        QVERIFY(!labels.isEmpty());
+        for (const QString &label : labels)
+            QVERIFY2(!label.contains(digits), qPrintable(label));
     }
 
     void chartsSideBySideFrom1025_data()

@@ -369,6 +369,38 @@ private slots:
         QCOMPARE(page->selectedTabIndex(), 1);
     }
 
+    // A first load while the server is out of reach, its error dialog closed: the failed state with
+    // "Retry" in place of the empty state at both widths. Once the server is back the list loads by itself.
+    void failedListLoadsWhenTheServerIsBack_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 600;
+        QTest::newRow("narrow") << 599;
+    }
+    void failedListLoadsWhenTheServerIsBack()
+    {
+        QFETCH(int, width);
+        m_online.setOnline(false);
+        openWindow(width);
+        auto *page = new FarmerDeliveriesScreen();
+        m_window->layout()->addWidget(page);
+        QTRY_COMPARE_WITH_TIMEOUT(m_presenter->count(QStringLiteral("error")), 1, 20000);
+        m_presenter->closeAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->list()->isLoading(), 20000);
+        QTRY_VERIFY(page->view()->isNarrow() == (width < 600));
+        auto *failed = findNamed<QWidget>(page->view(), QStringLiteral("failedState"));
+        QVERIFY(failed && failed->isVisibleTo(page));
+        QCOMPARE(findNamed<TextLabel>(failed, QStringLiteral("failedText"))->plainText(), QStringLiteral("No connection to the server."));
+        auto *empty = findNamed<QWidget>(page->view(), width < 600 ? QStringLiteral("emptyText") : QStringLiteral("emptyState"));
+        QVERIFY(!empty->isVisibleTo(page));
+        QVERIFY(!findNamed<QWidget>(page->view(), QStringLiteral("countLine"))->isVisibleTo(page));
+        m_online.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->list()->isLoading() && page->list()->count() > 0, 20000);
+        QVERIFY(!failed->isVisibleTo(page));
+        QVERIFY(!page->list()->lastLoadFailed());
+        QCOMPARE(m_presenter->count(QStringLiteral("error")), 1);
+    }
+
     void listScreens_data()
     {
         QTest::addColumn<int>("width");

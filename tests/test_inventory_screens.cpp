@@ -16,6 +16,7 @@
 #include "widgets/custom_text_field.h"
 #include "widgets/form_dropdown.h"
 #include "widgets/lists/card_list.h"
+#include "controllers/paged_list.h"
 #include "widgets/responsive_dialog_wrapper.h"
 #include "widgets/side_drawer.h"
 #include "widgets/text_label.h"
@@ -164,6 +165,105 @@ private slots:
         f->loadedInventory();
         QCOMPARE(f->gets(kProductsPath), 2);
         QCOMPARE(f->gets(test::kInvoicesPath), 2);
+    }
+
+    // The section entered while the server is out of reach (the checker says so, or every connection to
+    // the lists drops): one error dialog, and every list shows its failure with "Retry", never "0 ... found"
+    // and its empty state. When the checker reports the server reachable again, the lists load by
+    // themselves and show their rows.
+    void failedListsLoadWhenTheServerIsBack_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("400 offline") << 400 << false;
+        QTest::newRow("1280 offline") << 1280 << false;
+        QTest::newRow("400 dropped") << 400 << true;
+        QTest::newRow("1280 dropped") << 1280 << true;
+    }
+    void failedListsLoadWhenTheServerIsBack()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dropped);
+        const QStringList paths{kProductsPath, kSuppliersPath, test::kOrdersPath, test::kStockPath, test::kInvoicesPath};
+        f = std::make_unique<test::InventoryFixture>(width, 700);
+        if (dropped) {
+            for (const QString &path : paths)
+                f->server().setFault(path, {devserver::Fault::Drop, 0, {}, 0, -1});
+        } else {
+            f->online.setOnline(false);
+        }
+        show(QStringLiteral("/manager/inventory/suppliers"));
+        ManagerInventoryController *c = f->loadedInventory();
+        QCOMPARE(f->dialogs().size(), 1);
+        const QList<PagedListBase *> lists{c->productsList(), c->suppliersList(), c->purchaseOrdersList(),
+                                           c->stockTransactionsList(), c->invoicesList()};
+        QWidget *window = f->window.get();
+        const QStringList locations{"products", "stock-transactions", "purchase-orders", "invoices", "suppliers"};
+        for (const QString &location : locations) {
+            show(QStringLiteral("/manager/inventory/") + location);
+            // A page may load its list again as it opens (and fail again).
+            QTRY_VERIFY2_WITH_TIMEOUT(named("failedState") && named("failedState")->isVisibleTo(window), qPrintable(location), 20000);
+            QCOMPARE(named<TextLabel>("failedText")->plainText(), QStringLiteral("No connection to the server."));
+            QVERIFY(named("retryButton")->isVisibleTo(window));
+            auto *empty = named("emptyState");
+            QVERIFY2(!empty || !empty->isVisibleTo(window), qPrintable(location));
+            auto *count = named<TextLabel>("countLine");
+            QVERIFY2(!count || !count->isVisibleTo(window) || !count->plainText().contains("found"), qPrintable(location));
+        }
+        for (PagedListBase *list : lists)
+            QVERIFY(list->showsFailedState());
+
+        f->closeDialogs();
+        f->server().clearFaults();
+        if (dropped)
+            f->online.setOnline(false);
+        f->online.setOnline(true);
+        // The suppliers' page is shown; every list loads again.
+        if (width < 600)
+            QTRY_COMPARE_WITH_TIMEOUT(f->window->findChild<CardList *>()->cardCount(), 5, 20000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(named<QTableWidget>("dataTable")->rowCount(), 5, 20000);
+        QVERIFY(!named("failedState") || !named("failedState")->isVisibleTo(window));
+        QTRY_COMPARE(named<TextLabel>("countLine")->plainText(), QStringLiteral("12 suppliers found"));
+        for (PagedListBase *list : lists) {
+            QTRY_VERIFY_WITH_TIMEOUT(!list->isLoading() && list->count() > 0, 20000);
+            QVERIFY(!list->lastLoadFailed());
+            QVERIFY(list->loadError().isEmpty());
+        }
+        QCOMPARE(f->dialogs().size(), 0);
+    }
+
+    // "Retry" reloads page 1 of its list alone; a failure that is no connection shows the server's own
+    // message. A list that loaded with no rows shows its empty state.
+    void retryReloadsTheFailedList_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("400") << 400;
+        QTest::newRow("1280") << 1280;
+    }
+    void retryReloadsTheFailedList()
+    {
+        QFETCH(int, width);
+        f = std::make_unique<test::InventoryFixture>(width, 700);
+        f->server().setFault(kSuppliersPath, test::statusReply(500, test::jsonText("{'message':'Supplier records are locked.'}")));
+        show(QStringLiteral("/manager/inventory/suppliers"));
+        ManagerInventoryController *c = f->loadedInventory();
+        QWidget *window = f->window.get();
+        QVERIFY(named("failedState")->isVisibleTo(window));
+        QCOMPARE(named<TextLabel>("failedText")->plainText(), QStringLiteral("Supplier records are locked."));
+        f->closeDialogs();
+        // An answer of no rows: the list's own empty state.
+        f->server().setFault(kSuppliersPath, test::statusReply(200, test::jsonText("{'data':[],'pagination':{'total':0,'totalPages':1,'page':1}}")));
+        const int products = f->gets(kProductsPath);
+        const int suppliers = f->gets(kSuppliersPath);
+        named<QAbstractButton>("retryButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(named("emptyState") && named("emptyState")->isVisibleTo(window), 20000);
+        QVERIFY(!named("failedState") || !named("failedState")->isVisibleTo(window));
+        QCOMPARE(f->gets(kSuppliersPath), suppliers + 1);
+        QCOMPARE(f->gets(kProductsPath), products);
+        QVERIFY(f->requests("GET", kSuppliersPath).last().query.query().contains("page=1"));
+        QVERIFY(!c->suppliersList()->lastLoadFailed());
+        QCOMPARE(f->dialogs().size(), 0);
     }
 
     // The product page's rows at both widths: the table's texts, or the cards with "Load More".

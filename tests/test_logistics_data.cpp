@@ -255,6 +255,84 @@ private slots:
         QCOMPARE(ids(c->routes()), QList<qint64>({1, 2, 3, 4, 5, 6}));
     }
 
+    // A failed load keeps a short plain text of its failure (never an exception's name) until a load
+    // succeeds; with no row held the list shows its failed state.
+    void failedLoadKeepsItsShortText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("dropped") << int(devserver::Fault::Drop) << 0 << QByteArray() << "No connection to the server.";
+        QTest::newRow("refused") << int(devserver::Fault::Status) << 500 << jsonText("{'message':'Routes are being moved.'}")
+                                 << "Routes are being moved.";
+        QTest::newRow("a row that is no object")
+            << int(devserver::Fault::Status) << 200 << jsonText("{'data':[7],'pagination':{'total':1,'totalPages':1,'page':1}}")
+            << "The server's answer could not be read.";
+    }
+    void failedLoadKeepsItsShortText()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        f = std::make_unique<test::LogisticsFixture>();
+        ManagerLogisticsController *c = f->loaded();
+        PagedListBase *list = c->routesList();
+        QVERIFY(!list->lastLoadFailed());
+        QSignalSpy changed(list, &PagedListBase::loadErrorChanged);
+        f->server().setFault(kRoutesPath, {devserver::Fault::Kind(kind), status, body, 0, 1});
+        list->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isLoading(), 20000);
+        QVERIFY(list->lastLoadFailed());
+        QCOMPARE(list->loadError(), text);
+        QVERIFY(list->showsFailedState());
+        QCOMPARE(changed.size(), 1);
+        f->closeDialogs();
+        list->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isLoading(), 20000);
+        QVERIFY(!list->lastLoadFailed());
+        QVERIFY(list->loadError().isEmpty());
+        QVERIFY(!list->showsFailedState());
+        QCOMPARE(list->count(), 5);
+        QCOMPARE(changed.size(), 2);
+    }
+
+    // A list in its failed state refreshes page 1 when the checker reports the server reachable after
+    // reporting it out of reach, not on a report of "reachable" alone; a list that holds rows stays.
+    void failedListRefreshesWhenTheServerIsBack()
+    {
+        f = std::make_unique<test::LogisticsFixture>();
+        ManagerLogisticsController *c = f->loaded();
+        PagedListBase *routes = c->routesList();
+        PagedListBase *centers = c->centersList();
+        f->server().setFault(kRoutesPath, {devserver::Fault::Drop, 0, {}, 0, 1});
+        f->server().setFault(kCentersPath, {devserver::Fault::Drop, 0, {}, 0, 1});
+        routes->refresh();
+        centers->fetchNextPage(); // fails with its rows kept
+        QTRY_VERIFY_WITH_TIMEOUT(!routes->isLoading() && !centers->isLoading(), 20000);
+        QVERIFY(routes->showsFailedState());
+        QVERIFY(centers->lastLoadFailed());
+        QVERIFY(!centers->showsFailedState());
+        f->closeDialogs();
+        const int routeGets = int(f->requests("GET", kRoutesPath).size());
+        const int centerGets = int(f->requests("GET", kCentersPath).size());
+        f->online.setOnline(true); // the first report: never out of reach
+        QVERIFY(!routes->isLoading());
+        f->online.setOnline(false);
+        QVERIFY(!routes->isLoading());
+        f->online.setOnline(true);
+        QVERIFY(routes->isLoading());
+        QVERIFY(!centers->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!routes->isLoading(), 20000);
+        QCOMPARE(ids(c->routes()), QList<qint64>({1, 2, 3, 4, 5}));
+        QVERIFY(!routes->lastLoadFailed());
+        QCOMPARE(int(f->requests("GET", kRoutesPath).size()), routeGets + 1);
+        QVERIFY(f->requests("GET", kRoutesPath).last().query.query().contains("page=1"));
+        QCOMPARE(int(f->requests("GET", kCentersPath).size()), centerGets);
+        QCOMPARE(f->dialogs().size(), 0);
+    }
+
     // The reload after a write supersedes a running load, whose late reply is dropped without a dialog.
     void reloadAfterWriteSupersedesALoad()
     {

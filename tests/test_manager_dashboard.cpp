@@ -3,6 +3,7 @@
 #include <QBarSet>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "controllers/auth_controller.h"
@@ -363,6 +364,42 @@ private slots:
         // 250,000 does not fit under 100,000: the axis grows to the next multiple, the bar is whole.
         QCOMPARE(chart->axisTop(), 300000.0);
         QVERIFY(findNamed<QWidget>(screen, QStringLiteral("collectionsTrendEmpty"))->isVisibleTo(screen));
+    }
+
+    // Figures beyond what a whole number holds keep their sign (held at the limit) on the cards and in the
+    // lists, and the chart axes write them in the compact form, never as a long row of digits.
+    void hugeFiguresKeepTheirSign_data()
+    {
+        QTest::addColumn<QByteArray>("amount"); // as the reply writes it
+        QTest::addColumn<qint64>("figure");
+        QTest::newRow("1e30") << QByteArray("1e30") << qint64(9000000000000000000);
+        QTest::newRow("-1e30") << QByteArray("-1e30") << qint64(-9000000000000000000);
+        QTest::newRow("just past 64 bits") << QByteArray("9.3e18") << qint64(9000000000000000000);
+        QTest::newRow("a text beyond any number") << QByteArray("'1e400'") << qint64(0);
+    }
+    void hugeFiguresKeepTheirSign()
+    {
+        QFETCH(QByteArray, amount);
+        QFETCH(qint64, figure);
+        QByteArray reply("{'data':{'summary':{'total_farmers':3,'total_collected_month':@,'total_deductions_month':@,"
+                         "'total_staff':2},'collection_trend':{'data':[{'label':'2025-01-01','amount':@},"
+                         "{'label':'2025-01-02','amount':5},{'label':'2025-01-03','amount':@}]},"
+                         "'finance_updates':{'deductions':[{'label':'a','amount':@}],'loans':[{'label':'a','amount':7}]},"
+                         "'top_farmers':[{'id':1,'first_name':'Ann','last_name':'Big','farmer_number':'F1','total_litres':@}]}}");
+        reply.replace('@', amount).replace('\'', '"');
+        server().setFault(kPath, {devserver::Fault::Status, 200, reply, 0, -1});
+        ManagerDashboardScreen *screen = openScreen(1280);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isShowingSkeleton() && !screen->controller()->isLoading(), 20000);
+        QCOMPARE(findNamed<AnimatedCounter>(screen, QStringLiteral("statCollectionsValue"))->target(), figure);
+        QCOMPARE(findNamed<AnimatedCounter>(screen, QStringLiteral("statDeductionsValue"))->target(), figure);
+        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("topFarmerLitres"))->plainText(),
+                 AnimatedCounter::formatNumber(figure) + QStringLiteral("L"));
+        const QRegularExpression digits(QStringLiteral("[0-9]{7,}"));
+        QStringList labels = findNamed<TrendLineChart>(screen, QStringLiteral("collectionsTrendChart"))->valueLabels();
+        labels += findNamed<GroupedBarChart>(screen, QStringLiteral("deductionsLoansChart"))->valueLabels();
+        QVERIFY(!labels.isEmpty());
+        for (const QString &label : labels)
+            QVERIFY2(!label.contains(digits), qPrintable(label));
     }
 
     void resizeSwitchesLayoutWithoutReloading()

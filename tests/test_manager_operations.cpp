@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 #include "controllers/manager/manager_operations_controller.h"
 #include "offline_road.h"
 #include "task_outcome.h"
@@ -300,6 +302,19 @@ private slots:
         QCOMPARE(controller->currentPage(), 2);
         QCOMPARE(controller->totalPages(), 4);
         QCOMPARE(controller->totalItems(), 19);
+    }
+
+    // Totals beyond what an int holds are held at its ends, never wrapped round to the other sign.
+    void hugeTotalsKeepTheirSign()
+    {
+        const QByteArray body = R"({"data":[{"id":41}],"pagination":{"page":2,"totalPages":4294967297,"total":1000000000000}})";
+        road->server().setFault(kCollections, devserver::Fault{devserver::Fault::Status, 200, body, 0, 1});
+        goOnline();
+        controller->setCurrentPage(2);
+        controller->fetchCollections();
+        waitForLoad();
+        QCOMPARE(controller->totalPages(), std::numeric_limits<int>::max());
+        QCOMPARE(controller->totalItems(), std::numeric_limits<int>::max());
     }
 
     void aServerErrorShowsTheDialogAndKeepsTheRows()

@@ -68,7 +68,7 @@ QtGroupedBarChartView::QtGroupedBarChartView(ChartHost &host, QWidget *parent)
 {
     setMouseTracking(true);
     m_valueLabel = compactAxisLabel;
-    m_tooltip = [](int, int, double value) { return groupedNumber(qRound64(value)); };
+    m_tooltip = [](int, int, double value) { return groupedNumber(roundClamped(value)); };
 
     QChart *chart = this->chart();
     chart->setMargins(QMargins(0, 8, 8, 0));

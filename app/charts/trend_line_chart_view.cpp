@@ -110,7 +110,7 @@ QtTrendLineChartView::QtTrendLineChartView(ChartHost &host, QWidget *parent)
     m_dayLabel = trendDayLabel;
     m_gridPen = chartGridLine();
     m_tooltip = [](const DataPoint &p) {
-        return p.label + QStringLiteral("\n") + groupedNumber(qRound64(p.amount)) + QStringLiteral(" L");
+        return p.label + QStringLiteral("\n") + groupedNumber(roundClamped(p.amount)) + QStringLiteral(" L");
     };
 
     QChart *chart = this->chart();

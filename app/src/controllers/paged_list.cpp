@@ -29,6 +29,12 @@ PagedListBase::PagedListBase(QString errorPrefix, Fetch fetch, QObject *parent, 
     : QObject(parent), m_errorPrefix(std::move(errorPrefix)), m_fetch(std::move(fetch)), m_pageSize(pageSize),
       m_defaultPageSize(pageSize)
 {
+    connect(&m_failure, &LoadFailureState::changed, this, &PagedListBase::loadErrorChanged);
+    // A list shown with its failure loads again once the server is back.
+    connect(&m_failure, &LoadFailureState::serverBack, this, [this] {
+        if (showsFailedState() && !isLoading())
+            refresh();
+    });
 }
 
 void PagedListBase::setPaging(int page, int totalPages, int totalItems, int pageSize)
@@ -186,11 +192,13 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSiz
             const int totalItems = countRows ? self->count() : sentTotal;
             // A size stored while this page loaded stays for the next load.
             self->setPaging(shownPage, totalPages, totalItems, newSize.value_or(self->m_pageSize));
+            self->m_failure.record(nullptr);
         } catch (...) {
             failure = std::current_exception();
         }
     }
     if (failure) {
+        self->m_failure.record(failure);
         // Started here; a report that waits (an awaited dialog) keeps the list busy until it is over.
         QCoro::Task<> report = self->reportLoadFailure(failure, page);
         if (self)

@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "controllers/load_failure_state.h"
 #include "utils/app_error.h"
 #include "utils/page_reply.h"
 
@@ -34,9 +35,15 @@ namespace zembora {
 //    without a dialog. The busy flag is set while a write or the latest load runs, and while the report
 //    of the latest load's failure has not completed.
 //  - A reply whose total items are undefined (not sent at all) counts the rows then held.
+//  - A failed load (not superseded) sets lastLoadFailed and loadError (a short plain sentence); the next
+//    successful load clears both. A list whose last load failed and that holds no rows shows a failed
+//    state, not its empty state (showsFailedState), and refreshes itself when the connectivity checker
+//    reports the server reachable after reporting it out of reach (offline at the failure or since).
 class PagedListBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool lastLoadFailed READ lastLoadFailed NOTIFY loadErrorChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     Q_PROPERTY(int page READ page NOTIFY pagingChanged)
     Q_PROPERTY(int totalPages READ totalPages NOTIFY pagingChanged)
     Q_PROPERTY(int totalItems READ totalItems NOTIFY pagingChanged)
@@ -72,6 +79,13 @@ public:
     int totalItems() const { return m_totalItems; }
     int pageSize() const { return m_pageSize; }
     const QString &errorPrefix() const { return m_errorPrefix; }
+    // Whether the latest load that finished failed; cleared by the next successful load.
+    bool lastLoadFailed() const { return m_failure.failed(); }
+    // The short text of that failure (failureShortText); empty when the last load succeeded.
+    const QString &loadError() const { return m_failure.text(); }
+    // The last load failed and no row is held: the views show the failure and "Retry" instead of the
+    // empty state.
+    bool showsFailedState() const { return m_failure.failed() && count() == 0; }
     virtual int count() const = 0;
     // Stays the same for a row as long as the list holds it (a view keeps the row's widget meanwhile).
     virtual const void *rowIdentity(int index) const = 0;
@@ -112,6 +126,8 @@ signals:
     void pagingChanged();
     // The latest load failed (a narrow list waits for the user before asking again).
     void loadFailed();
+    // lastLoadFailed or loadError changed.
+    void loadErrorChanged();
 
 protected:
     enum class Mode { Replace, Append };
@@ -141,6 +157,7 @@ private:
     bool m_loadRunning = false;
     int m_writesRunning = 0;
     quint64 m_generation = 0;
+    LoadFailureState m_failure;
 };
 
 // A paged list of records T (with `qint64 id`, 0 when it has none, `static T fromJson(const QJsonObject &)`

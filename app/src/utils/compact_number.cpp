@@ -1,5 +1,6 @@
 #include "utils/compact_number.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -31,10 +32,30 @@ QString compactNumber(double value)
     }
     if (shown == 0)
         return QStringLiteral("0");
-    QString digits = shown < 10 ? QString::number(shown, 'f', 1) : QString::number(shown, 'f', 0);
-    if (digits.endsWith(QLatin1String(".0")))
-        digits.chop(2);
-    return (value < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1String(units[u].suffix);
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    const auto oneDecimal = [](double v) {
+        QString digits = v < 10 ? QString::number(v, 'f', 1) : QString::number(v, 'f', 0);
+        if (digits.endsWith(QLatin1String(".0")))
+            digits.chop(2);
+        return digits;
+    };
+    if (shown < 1e6)
+        return sign + oneDecimal(shown) + QLatin1String(units[u].suffix);
+    // A million billions and more: a tenth-rounded mantissa and its power of ten.
+    int exponent = int(std::floor(std::log10(magnitude)));
+    double mantissa = std::round(magnitude / std::pow(10.0, exponent) * 10.0) / 10.0;
+    if (mantissa >= 10) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    return sign + oneDecimal(mantissa) + QLatin1Char('e') + QString::number(exponent);
+}
+
+qint64 roundClamped(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return qint64(std::round(std::clamp(value, -kClampedWholeLimit, kClampedWholeLimit)));
 }
 
 QString groupedNumber(qint64 value)

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -61,6 +62,11 @@ std::optional<double> doubleFromJson(const QJsonValue &value)
         return d;
     }
     return std::nullopt;
+}
+
+int clampedInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 namespace json {

@@ -14,6 +14,8 @@ namespace zembora {
 std::optional<qint64> intFromJson(const QJsonValue &value);
 // doubleFromJson: a number gives its value; a text gives the finite real number it spells; else none.
 std::optional<double> doubleFromJson(const QJsonValue &value);
+// A received count as an int: held at the int range's ends, never wrapped round to the other sign.
+int clampedInt(qint64 value);
 
 namespace json {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "utils/compact_number.h"
 #include "utils/validators.h"
 
 namespace zembora {
@@ -104,7 +105,7 @@ QString groupedWhole(qint64 value)
 
 QString formatKsh(double amount)
 {
-    return QStringLiteral("KSh ") + groupedWhole(roundToWhole(amount).value_or(0));
+    return QStringLiteral("KSh ") + groupedWhole(roundClamped(amount));
 }
 
 std::optional<qint64> roundDecimalText(const QString &text, int places)

@@ -13,7 +13,8 @@ namespace zembora {
 std::optional<qint64> roundToWhole(double value);
 // "12,500", "-1,200".
 QString groupedWhole(qint64 value);
-// "KSh 12,500", "KSh -1,200"; a value that is not finite shows "KSh 0".
+// "KSh 12,500", "KSh -1,200"; a value that is not finite shows "KSh 0", one beyond the 64-bit range is held
+// at the limit (roundClamped).
 QString formatKsh(double amount);
 
 // A decimal text (readDecimal's grammar) rounded half away from zero to `places` decimals, as a count of

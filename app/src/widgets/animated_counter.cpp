@@ -55,11 +55,8 @@ qint64 AnimatedCounter::parseTarget(const QString &valueText)
     const QString found = text.sliced(start, end - start);
     bool ok = false;
     const double value = found.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return 0;
     // Beyond what a 64-bit integer holds, the number is held at the limit.
-    constexpr double kLimit = 9.0e18;
-    return std::llround(std::clamp(value, -kLimit, kLimit));
+    return ok ? roundClamped(value) : 0;
 }
 
 QString AnimatedCounter::formatNumber(qint64 value)

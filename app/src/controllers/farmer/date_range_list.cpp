@@ -7,6 +7,7 @@
 
 #include "controllers/until_settled.h"
 #include "models/json_fields.h"
+#include "utils/json_readers.h"
 #include "utils/error_utils.h"
 #include "platform/done_task.h"
 #include "utils/app_error.h"
@@ -25,6 +26,12 @@ QString dayText(const std::optional<QDate> &day)
 DateRangeListBase::DateRangeListBase(QString fallbackMessage, Fetch fetch, QObject *parent)
     : QObject(parent), m_fallback(std::move(fallbackMessage)), m_fetch(std::move(fetch))
 {
+    connect(&m_failure, &LoadFailureState::changed, this, &DateRangeListBase::loadErrorChanged);
+    // A list shown with its failure loads again once the server is back.
+    connect(&m_failure, &LoadFailureState::serverBack, this, [this] {
+        if (showsFailedState() && !isLoading())
+            refresh();
+    });
 }
 
 void DateRangeListBase::setIsLoading(bool loading)
@@ -83,8 +90,8 @@ QCoro::Task<> DateRangeListBase::load()
         const QJsonObject envelope = data.toObject();
         const QList<QJsonObject> items = fields::objectList(envelope, "data");
         const QJsonObject pagination = fields::object(envelope, "pagination");
-        const int totalPages = int(fields::integer(pagination, "totalPages").value_or(1));
-        const int totalItems = int(fields::integer(pagination, "total").value_or(0));
+        const int totalPages = clampedInt(fields::integer(pagination, "totalPages").value_or(1));
+        const int totalItems = clampedInt(fields::integer(pagination, "total").value_or(0));
         const std::function<void()> commit = self->prepareRows(items);
         commit();
         self->m_shownPage = page;
@@ -92,6 +99,7 @@ QCoro::Task<> DateRangeListBase::load()
         self->m_shownEnd = end;
         self->setPaging(page, totalPages, totalItems);
         emit self->rowsChanged();
+        self->m_failure.record(nullptr);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -99,6 +107,7 @@ QCoro::Task<> DateRangeListBase::load()
         co_return;
 
     if (failure) {
+        self->m_failure.record(failure);
         // The pager and the filter describe the rows shown.
         self->setPaging(self->m_shownPage, self->m_totalPages, self->m_totalItems);
         self->setFilter(self->m_shownStart, self->m_shownEnd);

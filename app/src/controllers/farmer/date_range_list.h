@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "controllers/load_failure_state.h"
 
 namespace zembora {
 
@@ -25,12 +26,17 @@ namespace zembora {
 //    back to those of the rows shown.
 //  - A failure shows the error dialog (title "Error", the list's fallback message) unless it speaks of an
 //    expired session or missing authorisation; the busy flag stays set until the dialog is closed.
+//  - A failed load (not superseded) sets lastLoadFailed and loadError until a load succeeds; a list whose
+//    last load failed and that holds no rows shows a failed state, and refreshes itself when the
+//    connectivity checker reports the server reachable after reporting it out of reach.
 class DateRangeListBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY pagingChanged)
     Q_PROPERTY(int totalPages READ totalPages NOTIFY pagingChanged)
     Q_PROPERTY(int totalItems READ totalItems NOTIFY pagingChanged)
+    Q_PROPERTY(bool lastLoadFailed READ lastLoadFailed NOTIFY loadErrorChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 public:
     static constexpr int pageSize = 10;
     // One page: (page, start "yyyy-MM-dd" or empty, end or empty), the decoded reply.
@@ -49,6 +55,11 @@ public:
     std::optional<QDate> endDate() const { return m_endDate; }
     virtual int count() const = 0;
     QString fallbackMessage() const { return m_fallback; }
+    // Whether the latest load that finished failed, and its short text; cleared by a successful load.
+    bool lastLoadFailed() const { return m_failure.failed(); }
+    const QString &loadError() const { return m_failure.text(); }
+    // The last load failed and no row is held: the views show the failure and "Retry".
+    bool showsFailedState() const { return m_failure.failed() && count() == 0; }
 
     // Loads `currentPage` (page 1 when `isRefresh`) under the current filter; completes when the load and
     // any error dialog are over.
@@ -69,6 +80,8 @@ signals:
     void filterChanged();
     // The newest load is over (the busy flag has just been cleared).
     void loadSettled();
+    // lastLoadFailed or loadError changed.
+    void loadErrorChanged();
 
 protected:
     // Parses every row (throwing on a bad one) and returns what puts them in place.
@@ -93,6 +106,7 @@ private:
     std::optional<QDate> m_shownStart;
     std::optional<QDate> m_shownEnd;
     quint64 m_generation = 0;
+    LoadFailureState m_failure;
 };
 
 // A date-filtered list of records T (`static T fromJson(const QJsonObject &)`).

@@ -174,9 +174,9 @@ QCoro::Task<void> ManagerOperationsController::fetchCollections(bool isRefresh, 
                 const QJsonValue pagination = answer.value(QLatin1String("pagination"));
                 if (pagination.isObject()) {
                     const QJsonObject p = pagination.toObject();
-                    setCurrentPage(int(intFromJson(p.value(QLatin1String("page"))).value_or(1)));
-                    setTotalPages(int(intFromJson(p.value(QLatin1String("totalPages"))).value_or(1)));
-                    setTotalItems(int(intFromJson(p.value(QLatin1String("total"))).value_or(0)));
+                    setCurrentPage(clampedInt(intFromJson(p.value(QLatin1String("page"))).value_or(1)));
+                    setTotalPages(clampedInt(intFromJson(p.value(QLatin1String("totalPages"))).value_or(1)));
+                    setTotalItems(clampedInt(intFromJson(p.value(QLatin1String("total"))).value_or(0)));
                 }
             } catch (...) {
                 failure = std::current_exception();

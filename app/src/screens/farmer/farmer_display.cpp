@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "utils/compact_number.h"
 #include "utils/money.h"
 
 namespace zembora::farmerdisplay {
@@ -128,7 +129,7 @@ QString litresText(double litres)
 QString repaidText(double share)
 {
     const double percent = std::isfinite(share) ? share * 100.0 : 0.0;
-    return groupedWhole(roundToWhole(percent).value_or(0)) + QStringLiteral("% repaid");
+    return groupedWhole(roundClamped(percent)) + QStringLiteral("% repaid");
 }
 
 QString rateText(double rate)

@@ -11,6 +11,7 @@
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/date_range_picker_dialog.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/table_panel.h"
 #include "widgets/refresh_scroll_area.h"
@@ -96,6 +97,7 @@ FarmerListView::FarmerListView(DateRangeListBase *list, FarmerListLayout listLay
     connect(m_list, &DateRangeListBase::isLoadingChanged, this, &FarmerListView::sync);
     connect(m_list, &DateRangeListBase::pagingChanged, this, &FarmerListView::sync);
     connect(m_list, &DateRangeListBase::filterChanged, this, &FarmerListView::sync);
+    connect(m_list, &DateRangeListBase::loadErrorChanged, this, &FarmerListView::sync);
     if (narrow) {
         connect(m_list, &DateRangeListBase::rowsChanged, this, &FarmerListView::syncNarrowRows);
         syncNarrowRows();
@@ -146,6 +148,16 @@ void FarmerListView::buildWide()
             QObject::connect(l, &DateRangeListBase::rowsChanged, receiver, onChange);
             QObject::connect(l, &DateRangeListBase::isLoadingChanged, receiver, onChange);
             QObject::connect(l, &DateRangeListBase::pagingChanged, receiver, onChange);
+            QObject::connect(l, &DateRangeListBase::loadErrorChanged, receiver, onChange);
+        };
+        source.failure = [l]() -> std::optional<QString> {
+            if (l && l->showsFailedState())
+                return l->loadError();
+            return std::nullopt;
+        };
+        source.retry = [l] {
+            if (l)
+                l->refresh();
         };
     }
     const QString loadingLine = m_listLayout.loadingLine;
@@ -232,6 +244,12 @@ void FarmerListView::buildNarrow()
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setMinimumHeight(200);
     column->addWidget(m_empty);
+    m_failed = new ListFailedState([l] {
+        if (l)
+            l->refresh();
+    }, 200, content);
+    m_failed->hide();
+    column->addWidget(m_failed);
     m_rows = new QWidget(content);
     m_rows->setObjectName(QStringLiteral("cards"));
     auto *rows = new QVBoxLayout(m_rows);
@@ -288,8 +306,14 @@ void FarmerListView::sync()
             m_chipText->setPlainText(
                 farmerdisplay::rangeText(*m_list->startDate(), *m_list->endDate(), farmerdisplay::RangeStyle::ShortDays));
     }
+    const bool failed = !loading && m_list->showsFailedState();
+    if (m_count)
+        m_count->setVisible(!failed);
     m_spinner->setVisible(loading && rows == 0);
-    m_empty->setVisible(!loading && rows == 0);
+    m_empty->setVisible(!loading && rows == 0 && !failed);
+    m_failed->setVisible(failed);
+    if (failed)
+        m_failed->setText(m_list->loadError());
     m_pagerHolder->setVisible(rows > 0);
     m_pager->setValues(pagingOf(m_list));
 }

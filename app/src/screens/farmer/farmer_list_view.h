@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace zembora {
 
 class DateRangeListBase;
+class ListFailedState;
 class RefreshScrollArea;
 class Spinner;
 class TablePanel;
@@ -76,6 +77,7 @@ private:
     QWidget *m_rows = nullptr;
     Spinner *m_spinner = nullptr;
     TextLabel *m_empty = nullptr;
+    ListFailedState *m_failed = nullptr;
     QWidget *m_pagerHolder = nullptr;
     UnifiedTablePagination *m_pager = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/supplier/supplier_dashboard_controller.h"
+#include "utils/compact_number.h"
 #include "utils/money.h"
 #include "widgets/dashboard/chart_helpers.h"
 #include "widgets/dashboard/dashboard_hero.h"
@@ -111,7 +112,7 @@ DashboardPanel *SupplierDashboardScreen::buildActivitiesPanel()
 void SupplierDashboardScreen::showDashboard()
 {
     const SupplierDashboardSummary summary = m_controller->summary().value_or(SupplierDashboardSummary());
-    hero()->setFigures({double(summary.totalOrdersMonth), double(roundToWhole(summary.totalValueMonth).value_or(0)),
+    hero()->setFigures({double(summary.totalOrdersMonth), double(roundClamped(summary.totalValueMonth)),
                         double(summary.pendingOrders), double(summary.totalProducts)});
 
     const QList<SupplierDataPoint> points = m_controller->trend().value_or(SupplierOrdersTrend()).points;

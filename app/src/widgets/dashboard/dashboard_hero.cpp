@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "theme/app_theme.h"
+#include "utils/compact_number.h"
 #include "widgets/animated_counter.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -93,8 +94,7 @@ void DashboardHero::setFigures(const QList<double> &figures)
     if (m_figures != Figures::Counting)
         return;
     for (qsizetype i = 0; i < m_cards.size() && i < figures.size(); ++i) {
-        const double v = std::isfinite(figures[i]) ? figures[i] : 0.0;
-        static_cast<AnimatedCounter *>(m_cards[i].value)->setValue(QString::number(qRound64(v)));
+        static_cast<AnimatedCounter *>(m_cards[i].value)->setValue(QString::number(roundClamped(figures[i])));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "theme/app_theme.h"
 #include "widgets/app_button.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/refresh_scroll_area.h"
 #include "widgets/text_label.h"
@@ -90,6 +91,7 @@ CardList::CardList(PagedListBase *list, Options options, QWidget *parent)
     connect(m_list, &PagedListBase::rowsChanged, this, &CardList::sync);
     connect(m_list, &PagedListBase::isLoadingChanged, this, &CardList::sync);
     connect(m_list, &PagedListBase::pagingChanged, this, &CardList::sync);
+    connect(m_list, &PagedListBase::loadErrorChanged, this, &CardList::sync);
     sync();
 }
 
@@ -114,7 +116,7 @@ void CardList::sync()
         return;
     const int rows = m_list->count();
     m_count->setPlainText(m_options.countLine ? m_options.countLine() : QString());
-    m_count->setVisible(bool(m_options.countLine));
+    m_count->setVisible(bool(m_options.countLine) && !(m_list->showsFailedState() && !m_list->isLoading()));
     qsizetype kept = 0;
     while (kept < m_cards.size() && kept < rows && m_cards[kept].identity == m_list->rowIdentity(int(kept)))
         ++kept;
@@ -140,6 +142,8 @@ void CardList::updateFooter()
         state = QStringLiteral("end");
     else if (hasRows)
         state = QStringLiteral("loader");
+    else if (m_list->showsFailedState())
+        state = QStringLiteral("failed");
     else
         state = QStringLiteral("empty");
     if (state != m_footerState || !m_footer) {
@@ -153,6 +157,8 @@ void CardList::updateFooter()
             m_footer = spinnerRow(m_options.loaderName, 24);
             m_loader = m_footer;
             new VisibilityDetector(m_footer, [this](double) { maybeLoadMore(); });
+        } else if (state == QLatin1String("failed")) {
+            m_footer = new ListFailedState([l = m_list] { refreshOf(l); }, 200);
         } else if (state == QLatin1String("end")) {
             m_footer = new QWidget;
             m_footer->setObjectName(QStringLiteral("listEnd"));
@@ -162,6 +168,8 @@ void CardList::updateFooter()
             m_footer->setObjectName(QStringLiteral("emptyState"));
         }
     }
+    if (state == QLatin1String("failed"))
+        static_cast<ListFailedState *>(m_footer)->setText(m_list->loadError());
     m_column->removeWidget(m_footer); // placed again after the cards
     m_column->insertWidget(1 + int(m_cards.size()), m_footer, 0, state == QLatin1String("loading") ? Qt::AlignHCenter : Qt::Alignment());
     if (!loading)

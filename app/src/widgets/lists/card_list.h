@@ -21,7 +21,9 @@ class TextLabel;
 //  - "loader": a spinner row (objectName `loaderName`) that asks for the next page whenever any of it is
 //    on screen and the list is not busy; after a failed load it waits until the user scrolls or pulls
 //    (or, with `loadMoreText`, a button that asks when pressed);
-//  - "empty": the empty state (icon over text).
+//  - "empty": the empty state (icon over text);
+//  - "failed": in place of "empty" when the list's last load failed: the failure's short text and "Retry"
+//    (page 1); the count line hides meanwhile.
 // Pulling refreshes the list from page 1.
 class CardList : public QWidget {
     Q_OBJECT

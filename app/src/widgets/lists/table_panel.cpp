@@ -14,6 +14,7 @@
 #include "platform/spinner.h"
 #include "theme/app_theme.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -99,6 +100,16 @@ TablePanel::Source sourceOf(PagedListBase *list)
         QObject::connect(l, &PagedListBase::rowsChanged, receiver, onChange);
         QObject::connect(l, &PagedListBase::isLoadingChanged, receiver, onChange);
         QObject::connect(l, &PagedListBase::pagingChanged, receiver, onChange);
+        QObject::connect(l, &PagedListBase::loadErrorChanged, receiver, onChange);
+    };
+    source.failure = [l]() -> std::optional<QString> {
+        if (l && l->showsFailedState())
+            return l->loadError();
+        return std::nullopt;
+    };
+    source.retry = [l] {
+        if (l)
+            l->refresh();
     };
     return source;
 }
@@ -162,6 +173,7 @@ TablePanel::TablePanel(Source source, Options options, QWidget *parent)
     m_empty = new DashboardEmptyState(m_options.emptyIcon, m_options.emptyText, 160, card);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     inCard->addWidget(m_empty);
+    buildFailedState(card);
     column->addWidget(card);
 
     m_pager = new UnifiedTablePagination(this);
@@ -223,7 +235,33 @@ void TablePanel::sync()
     static_cast<FittedTable *>(m_table)->fit();
     m_spinner->setVisible(waiting);
     m_empty->setVisible(rows == 0 && !loading);
+    syncFailedState(rows == 0 && !loading);
     m_pager->setValues(m_source.paging());
+}
+
+void TablePanel::buildFailedState(QWidget *card)
+{
+    m_failed = new ListFailedState(m_source.retry, 160, card);
+    m_failed->hide();
+    card->layout()->addWidget(m_failed);
+}
+
+void TablePanel::syncFailedState(bool idleAndEmpty)
+{
+    const std::optional<QString> failure = idleAndEmpty && m_source.failure ? m_source.failure() : std::nullopt;
+    m_failed->setVisible(failure.has_value());
+    if (failure) {
+        m_failed->setText(*failure);
+        m_empty->hide();
+    }
+    // The count line ("0 ... found") says nothing true about a list that did not load.
+    if (failure && !m_countHiddenByFailure && m_count->isVisibleTo(this)) {
+        m_countHiddenByFailure = true;
+        m_count->hide();
+    } else if (!failure && m_countHiddenByFailure) {
+        m_countHiddenByFailure = false;
+        m_count->show();
+    }
 }
 
 void bindPager(UnifiedTablePagination *pager, PagedListBase *list)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "widgets/unified_table_pagination.h"
 
@@ -12,13 +13,15 @@ class QTableWidget;
 
 namespace zembora {
 
+class ListFailedState;
 class PagedListBase;
 class Spinner;
 class TextLabel;
 
 // The wide layout's table over a paged list: a rounded bordered box with the count line and the table
 // (tinted bold headings; at least as wide as the box, scrolling sideways when its columns need more), a
-// spinner or the empty state under the headings while the list is empty, and the pager under the box:
+// spinner or the empty state under the headings while the list is empty (the failed state with "Retry"
+// instead when its last load failed; the count line then hides), and the pager under the box:
 // previous, next and a page number show that page, a rows-per-page choice sets the page size. The pager
 // hides at one page and is inert while the list is busy.
 class TablePanel : public QWidget {
@@ -44,6 +47,10 @@ public:
         std::function<void(int)> goToPage;
         std::function<void(int)> setPageSize; // none: the pager hides its rows-per-page selector
         std::function<void(QObject *receiver, std::function<void()> onChange)> subscribe;
+        // The short text of the last load's failure when it failed, else none (none given: never failed);
+        // `retry` loads page 1 again.
+        std::function<std::optional<QString>()> failure;
+        std::function<void()> retry;
     };
 
     TablePanel(PagedListBase *list, Options options, QWidget *parent = nullptr);
@@ -52,6 +59,7 @@ public:
     QTableWidget *table() const { return m_table; }
     TextLabel *countLine() const { return m_count; }
     UnifiedTablePagination *pager() const { return m_pager; }
+    ListFailedState *failedState() const { return m_failed; }
     // Fills the table again from the list.
     void sync();
 
@@ -63,6 +71,9 @@ protected:
 
 private:
     void restyle();
+    void buildFailedState(QWidget *card);
+    // Shows the failed state in place of the empty one while the list is idle, empty and failed.
+    void syncFailedState(bool idleAndEmpty);
 
     Source m_source;
     Options m_options;
@@ -70,6 +81,8 @@ private:
     QTableWidget *m_table = nullptr;
     Spinner *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
+    ListFailedState *m_failed = nullptr;
+    bool m_countHiddenByFailure = false;
     UnifiedTablePagination *m_pager = nullptr;
 };
 

@@ -12,6 +12,7 @@
 
 #include "controllers/manager/manager_dashboard_controller.h"
 #include "theme/app_theme.h"
+#include "utils/compact_number.h"
 #include "widgets/animated_counter.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/chart_helpers.h"
@@ -144,7 +145,7 @@ DashboardPanel *ManagerDashboardScreen::buildFinancePanel()
     m_financeChart->setValueLabel(compactAxisLabel);
     m_financeChart->setTooltipText([](int, int bar, double value) {
         return (bar == 0 ? QStringLiteral("Deductions") : QStringLiteral("Loans")) + QStringLiteral("\nKSh ")
-            + AnimatedCounter::formatNumber(qRound64(value));
+            + AnimatedCounter::formatNumber(roundClamped(value));
     });
     m_financeEmpty = new DashboardEmptyState(QStringLiteral("bar-chart"), QStringLiteral("No Data"), kChartHeight, panel);
     m_financeEmpty->setObjectName(QStringLiteral("deductionsLoansEmpty"));
@@ -264,7 +265,7 @@ void ManagerDashboardScreen::updateTopFarmers()
         id->setTextStyle(12)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
         names->addWidget(id);
         h->addLayout(names, 1);
-        auto *litres = new TextLabel(AnimatedCounter::formatNumber(qRound64(std::isfinite(f.totalLitres) ? f.totalLitres : 0))
+        auto *litres = new TextLabel(AnimatedCounter::formatNumber(roundClamped(f.totalLitres))
                                          + QStringLiteral("L"),
                                      row);
         litres->setObjectName(QStringLiteral("topFarmerLitres"));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utils/compact_number.h"
 #include "utils/json_readers.h"
 #include "utils/validators.h"
 
@@ -75,6 +76,8 @@ QString valueLabel(double value)
 {
     if (value == 0)
         return {};
+    if (std::fabs(value) >= 1e15) // beyond a million billions: the compact form, not the digits
+        return compactNumber(value);
     if (value >= 1000)
         return QString::number(value / 1000, 'f', 1) + QLatin1Char('k');
     return QString::number(value, 'f', 0);

@@ -16,6 +16,7 @@
 #include "platform/spinner.h"
 #include "responsive/responsive.h"
 #include "theme/app_theme.h"
+#include "utils/compact_number.h"
 #include "utils/json_readers.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/dashboard_panel.h"
@@ -173,6 +174,9 @@ QString ReportCharts::valueLabel(double axisValue)
 {
     if (!std::isfinite(axisValue))
         return QStringLiteral("0");
+    // Beyond a million billions the digits give way to the compact form.
+    if (std::fabs(axisValue) >= 1e15)
+        return compactNumber(axisValue);
     return QString::number(qint64(std::trunc(axisValue)));
 }
 

@@ -1,0 +1,43 @@
+#include "controllers/load_failure_state.h"
+
+#include <optional>
+
+#include "platform/connectivity_checker.h"
+#include "utils/failure_text.h"
+
+namespace zembora {
+
+void LoadFailureState::record(std::exception_ptr failure)
+{
+    const bool failed = bool(failure);
+    const QString text = failed ? failureShortText(failure) : QString();
+    if (failed) {
+        ConnectivityChecker &checker = ConnectivityChecker::instance();
+        m_offlineSeen = m_offlineSeen || checker.lastStatus() == std::optional<bool>(false);
+        if (!m_connectivity)
+            m_connectivity = connect(&checker, &ConnectivityChecker::statusChanged, this, &LoadFailureState::onConnectivity);
+    } else {
+        m_offlineSeen = false;
+        disconnect(m_connectivity);
+        m_connectivity = {};
+    }
+    if (failed == m_failed && text == m_text)
+        return;
+    m_failed = failed;
+    m_text = text;
+    emit changed();
+}
+
+void LoadFailureState::onConnectivity(bool online)
+{
+    if (!online) {
+        m_offlineSeen = true;
+        return;
+    }
+    if (!m_offlineSeen)
+        return;
+    m_offlineSeen = false;
+    emit serverBack();
+}
+
+} // namespace zembora
