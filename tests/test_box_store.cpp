@@ -7,10 +7,13 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <utility>
 
+#include "box_crash_states.h"
 #include "box_test_support.h"
 #include "platform/box_io.h"
 #include "platform/box_store.h"
@@ -111,7 +114,56 @@ QCoro::Task<void> tracedPut(Box *box, BoxKey key, BoxValue value, std::shared_pt
     trace->done = true;
 }
 
+// Puts one after the other, each once the one before has completed, and notes the point of the recorded
+// file events at which each was acknowledged.
+struct Acknowledged {
+    QString key;
+    BoxValue value;
+    int point = 0;
+    int put = -1; // its index in the puts; -1 for what the files held before
+};
+struct PutRun {
+    QList<Acknowledged> acknowledged;
+    QStringList refusals;
+    bool done = false;
+};
+
+QCoro::Task<void> putInTurn(Box *box, QList<QPair<QString, BoxValue>> puts, CrashStates *crash, std::shared_ptr<PutRun> run)
+{
+    for (int i = 0; i < puts.size(); ++i) {
+        try {
+            co_await box->put(puts[i].first, puts[i].second);
+            run->acknowledged.append({puts[i].first, puts[i].second, crash->point(), i});
+        } catch (const BoxError &e) {
+            run->refusals.append(e.message());
+        }
+    }
+    run->done = true;
+}
+
+using Entries = QList<QPair<QString, BoxValue>>;
+
+// The box as of the writes acknowledged by `point`.
+QMap<QString, BoxValue> acknowledgedBy(const QList<Acknowledged> &acknowledged, int point)
+{
+    QMap<QString, BoxValue> out;
+    for (const Acknowledged &a : acknowledged)
+        if (a.point <= point)
+            out.insert(a.key, a.value);
+    return out;
+}
+
+QMap<QString, BoxValue> contentsOf(Box *box)
+{
+    QMap<QString, BoxValue> out;
+    for (const BoxKey &key : box->keys())
+        out.insert(key.text(), *box->get(key));
+    return out;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(boxio::FileRole)
 
 class TestBoxStore : public QObject {
     Q_OBJECT
@@ -147,6 +199,8 @@ private slots:
     {
         boxio::setSyncObserver({});
         boxio::setWriteFault({});
+        boxio::setSyncFault({});
+        boxio::setFileObserver({});
         m_dir.reset();
     }
 
@@ -472,6 +526,207 @@ private slots:
         boxio::setWriteFault({});
         BoxStore again(folder());
         QCOMPARE(again.openBox(QStringLiteral("stuck"))->values(), values);
+    }
+
+    // A flush of the folder that fails may drop the changes it covered for good, while a later one succeeds.
+    // Whatever fails, no state a power cut may leave loses an acknowledged write.
+    void failedFolderFlushLosesNoAcknowledgedWrite_data()
+    {
+        QTest::addColumn<boxio::FileRole>("after"); // folder flushes that follow a flush of this kind fail
+        QTest::addColumn<int>("folderFailures");
+        QTest::addColumn<int>("copyFailures");      // compaction-file writes that fail after the first of them
+        QTest::addColumn<QByteArray>("data");       // the data file before opening; absent when null
+        QTest::addColumn<QByteArray>("compaction"); // the compaction file before opening; absent when null
+        QTest::addColumn<Entries>("entries");       // what these files hold
+        QTest::addColumn<int>("openFailures");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<QByteArray>("damaged"); // bytes that must stay in the data file or a side file
+        const QByteArray ab = frameBytes("a", 1) + frameBytes("b", QStringLiteral("two"));
+        const Entries abEntries{{"a", 1}, {"b", QStringLiteral("two")}};
+        QTest::newRow("compaction's folder flush fails once")
+            << boxio::FileRole::Compaction << 1 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 0 << QByteArray();
+        QTest::newRow("and the new copy's folder flush fails too")
+            << boxio::FileRole::Compaction << 2 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray();
+        QTest::newRow("and the new copy cannot be written")
+            << boxio::FileRole::Compaction << 1 << 1 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray();
+        QTest::newRow("creation's folder flush fails")
+            << boxio::FileRole::Folder << 1 << 0 << QByteArray() << QByteArray() << Entries{} << 1 << 0 << QByteArray();
+        QTest::newRow("restoring a compaction file, the folder flush fails")
+            << boxio::FileRole::Folder << 1 << 0 << QByteArray() << ab << abEntries << 1 << 0 << QByteArray();
+        QTest::newRow("a damaged tail's side file, its folder flush fails")
+            << boxio::FileRole::Side << 1 << 0 << ab + QByteArray("torn") << QByteArray() << abEntries << 0 << 0 << QByteArray("torn");
+    }
+
+    void failedFolderFlushLosesNoAcknowledgedWrite()
+    {
+        QFETCH(boxio::FileRole, after);
+        QFETCH(int, folderFailures);
+        QFETCH(int, copyFailures);
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, compaction);
+        QFETCH(Entries, entries);
+        QFETCH(int, openFailures);
+        QFETCH(int, refusals);
+        QFETCH(QByteArray, damaged);
+
+        const QString boxes = folder() + QStringLiteral("/boxes");
+        QVERIFY(QDir().mkpath(boxes));
+        if (!data.isNull())
+            QVERIFY(writeBytes(boxes + QStringLiteral("/f.box"), data));
+        if (!compaction.isNull())
+            QVERIFY(writeBytes(boxes + QStringLiteral("/f.boxc"), compaction));
+
+        // Folder flushes fail once armed; a flush of the kind `after` arms them (FileRole::Folder: from the start).
+        struct Faults {
+            std::mutex mutex;
+            bool armed = false;
+            int folderFailures = 0;
+            int copyFailures = 0;
+            bool failedOnce = false;
+        };
+        auto faults = std::make_shared<Faults>();
+        faults->armed = after == boxio::FileRole::Folder;
+        faults->folderFailures = folderFailures;
+        faults->copyFailures = copyFailures;
+        boxio::setSyncFault([faults, after](boxio::FileRole role, const QString &) -> std::optional<int> {
+            std::lock_guard lock(faults->mutex);
+            if (role == after)
+                faults->armed = true;
+            if (role != boxio::FileRole::Folder || !faults->armed || faults->folderFailures == 0)
+                return std::nullopt;
+            --faults->folderFailures;
+            faults->armed = after == boxio::FileRole::Folder;
+            faults->failedOnce = true;
+            return EIO;
+        });
+        boxio::setWriteFault([faults](boxio::FileRole role, qint64) -> std::optional<boxio::WriteFailure> {
+            std::lock_guard lock(faults->mutex);
+            if (role != boxio::FileRole::Compaction || !faults->failedOnce || faults->copyFailures == 0)
+                return std::nullopt;
+            --faults->copyFailures;
+            return boxio::WriteFailure(0, EIO);
+        });
+
+        // Ten records, each written again until a compaction comes, then ten more.
+        QList<QPair<QString, BoxValue>> puts;
+        for (int i = 0; i < 10; ++i)
+            puts.append({keyOf(i), record(i)});
+        for (int n = 0; n < 61; ++n)
+            puts.append({keyOf(n % 10), record(100 + n)});
+        for (int i = 10; i < 20; ++i)
+            puts.append({keyOf(i), record(i)});
+
+        CrashStates crash(boxes);
+        auto run = std::make_shared<PutRun>();
+        for (const auto &[key, value] : entries)
+            run->acknowledged.append({key, value, 0});
+        {
+            int failedOpenings = 0;
+            std::unique_ptr<BoxStore> store;
+            Box *box = nullptr;
+            while (!box && failedOpenings <= openFailures) {
+                store = std::make_unique<BoxStore>(boxes); // as the next start would
+                try {
+                    box = store->openBox(QStringLiteral("f"));
+                } catch (const BoxError &) {
+                    ++failedOpenings;
+                }
+            }
+            QVERIFY(box);
+            QCOMPARE(failedOpenings, openFailures);
+            putInTurn(box, puts, &crash, run);
+            QTRY_VERIFY_WITH_TIMEOUT(run->done, 60000);
+            // A refused write is undone in memory too.
+            QCOMPARE(contentsOf(box), acknowledgedBy(run->acknowledged, INT_MAX));
+            QVERIFY(box->supersededCount() < 61); // the compaction went through
+        }
+        boxio::setSyncFault({});
+        boxio::setWriteFault({});
+        {
+            BoxStore store(boxes);
+            QCOMPARE(contentsOf(store.openBox(QStringLiteral("f"))), acknowledgedBy(run->acknowledged, INT_MAX));
+        }
+
+        // Every state a power cut may leave holds every write acknowledged before the cut.
+        const std::vector<boxio::FileEvent> events = crash.events();
+        const QList<CrashStates::State> states = crash.states();
+        int cuts = 0, losing = 0;
+        QString firstLoss;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        for (qsizetype n = 0; n < states.size(); ++n) {
+            const CrashStates::State &state = states[n];
+            const QString place = folder() + QStringLiteral("/state-%1").arg(n);
+            QDir().mkpath(place);
+            for (auto it = state.files.cbegin(); it != state.files.cend(); ++it)
+                writeBytes(place + QLatin1Char('/') + it.key(), it.value());
+            QMap<QString, BoxValue> found;
+            try {
+                BoxStore store(place);
+                found = contentsOf(store.openBox(QStringLiteral("f")));
+            } catch (const BoxError &e) {
+                found.insert(QStringLiteral("(not opened)"), e.message());
+            }
+            QDir(place).removeRecursively();
+            // Damaged bytes are in the data file or in a side file.
+            bool damageKept = damaged.isEmpty() || state.files.value(QStringLiteral("f.box")).contains(damaged);
+            for (auto it = state.files.cbegin(); !damageKept && it != state.files.cend(); ++it)
+                damageKept = it.key().startsWith(QStringLiteral("f.box.damaged-")) && it.value() == damaged;
+
+            for (const int point : state.points) {
+                ++cuts;
+                // A write after the last acknowledged one may have landed as well.
+                int next = 0;
+                for (const Acknowledged &a : std::as_const(run->acknowledged))
+                    if (a.point <= point)
+                        next = std::max(next, a.put + 1);
+                QString loss = damageKept ? QString() : QStringLiteral("the damaged bytes");
+                const QMap<QString, BoxValue> expected = acknowledgedBy(run->acknowledged, point);
+                for (auto it = expected.cbegin(); loss.isEmpty() && it != expected.cend(); ++it) {
+                    bool kept = found.value(it.key()) == it.value();
+                    for (qsizetype later = next; !kept && later < puts.size(); ++later)
+                        kept = puts[later].first == it.key() && found.value(it.key()) == puts[later].second;
+                    if (!kept)
+                        loss = it.key();
+                }
+                if (!loss.isEmpty() && losing++ == 0)
+                    firstLoss = QStringLiteral("a cut after event %1 of %2 loses %3").arg(point).arg(events.size()).arg(loss);
+            }
+        }
+        qInstallMessageHandler(previous);
+        qInfo("%d of %d crash states lose an acknowledged write", losing, cuts);
+        QVERIFY2(losing == 0, qPrintable(firstLoss));
+
+        // Writes are refused, with the box's usual error, while the new copy cannot be made durable.
+        QCOMPARE(run->refusals.size(), refusals);
+        for (const QString &refusal : std::as_const(run->refusals))
+            QVERIFY2(refusal.startsWith(QStringLiteral("Could not write box \"f\": ")), qPrintable(refusal));
+
+        // After a failed folder flush that followed a rename, nothing reaches the data file before a new copy
+        // has been renamed and that rename flushed.
+        if (after == boxio::FileRole::Compaction) {
+            using Kind = boxio::FileEvent::Kind;
+            int copy = -1; // the descriptor of the compaction file until its rename
+            bool unflushed = false, renamed = false, sawFailure = false;
+            for (const boxio::FileEvent &e : events) {
+                if (e.kind == Kind::Open && e.path.endsWith(QStringLiteral(".boxc")))
+                    copy = e.fd;
+                if (e.kind == Kind::Rename) {
+                    copy = -1;
+                    renamed = true;
+                }
+                if (e.kind == Kind::SyncFolder) {
+                    if (!e.ok) {
+                        sawFailure = unflushed = true;
+                        renamed = false;
+                    } else if (renamed) {
+                        unflushed = false;
+                    }
+                }
+                if (e.kind == Kind::Write && e.fd != copy)
+                    QVERIFY2(!unflushed, "a write reached the data file while its rename was not flushed");
+            }
+            QVERIFY(sawFailure);
+        }
     }
 
     void compactionOfAShortenedFileFailsAndKeepsIt()

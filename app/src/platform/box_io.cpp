@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,9 @@ namespace {
 std::mutex g_hookMutex;
 SyncObserver g_syncObserver;
 WriteFault g_writeFault;
+SyncFault g_syncFault;
+FileObserver g_fileObserver;
+std::atomic<bool> g_observed{false}; // a file observer is set: events are worth building
 
 void notifySync(FileRole role, const QString &path)
 {
@@ -36,6 +40,44 @@ std::optional<WriteFailure> writeFault(FileRole role, qint64 size)
         fault = g_writeFault;
     }
     return fault ? fault(role, size) : std::nullopt;
+}
+
+std::optional<int> syncFault(FileRole role, const QString &path)
+{
+    SyncFault fault;
+    {
+        std::lock_guard lock(g_hookMutex);
+        fault = g_syncFault;
+    }
+    return fault ? fault(role, path) : std::nullopt;
+}
+
+bool observed()
+{
+    return g_observed.load(std::memory_order_relaxed);
+}
+
+void report(const FileEvent &event)
+{
+    FileObserver observer;
+    {
+        std::lock_guard lock(g_hookMutex);
+        observer = g_fileObserver;
+    }
+    if (observer)
+        observer(event);
+}
+
+void reportSync(FileEvent::Kind kind, int fd, const QString &path, bool ok)
+{
+    if (!observed())
+        return;
+    FileEvent event;
+    event.kind = kind;
+    event.fd = fd;
+    event.path = path;
+    event.ok = ok;
+    report(event);
 }
 
 bool fail(QString *error)
@@ -62,6 +104,19 @@ void setWriteFault(WriteFault fault)
 {
     std::lock_guard lock(g_hookMutex);
     g_writeFault = std::move(fault);
+}
+
+void setSyncFault(SyncFault fault)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_syncFault = std::move(fault);
+}
+
+void setFileObserver(FileObserver observer)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_observed = bool(observer);
+    g_fileObserver = std::move(observer);
 }
 
 QString lastError()
@@ -91,8 +146,20 @@ int openFile(const QString &path, int flags, QString *error)
     do {
         fd = ::open(encoded(path).constData(), flags | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && error)
-        *error = path + QStringLiteral(": ") + lastError();
+    if (fd < 0) {
+        if (error) {
+            const int code = errno;
+            *error = path + QStringLiteral(": ") + lastError();
+            errno = code;
+        }
+    } else if (observed()) {
+        FileEvent event;
+        event.kind = FileEvent::Kind::Open;
+        event.fd = fd;
+        event.path = path;
+        event.flags = flags;
+        report(event);
+    }
     return fd;
 }
 
@@ -107,6 +174,33 @@ bool exists(const QString &path)
 {
     struct stat st;
     return ::stat(encoded(path).constData(), &st) == 0;
+}
+
+bool renameFile(const QString &from, const QString &to)
+{
+    if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
+        return false;
+    if (observed()) {
+        FileEvent event;
+        event.kind = FileEvent::Kind::Rename;
+        event.path = from;
+        event.target = to;
+        report(event);
+    }
+    return true;
+}
+
+bool removeFile(const QString &path)
+{
+    if (::unlink(encoded(path).constData()) != 0)
+        return false;
+    if (observed()) {
+        FileEvent event;
+        event.kind = FileEvent::Kind::Remove;
+        event.path = path;
+        report(event);
+    }
+    return true;
 }
 
 bool readAll(int fd, QByteArray &out, QString *error)
@@ -156,14 +250,29 @@ bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role
     if (fault)
         limit = qBound<qint64>(0, fault->written, size);
     qint64 done = 0;
+    const auto reportWritten = [&] {
+        if (done > 0 && observed()) {
+            FileEvent event;
+            event.kind = FileEvent::Kind::Write;
+            event.fd = fd;
+            event.offset = offset;
+            event.bytes = QByteArray(data, qsizetype(done));
+            report(event);
+        }
+    };
     while (done < limit) {
         const ssize_t n = ::pwrite(fd, data + done, size_t(limit - done), offset + done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            const int code = errno;
+            reportWritten();
+            errno = code;
             return fail(error);
+        }
         done += n;
     }
+    reportWritten();
     if (fault) {
         errno = fault->code;
         return fail(error);
@@ -177,23 +286,49 @@ bool truncateTo(int fd, qint64 size, QString *error)
     do {
         rc = ::ftruncate(fd, size);
     } while (rc != 0 && errno == EINTR);
-    return rc == 0 || fail(error);
+    if (rc != 0)
+        return fail(error);
+    if (observed()) {
+        FileEvent event;
+        event.kind = FileEvent::Kind::Truncate;
+        event.fd = fd;
+        event.offset = size;
+        report(event);
+    }
+    return true;
 }
 
-bool syncData(int fd, FileRole role, const QString &path, QString *error)
+namespace {
+
+// fdatasync or fsync of `fd`, unless a fault is injected.
+bool syncFile(int fd, bool full, FileRole role, const QString &path, QString *error)
 {
-    if (::fdatasync(fd) != 0)
+    bool ok;
+    if (const std::optional<int> code = syncFault(role, path)) {
+        errno = *code;
+        ok = false;
+    } else {
+        ok = (full ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    }
+    const int code = errno;
+    reportSync(FileEvent::Kind::Sync, fd, path, ok);
+    errno = code;
+    if (!ok)
         return fail(error);
     notifySync(role, path);
     return true;
+}
+
+} // namespace
+
+bool syncData(int fd, FileRole role, const QString &path, QString *error)
+{
+    return syncFile(fd, false, role, path, error);
 }
 
 bool syncFull(int fd, FileRole role, const QString &path, QString *error)
 {
-    if (::fsync(fd) != 0)
-        return fail(error);
-    notifySync(role, path);
-    return true;
+    return syncFile(fd, true, role, path, error);
 }
 
 bool syncFolder(const QString &folder, QString *error)
@@ -201,11 +336,18 @@ bool syncFolder(const QString &folder, QString *error)
     int fd = openFile(folder, O_RDONLY | O_DIRECTORY, error);
     if (fd < 0)
         return false;
-    const bool ok = ::fsync(fd) == 0;
+    bool ok;
+    if (const std::optional<int> code = syncFault(FileRole::Folder, folder)) {
+        errno = *code;
+        ok = false;
+    } else {
+        ok = ::fsync(fd) == 0;
+    }
     const int code = errno;
     if (!ok && error)
         *error = lastError();
     closeFile(fd);
+    reportSync(FileEvent::Kind::SyncFolder, -1, folder, ok);
     errno = code;
     if (ok)
         notifySync(FileRole::Folder, folder);

@@ -23,10 +23,29 @@ struct WriteFailure {
 };
 // Asked before every write: a value makes that write fail.
 using WriteFault = std::function<std::optional<WriteFailure>(FileRole role, qint64 size)>;
+// Asked before every flush (`path` is the folder for FileRole::Folder): a value makes that flush fail with
+// that errno, without flushing.
+using SyncFault = std::function<std::optional<int>(FileRole role, const QString &path)>;
+
+// A change made to a file or to the folder, reported once it was made (or, for a flush, tried).
+struct FileEvent {
+    enum class Kind { Open, Write, Truncate, Sync, SyncFolder, Rename, Remove };
+    Kind kind = Kind::Open;
+    int fd = -1;       // Open, Write, Truncate, Sync
+    QString path;      // Open, Rename (from), Remove; the folder for SyncFolder
+    QString target;    // Rename
+    int flags = 0;     // Open
+    qint64 offset = 0; // Write: where; Truncate: the new size
+    QByteArray bytes;  // Write: what reached the file
+    bool ok = true;    // Sync, SyncFolder
+};
+using FileObserver = std::function<void(const FileEvent &event)>;
 
 // Test seam; empty functions remove the hooks.
 void setSyncObserver(SyncObserver observer);
 void setWriteFault(WriteFault fault);
+void setSyncFault(SyncFault fault);
+void setFileObserver(FileObserver observer);
 
 // The text of the current errno.
 QString lastError();
@@ -37,6 +56,9 @@ QString reasonOf(int code);
 int openFile(const QString &path, int flags, QString *error);
 void closeFile(int &fd);
 bool exists(const QString &path);
+// rename(2) and unlink(2); a failure leaves its cause in errno.
+bool renameFile(const QString &from, const QString &to);
+bool removeFile(const QString &path);
 
 // The whole file into `out`.
 bool readAll(int fd, QByteArray &out, QString *error);

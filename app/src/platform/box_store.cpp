@@ -186,25 +186,34 @@ void Box::open()
 
     // A data file wins over a compaction file (which is then an unfinished copy); a lone compaction file
     // was finished and becomes the data file.
-    const QByteArray dataName = QFile::encodeName(m_dataPath);
-    const QByteArray compactionName = QFile::encodeName(m_compactionPath);
     if (boxio::exists(m_dataPath)) {
-        if (boxio::exists(m_compactionPath) && ::unlink(compactionName.constData()) != 0)
+        if (boxio::exists(m_compactionPath) && !boxio::removeFile(m_compactionPath))
             throw BoxError(QStringLiteral("Could not remove %1: %2").arg(m_compactionPath, boxio::lastError()));
     } else if (boxio::exists(m_compactionPath)) {
-        if (::rename(compactionName.constData(), dataName.constData()) != 0)
+        if (!boxio::renameFile(m_compactionPath, m_dataPath))
             throw BoxError(QStringLiteral("Could not restore %1: %2").arg(m_compactionPath, boxio::lastError()));
         qInfo().noquote() << QStringLiteral("Restoring compacted file.");
-        if (!boxio::syncFolder(m_folder, &error))
+        if (!boxio::syncFolder(m_folder, &error)) {
+            // A later flush of the folder need not write the rename this one failed to: on disk the box may
+            // still be the compaction file, which the next compaction would replace. The file gets its name
+            // back, so that the next opening renames and flushes it afresh.
+            boxio::renameFile(m_dataPath, m_compactionPath);
             throw BoxError(QStringLiteral("Could not flush %1: %2").arg(m_folder, error));
+        }
     }
 
     const bool created = !boxio::exists(m_dataPath);
     m_fd = boxio::openFile(m_dataPath, O_RDWR | O_CREAT, &error);
     if (m_fd < 0)
         throw BoxError(QStringLiteral("Could not open box \"%1\": %2").arg(m_name, error));
-    if (created && !boxio::syncFolder(m_folder, &error))
+    if (created && !boxio::syncFolder(m_folder, &error)) {
+        // A later flush of the folder need not write the entry this one failed to: the new file goes, so
+        // that the next opening creates and flushes it afresh instead of writing into a file the folder may
+        // not name.
+        boxio::closeFile(m_fd);
+        boxio::removeFile(m_dataPath);
         throw BoxError(QStringLiteral("Could not flush %1: %2").arg(m_folder, error));
+    }
 
     QByteArray bytes;
     if (!boxio::readAll(m_fd, bytes, &error))
@@ -284,7 +293,7 @@ bool Box::keepDamaged(const BoxFrameRef &part, QString *sideFile, int *code)
     int fd = -1;
     for (int n = 0; fd < 0; ++n) {
         *sideFile = n == 0 ? base : base + QLatin1Char('-') + QString::number(n);
-        fd = ::open(QFile::encodeName(*sideFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = boxio::openFile(*sideFile, O_WRONLY | O_CREAT | O_EXCL, nullptr);
         if (fd < 0 && errno != EEXIST) {
             *code = errno;
             return false;
@@ -313,7 +322,8 @@ bool Box::keepDamaged(const BoxFrameRef &part, QString *sideFile, int *code)
         *code = errno;
     }
     if (!ok) {
-        ::unlink(QFile::encodeName(*sideFile).constData());
+        // The next attempt makes a new side file, flushed and with its folder flushed after this failure.
+        boxio::removeFile(*sideFile);
         return false;
     }
     qWarning().noquote() << QStringLiteral("Kept %1 damaged bytes of box \"%2\" in %3").arg(part.length).arg(m_name, *sideFile);
@@ -547,15 +557,17 @@ QString Box::appendFrames(const char *data, const BoxStagedWrite *writes, size_t
     // Nothing is appended behind damaged bytes that no side file holds yet.
     if (const QString refusal = keepDamage(); !refusal.isEmpty())
         return failed(refusal);
+    // A folder flush that failed after the data file's last rename may have dropped the rename, and a later
+    // flush that succeeds need not write it: the folder could still name the file before it. Nothing is
+    // appended to the file until a new copy of it has been renamed and that rename flushed.
+    if (m_renameUnflushed) {
+        if (const QString rewriteError = rewriteLocked(nullptr); !rewriteError.isEmpty())
+            return failed(rewriteError);
+    }
     if (m_tailDirty) {
         if (!boxio::truncateTo(m_fd, m_end, &error) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
             return failed(error);
         m_tailDirty = false;
-    }
-    if (m_folderSyncPending) {
-        if (!boxio::syncFolder(m_folder, &error))
-            return failed(error);
-        m_folderSyncPending = false;
     }
 
     qint64 size = 0;
@@ -612,7 +624,17 @@ QString Box::compactLocked()
     if (const QString refusal = keepDamage(); !refusal.isEmpty())
         return QStringLiteral("Could not compact box: %1").arg(refusal);
     m_compactionMarked = true;
+    bool renamed = false;
+    const QString error = rewriteLocked(&renamed);
+    // Once the copy is the data file the compaction is done; a folder flush that failed after its rename is
+    // made good before the next append.
+    if (renamed)
+        m_compactionMarked = false;
+    return error;
+}
 
+QString Box::rewriteLocked(bool *renamed)
+{
     struct Live {
         BoxFrameRef ref;
         BoxKey key;
@@ -630,7 +652,7 @@ QString Box::compactLocked()
 
     const auto abandon = [&](const QString &message) {
         boxio::closeFile(fd);
-        ::unlink(QFile::encodeName(m_compactionPath).constData());
+        boxio::removeFile(m_compactionPath);
         return message;
     };
 
@@ -680,17 +702,14 @@ QString Box::compactLocked()
         return abandon(QStringLiteral("Could not compact box: %1").arg(error));
     if (!boxio::syncFull(fd, boxio::FileRole::Compaction, m_compactionPath, &error))
         return abandon(QStringLiteral("Could not compact box: %1").arg(error));
-    if (::rename(QFile::encodeName(m_compactionPath).constData(), QFile::encodeName(m_dataPath).constData()) != 0)
+    if (!boxio::renameFile(m_compactionPath, m_dataPath))
         return abandon(QStringLiteral("Could not compact box: %1").arg(boxio::lastError()));
 
-    // The copy is the data file now, and `fd` its handle. Until the folder is flushed the rename may not
-    // survive a crash, so appends wait for that flush.
+    // The copy is the data file now, and `fd` its handle.
     boxio::closeFile(m_fd);
     m_fd = fd;
-    if (!boxio::syncFolder(m_folder, &error)) {
-        m_folderSyncPending = true;
-        qWarning().noquote() << QStringLiteral("Could not flush the folder of box \"%1\": %2").arg(m_name, error);
-    }
+    if (renamed)
+        *renamed = true;
     qint64 offset = 0;
     for (const Live &frame : live) {
         m_index[frame.key] = {offset, frame.ref.length};
@@ -700,7 +719,9 @@ QString Box::compactLocked()
     m_tailDirty = false;
     m_damageInside = false;
     m_superseded = 0;
-    m_compactionMarked = false;
+    m_renameUnflushed = !boxio::syncFolder(m_folder, &error);
+    if (m_renameUnflushed)
+        return QStringLiteral("Could not compact box: could not flush the folder %1: %2").arg(m_folder, error);
     return QString();
 }
 

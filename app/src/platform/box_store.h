@@ -93,7 +93,13 @@ private:
     // One damaged part of the data file into a new side file; on failure nothing of it is left and
     // `code` holds the errno.
     bool keepDamaged(const BoxFrameRef &part, QString *sideFile, int *code);
+    // Compaction by the rule or on request: skipped while a failed one blocks it. Empty on success.
     QString compactLocked();
+    // Copies the live frames into a new compaction file, flushes it, renames it over the data file and
+    // flushes the folder. Empty on success. `renamed` tells whether the copy became the data file; when only
+    // the folder flush failed it did, and m_renameUnflushed holds the box's appends until a later copy's
+    // rename has been flushed.
+    QString rewriteLocked(bool *renamed);
     bool shouldCompact() const;
 
     BoxStore *m_store;
@@ -125,7 +131,7 @@ private:
     QHash<BoxKey, BoxFrameRef> m_index;
     bool m_compactionMarked = false;
     bool m_tailDirty = false;          // bytes past m_end (a failed append's, a kept damaged tail) to cut
-    bool m_folderSyncPending = false;  // the folder flush after a compaction's rename failed
+    bool m_renameUnflushed = false;    // the folder flush after the data file's last rename failed
     // Damaged parts found at opening that no side file holds yet (a full disk): until they are kept the box
     // takes no writes, and nothing is cut or compacted away.
     std::vector<BoxFrameRef> m_unkept;
