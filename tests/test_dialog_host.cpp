@@ -355,6 +355,43 @@ private slots:
         QVERIFY(!registry.hasInstance<Probe>());
     }
 
+    // A dialog tied to a page closes, with an empty result, when the page's scope ends, and the page that
+    // replaced it stays current; dialogs of no page and of other pages stay; a page that has ended opens
+    // none.
+    void aPagesDialogsCloseWhenItsScopeEnds()
+    {
+        Registry &registry = Registry::instance();
+        auto page = std::make_unique<RouteScope>();
+        const ScopeId pageId = page->id();
+        DialogRoute *unowned = DialogHost::open(new QWidget());
+        DialogOptions mine;
+        mine.ownerScope = pageId;
+        QPointer<DialogRoute> asked = DialogHost::open(new QWidget(), mine);
+        QPointer<DialogRoute> tiedLater = DialogHost::open(new QWidget());
+        tiedLater->setOwnerScope(pageId);
+        QVariant answer = QStringLiteral("none yet");
+        connect(asked, &DialogRoute::finished, this, [&answer](const QVariant &result) { answer = result; });
+
+        auto next = std::make_unique<RouteScope>(); // the next page, as the outlet opens it
+        DialogOptions other;
+        other.ownerScope = next->id();
+        DialogRoute *nextPages = DialogHost::open(new QWidget(), other);
+        next->makeCurrent();
+        page.reset();
+        QVERIFY(!asked || !asked->isOpen());
+        QVERIFY(!tiedLater || !tiedLater->isOpen());
+        QVERIFY(!answer.isValid());
+        QCOMPARE(m_host->routes(), (QList<DialogRoute *>{unowned, nextPages}));
+        QCOMPARE(registry.currentScope(), next->id());
+
+        mine.ownerScope = pageId;
+        QVERIFY(!DialogHost::open(new QWidget(), mine));
+        DialogRoute *late = DialogHost::open(new QWidget());
+        late->setOwnerScope(pageId);
+        QVERIFY(!late->isOpen());
+        QCOMPARE(m_host->routes().size(), 2);
+    }
+
     void errorAndSuccessUtilsOpenTheResultDialogs()
     {
         DialogUtils::installAsFeedbackPresenter();

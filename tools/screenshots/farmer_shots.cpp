@@ -44,7 +44,7 @@ QCoro::Task<> shootFarmers(QString out)
             co_await shots::settle(1200ms);
             shots::save(window, out, QStringLiteral("farmers-form-edit-%1").arg(width));
             DialogHost::current()->topmost()->close();
-            ManagerFarmersScreen::confirmDelete(controller->farmers().first(), controller);
+            ManagerFarmersScreen::confirmDelete(nullptr, controller->farmers().first(), controller);
             co_await shots::settle(700ms);
             shots::save(window, out, QStringLiteral("farmers-delete-%1").arg(width));
             DialogHost::current()->topmost()->close();

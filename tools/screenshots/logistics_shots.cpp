@@ -74,7 +74,7 @@ QCoro::Task<> shootLogistics(QString out)
             shots::save(window, out, QStringLiteral("logistics-%1-form-edit-%2").arg(page).arg(width));
             DialogHost::current()->topmost()->close();
             if (!centers) {
-                ManagerRoutesScreen::confirmDelete(controller->routes().first().id, controller->routes().first().name, controller);
+                ManagerRoutesScreen::confirmDelete(nullptr, controller->routes().first().id, controller->routes().first().name, controller);
                 co_await shots::settle(700ms);
                 shots::save(window, out, QStringLiteral("logistics-delete-%1").arg(width));
                 DialogHost::current()->topmost()->close();

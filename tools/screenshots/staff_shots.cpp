@@ -45,7 +45,7 @@ QCoro::Task<> shootStaff(QString out)
             co_await shots::settle(1200ms);
             shots::save(window, out, QStringLiteral("staff-form-edit-%1").arg(width));
             DialogHost::current()->topmost()->close();
-            ManagerStaffScreen::confirmDelete(controller->staffList().first(), controller);
+            ManagerStaffScreen::confirmDelete(nullptr, controller->staffList().first(), controller);
             co_await shots::settle(700ms);
             shots::save(window, out, QStringLiteral("staff-delete-%1").arg(width));
             DialogHost::current()->topmost()->close();

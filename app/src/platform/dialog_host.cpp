@@ -539,6 +539,13 @@ void DialogRoute::close(const QVariant &result)
         m_host->closeRoute(this, result);
 }
 
+void DialogRoute::setOwnerScope(ScopeId owner)
+{
+    m_options.ownerScope = owner;
+    if (owner && m_open && m_host && !Registry::instance().isScopeLive(owner))
+        m_host->closeRoute(this, QVariant(), true);
+}
+
 DialogRoute *DialogRoute::of(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
@@ -557,12 +564,14 @@ DialogHost::DialogHost(QWidget *window) : QObject(window), m_window(window), m_o
     window->installEventFilter(this);
     m_overlayTimer->setSingleShot(true);
     connect(m_overlayTimer, &QTimer::timeout, this, &DialogHost::hideLoadingOverlay);
+    m_scopeListener = Registry::instance().addScopeEndListener([this](ScopeId scope) { closeOwnedBy(scope); });
 }
 
 DialogHost::~DialogHost()
 {
     if (g_current == this)
         g_current = nullptr;
+    Registry::instance().removeScopeEndListener(m_scopeListener);
     if (m_filterInstalled)
         qApp->removeEventFilter(this);
     const auto routes = m_routes;
@@ -601,6 +610,8 @@ DialogRoute *DialogHost::open(QWidget *content, DialogOptions options)
 
 DialogRoute *DialogHost::openRoute(const Builder &build, DialogOptions options)
 {
+    if (options.ownerScope && !Registry::instance().isScopeLive(options.ownerScope))
+        return nullptr; // its page is gone
     QPointer<QWidget> focusBefore = QApplication::focusWidget();
     const ScopeId scopeBefore = m_routes.isEmpty() ? Registry::instance().currentScope() : m_routes.first()->m_scopeBefore;
     auto scope = std::make_unique<RouteScope>(); // opens and becomes current
@@ -712,6 +723,24 @@ bool DialogHost::back()
 {
     DialogHost *host = current();
     return host && host->closeTopmost();
+}
+
+void DialogHost::closeOwnedBy(ScopeId scope)
+{
+    if (!scope)
+        return;
+    // The scope current now (the page that replaces the owner, say) stays current.
+    const ScopeId current = Registry::instance().currentScope();
+    bool closed = false;
+    const QList<DialogRoute *> routes = m_routes;
+    for (auto it = routes.crbegin(); it != routes.crend(); ++it) {
+        if ((*it)->m_options.ownerScope == scope) {
+            closeRoute(*it, QVariant(), true);
+            closed = true;
+        }
+    }
+    if (closed)
+        Registry::instance().makeCurrent(current);
 }
 
 void DialogHost::beginSession()

@@ -48,6 +48,9 @@ struct DialogOptions {
     // A dialog opened during a session that belongs to none (it shows nothing of the signed-in user) and
     // stays when the session ends.
     bool outlivesSession = false;
+    // The route scope of the page (or dialog) the dialog belongs to (0: none): when that scope ends the
+    // dialog closes at once with an empty result, and a dialog whose owner has ended does not open.
+    ScopeId ownerScope = 0;
 };
 
 // A snack bar: floats at the bottom of the window, above everything, for `duration`.
@@ -97,6 +100,9 @@ public:
 
     // Closes the dialog with a result; nothing happens when it is closed already.
     void close(const QVariant &result = {});
+    // Ties an open dialog to a page's scope (see DialogOptions::ownerScope); closes it at once when that
+    // scope has ended already.
+    void setOwnerScope(ScopeId owner);
 
     // The route whose content holds `widget` (null when none).
     static DialogRoute *of(const QWidget *widget);
@@ -198,8 +204,12 @@ private:
     bool handleKey(QKeyEvent *event);
     QWidget *topLayer() const;
 
+    // Closes at once, topmost first, the dialogs that belong to a scope that ended.
+    void closeOwnedBy(ScopeId scope);
+
     QPointer<QWidget> m_window;
     QList<DialogRoute *> m_routes;
+    int m_scopeListener = 0;
     QList<QPointer<DialogLayer>> m_fadingSessionLayers; // closed layers of the session still fading out
     QPointer<DialogLayer> m_overlay;
     QTimer *m_overlayTimer;

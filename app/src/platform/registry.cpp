@@ -88,6 +88,29 @@ void Registry::endScope(ScopeId scope)
             e.close(e.object);
         e.destroy(e.object);
     }
+    // By number: a listener may add or remove listeners (itself included).
+    std::vector<int> ids;
+    for (const auto &entry : m_endListeners)
+        ids.push_back(entry.first);
+    for (const int id : ids) {
+        auto it = std::find_if(m_endListeners.begin(), m_endListeners.end(), [id](const auto &entry) { return entry.first == id; });
+        if (it == m_endListeners.end())
+            continue;
+        const std::function<void(ScopeId)> listener = it->second;
+        listener(scope);
+    }
+}
+
+int Registry::addScopeEndListener(std::function<void(ScopeId)> listener)
+{
+    const int id = m_nextListener++;
+    m_endListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Registry::removeScopeEndListener(int id)
+{
+    std::erase_if(m_endListeners, [id](const auto &entry) { return entry.first == id; });
 }
 
 void Registry::clear()

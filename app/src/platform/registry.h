@@ -93,6 +93,12 @@ public:
     void makeCurrent(ScopeId scope);
     void endScope(ScopeId scope);
     ScopeId currentScope() const { return m_current; }
+    // Whether the scope is open (not yet ended); 0 is never.
+    bool isScopeLive(ScopeId scope) const { return isLive(scope); }
+    // Called with every scope that ends, after its objects have been closed; returns the number that
+    // removes it.
+    int addScopeEndListener(std::function<void(ScopeId)> listener);
+    void removeScopeEndListener(int id);
 
     // Closes and drops every entry (tests and shutdown).
     void clear();
@@ -141,6 +147,8 @@ private:
     bool isLive(ScopeId scope) const;
 
     std::unordered_map<std::type_index, Entry> m_entries;
+    std::vector<std::pair<int, std::function<void(ScopeId)>>> m_endListeners;
+    int m_nextListener = 1;
     std::vector<ScopeId> m_liveScopes;
     ScopeId m_nextScope = 1;
     ScopeId m_current = 0;

@@ -1,12 +1,15 @@
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "platform/router.h"
 #include "theme/app_theme.h"
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
 #include "widgets/app_button.h"
+#include "widgets/page_writes.h"
 #include "widgets/text_label.h"
 
 namespace zembora {
@@ -69,22 +72,67 @@ DialogOptions DeleteConfirmationDialog::dialogOptions()
     return o;
 }
 
-QCoro::Task<bool> DeleteConfirmationDialog::ask(QString message, ConfirmLabels labels)
+QCoro::Task<bool> DeleteConfirmationDialog::ask(QString message, ConfirmLabels labels, ScopeId owner)
 {
     if (!DialogHost::current())
         co_return false;
+    DialogOptions options = dialogOptions();
+    options.ownerScope = owner;
     QCoro::Task<QVariant> shown =
-        DialogHost::show([message, labels] { return new DeleteConfirmationDialog(message, labels); }, dialogOptions());
+        DialogHost::show([message, labels] { return new DeleteConfirmationDialog(message, labels); }, options);
     const QVariant result = co_await std::move(shown);
     co_return result.toBool();
 }
 
-QCoro::Task<> DeleteConfirmationDialog::confirmAndDelete(QString message, std::function<QCoro::Task<>()> remove,
-                                                        QString successMessage, QString failurePrefix)
+QCoro::Task<> DeleteConfirmationDialog::confirmAndRun(QPointer<QAbstractButton> starter, QString message,
+                                                     std::function<QCoro::Task<bool>()> write, QString leaveTo,
+                                                     ConfirmLabels labels)
 {
-    QCoro::Task<bool> asking = ask(message);
-    if (!co_await std::move(asking))
+    const QPointer<PageWrites> writes = PageWrites::find(starter);
+    const bool onPage = !writes.isNull();
+    PageWrites::Claim claim(writes, PageWrites::keyOf(starter));
+    if (onPage && !claim.isTaken())
+        co_return; // the page's write runs: this one is not started
+    if (!DialogHost::current())
         co_return;
+    DialogOptions options = dialogOptions();
+    options.ownerScope = onPage ? writes->scope() : 0;
+    DialogRoute *asked =
+        DialogHost::open([message, labels] { return new DeleteConfirmationDialog(message, labels); }, options);
+    if (!asked)
+        co_return;
+    if (onPage) {
+        // Cancel (or leaving the page) gives the actions back at once, not a turn later with the answer.
+        QObject::connect(asked, &DialogRoute::finished, writes,
+                         [writes, claimed = claim.number()](const QVariant &answer) {
+                             if (!answer.toBool() && writes)
+                                 writes->release(claimed);
+                         });
+    }
+    QCoro::Task<QVariant> answering = DialogHost::waitClosed(asked);
+    const QVariant answer = co_await std::move(answering);
+    if (!answer.toBool())
+        co_return;
+    if (onPage && (!writes || !writes->isShown()))
+        co_return; // its page went before the answer came through: nothing is started
+    claim.showBusy();
+    bool succeeded = false;
+    try {
+        QCoro::Task<bool> running = write();
+        succeeded = co_await std::move(running);
+    } catch (...) {
+        DialogUtils::openErrorDialog(MessageText(AppError::textOf(std::current_exception())), TitleText(QStringLiteral("Error")));
+    }
+    claim.release();
+    const bool shown = onPage ? writes && writes->isShown() : true;
+    if (succeeded && shown && !leaveTo.isEmpty())
+        Router::instance().push(leaveTo);
+}
+
+namespace {
+
+QCoro::Task<bool> reportedDelete(std::function<QCoro::Task<>()> remove, QString successMessage, QString failurePrefix)
+{
     std::exception_ptr failure;
     try {
         QCoro::Task<> removing = remove();
@@ -92,10 +140,26 @@ QCoro::Task<> DeleteConfirmationDialog::confirmAndDelete(QString message, std::f
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (failure) {
         DialogUtils::openErrorDialog(MessageText(failurePrefix + AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
-    else
-        DialogUtils::openSuccessDialog(MessageText(successMessage), TitleText(QStringLiteral("Success")));
+        co_return false;
+    }
+    DialogUtils::openSuccessDialog(MessageText(successMessage), TitleText(QStringLiteral("Success")));
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<> DeleteConfirmationDialog::confirmAndDelete(QPointer<QAbstractButton> starter, QString message,
+                                                        std::function<QCoro::Task<>()> remove, QString successMessage,
+                                                        QString failurePrefix, QString leaveTo)
+{
+    return confirmAndRun(
+        starter, std::move(message),
+        [remove = std::move(remove), successMessage = std::move(successMessage), failurePrefix = std::move(failurePrefix)] {
+            return reportedDelete(remove, successMessage, failurePrefix);
+        },
+        std::move(leaveTo));
 }
 
 } // namespace zembora

@@ -11,6 +11,7 @@
 #include "controllers/manager/manager_farmer_controller.h"
 #include "models/manager/farmer_model.h"
 #include "platform/dialog_host.h"
+#include "platform/done_task.h"
 #include "platform/router.h"
 #include "platform/spinner.h"
 #include "responsive/responsive.h"
@@ -25,6 +26,7 @@
 #include "widgets/app_icon.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/lists/details_card.h"
+#include "widgets/page_writes.h"
 #include "widgets/side_drawer.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -44,12 +46,21 @@ TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted
     return label;
 }
 
+QCoro::Task<> removeFarmer(QPointer<ManagerFarmerController> controller, qint64 id)
+{
+    if (!controller)
+        throw AppError::general(QStringLiteral("The farmers page is no longer open."));
+    QCoro::Task<> removing = controller->deleteFarmer(id);
+    co_await std::move(removing);
+}
+
 } // namespace
 
 ManagerFarmerDetailsScreen::ManagerFarmerDetailsScreen(QString idText, QWidget *parent)
     : QWidget(parent), m_idText(std::move(idText)), m_controller(farmerController())
 {
     setObjectName(QStringLiteral("ManagerFarmerDetailsScreen"));
+    m_writes = PageWrites::of(this);
     const DetailsFrame frame = buildDetailsFrame(this, {QStringLiteral("Farmer Details"), QStringLiteral("farmerNotFound"),
                                                         QStringLiteral("person-x"), QStringLiteral("Farmer not found")});
     m_title = frame.title;
@@ -59,6 +70,7 @@ ManagerFarmerDetailsScreen::ManagerFarmerDetailsScreen(QString idText, QWidget *
     connect(frame.back, &QToolButton::clicked, this, [] { Router::instance().push(kFarmersLocation); });
     connect(frame.more, &QToolButton::clicked, this, [this] { openActions(); });
     connect(frame.retry, &QPushButton::clicked, this, [this] { loadDetails(); });
+    PageWrites::markAction(frame.more, QStringLiteral("delete"));
     m_drawer->setContent(buildActions());
 
     new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
@@ -229,6 +241,9 @@ QWidget *ManagerFarmerDetailsScreen::buildActions()
     connect(actions.close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
     connect(actions.edit, &QPushButton::clicked, this, [this] { editFarmer(); });
     connect(actions.remove, &QPushButton::clicked, this, [this] { deleteFarmer(); });
+    PageWrites::markAction(actions.edit, QStringLiteral("edit"));
+    PageWrites::markAction(actions.remove, QStringLiteral("delete"));
+    m_deleteAction = actions.remove;
     return actions.panel;
 }
 
@@ -250,7 +265,7 @@ std::optional<qint64> ManagerFarmerDetailsScreen::detailsId() const
 void ManagerFarmerDetailsScreen::editFarmer()
 {
     m_drawer->close();
-    if (!m_controller || !m_controller->farmerDetails() || !detailsId())
+    if (m_writes->isClaimed() || !m_controller || !m_controller->farmerDetails() || !detailsId())
         return;
     std::optional<FarmerModel> farmer;
     try {
@@ -262,6 +277,7 @@ void ManagerFarmerDetailsScreen::editFarmer()
     DialogRoute *route = AddFarmerDialog::open(*farmer);
     if (!route)
         return;
+    m_writes->tie(route);
     // Whatever the outcome: the details and the list again.
     QPointer<ManagerFarmerDetailsScreen> self(this);
     connect(route, &DialogRoute::finished, this, [self] {
@@ -276,35 +292,17 @@ void ManagerFarmerDetailsScreen::editFarmer()
 QCoro::Task<> ManagerFarmerDetailsScreen::deleteFarmer()
 {
     m_drawer->close();
-    if (!m_controller || !m_controller->farmerDetails())
-        co_return;
+    if (m_writes->isClaimed() || !m_controller || !m_controller->farmerDetails())
+        return doneTask();
     const std::optional<qint64> id = detailsId();
     if (!id)
-        co_return;
+        return doneTask();
     const QString name = deleteName(*m_controller->farmerDetails());
-    QPointer<ManagerFarmerController> controller = m_controller;
-    QCoro::Task<bool> asking =
-        DeleteConfirmationDialog::ask(QStringLiteral("Are you sure you want to delete farmer ") + name + QStringLiteral("?"));
-    const bool confirmed = co_await std::move(asking);
-    if (!confirmed)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        if (!controller)
-            throw AppError::general(QStringLiteral("The farmers page is no longer open."));
-        QCoro::Task<> removing = controller->deleteFarmer(*id);
-        co_await std::move(removing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to delete farmer: ") + AppError::textOf(failure)),
-                                     TitleText(QStringLiteral("Error")));
-        co_return;
-    }
-    DialogUtils::openSuccessDialog(MessageText(QStringLiteral("Farmer deleted successfully.")),
-                                   TitleText(QStringLiteral("Success")));
-    Router::instance().push(kFarmersLocation);
+    // Success: the dialog, then the farmers list, unless the user has left this page meanwhile.
+    return DeleteConfirmationDialog::confirmAndDelete(
+        m_deleteAction, QStringLiteral("Are you sure you want to delete farmer ") + name + QStringLiteral("?"),
+        [controller = m_controller, id = *id] { return removeFarmer(controller, id); },
+        QStringLiteral("Farmer deleted successfully."), QStringLiteral("Failed to delete farmer: "), kFarmersLocation);
 }
 
 } // namespace zembora

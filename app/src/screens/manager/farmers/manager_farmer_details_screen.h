@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAbstractButton;
 class QScrollArea;
 class QStackedWidget;
 
@@ -15,6 +16,7 @@ namespace zembora {
 
 class BreakpointWatcher;
 class ManagerFarmerController;
+class PageWrites;
 class SideDrawer;
 class TextLabel;
 
@@ -35,6 +37,7 @@ public:
 
     void loadDetails();
     void openActions();
+    // Edit and delete do nothing while the page's delete runs (PageWrites).
     void editFarmer();
     QCoro::Task<> deleteFarmer();
 
@@ -61,6 +64,8 @@ private:
     QWidget *m_detailsPage = nullptr;
     QWidget *m_cards = nullptr;
     SideDrawer *m_drawer = nullptr;
+    PageWrites *m_writes = nullptr;
+    QAbstractButton *m_deleteAction = nullptr;
     bool m_sideBySide = false;
 };
 

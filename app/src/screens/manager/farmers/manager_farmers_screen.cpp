@@ -22,6 +22,7 @@
 #include "widgets/lists/record_card.h"
 #include "widgets/lists/status_chip.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/width_switch.h"
 
 namespace zembora {
@@ -80,10 +81,11 @@ QString ManagerFarmersScreen::statusText(const FarmerModel &farmer)
     return farmer.status.value_or(QStringLiteral("active")).toUpper();
 }
 
-void ManagerFarmersScreen::confirmDelete(const FarmerModel &farmer, QPointer<ManagerFarmerController> controller)
+void ManagerFarmersScreen::confirmDelete(QAbstractButton *starter, const FarmerModel &farmer,
+                                         QPointer<ManagerFarmerController> controller)
 {
     const qint64 id = farmer.id;
-    DeleteConfirmationDialog::confirmAndDelete(QStringLiteral("Are you sure you want to delete farmer ") + farmer.firstName
+    DeleteConfirmationDialog::confirmAndDelete(starter, QStringLiteral("Are you sure you want to delete farmer ") + farmer.firstName
                                                    + QLatin1Char(' ') + farmer.lastName + QStringLiteral("?"),
                                                [controller, id] { return removeFarmer(controller, id); },
                                                QStringLiteral("Farmer deleted successfully."),
@@ -93,6 +95,7 @@ void ManagerFarmersScreen::confirmDelete(const FarmerModel &farmer, QPointer<Man
 ManagerFarmersScreen::ManagerFarmersScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ManagerFarmersScreen"));
+    PageWrites::of(this);
     if (ManagerFarmerController *c = farmerController())
         c->restartFarmers();
     auto *layout = new QVBoxLayout(this);
@@ -193,7 +196,9 @@ QWidget *ManagerFarmersMobile::buildCard(const FarmerModel &farmer)
     QToolButton *remove = footerButton(QStringLiteral("Delete"), QStringLiteral("trash3"), kRed, QStringLiteral("deleteButton"));
     QPointer<ManagerFarmerController> c = m_controller;
     connect(edit, &QToolButton::clicked, edit, [farmer] { AddFarmerDialog::open(farmer); });
-    connect(remove, &QToolButton::clicked, remove, [farmer, c] { ManagerFarmersScreen::confirmDelete(farmer, c); });
+    connect(remove, &QToolButton::clicked, remove, [remove, farmer, c] { ManagerFarmersScreen::confirmDelete(remove, farmer, c); });
+    PageWrites::markAction(edit);
+    PageWrites::markAction(remove, QString::number(farmer.id));
     auto *actions = new QWidget();
     actions->setObjectName(QStringLiteral("cardActions"));
     auto *row = new QHBoxLayout(actions);

@@ -5,6 +5,7 @@
 
 #include "models/manager/farmer_model.h"
 
+class QAbstractButton;
 class QToolButton;
 
 namespace zembora {
@@ -56,7 +57,8 @@ public:
     // The status as the lists show it: upper-cased, "ACTIVE" without one.
     static QString statusText(const FarmerModel &farmer);
     // Opens the delete confirmation of a farmer and deletes it on "Delete".
-    static void confirmDelete(const FarmerModel &farmer, QPointer<ManagerFarmerController> controller);
+    // `starter`: the pressed button; its page runs one delete at a time (PageWrites).
+    static void confirmDelete(QAbstractButton *starter, const FarmerModel &farmer, QPointer<ManagerFarmerController> controller);
 };
 
 } // namespace zembora

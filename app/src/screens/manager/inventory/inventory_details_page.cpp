@@ -10,6 +10,7 @@
 
 #include "controllers/manager/manager_inventory_controller.h"
 #include "platform/dialog_host.h"
+#include "platform/done_task.h"
 #include "platform/router.h"
 #include "platform/spinner.h"
 #include "responsive/responsive.h"
@@ -19,6 +20,7 @@
 #include "widgets/app_icon.h"
 #include "widgets/lists/details_card.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/page_writes.h"
 #include "widgets/side_drawer.h"
 #include "widgets/text_label.h"
 
@@ -37,6 +39,7 @@ InventoryDetailsPage::InventoryDetailsPage(QString idText, Texts texts, QWidget 
     : QWidget(parent), m_controller(inventoryController()), m_idText(std::move(idText)), m_texts(std::move(texts))
 {
     setObjectName(m_texts.name);
+    m_writes = PageWrites::of(this);
     const DetailsFrame frame = buildDetailsFrame(this, {m_texts.title, QStringLiteral("notFound"), m_texts.notFoundIcon,
                                                         m_texts.notFound});
     m_title = frame.title;
@@ -54,6 +57,10 @@ InventoryDetailsPage::InventoryDetailsPage(QString idText, Texts texts, QWidget 
     connect(actions.close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
     connect(actions.edit, &QPushButton::clicked, this, [this] { editRecord(); });
     connect(actions.remove, &QPushButton::clicked, this, [this] { deleteRecord(); });
+    PageWrites::markAction(frame.more, QStringLiteral("delete"));
+    PageWrites::markAction(actions.edit, QStringLiteral("edit"));
+    PageWrites::markAction(actions.remove, QStringLiteral("delete"));
+    m_deleteAction = actions.remove;
     m_drawer->setContent(actions.panel);
 
     new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
@@ -148,11 +155,12 @@ void InventoryDetailsPage::editRecord()
 {
     m_drawer->close();
     const std::optional<QJsonObject> shown = record();
-    if (!shown || !inventory::idOf(*shown))
+    if (m_writes->isClaimed() || !shown || !inventory::idOf(*shown))
         return;
     DialogRoute *route = openEdit(*shown);
     if (!route)
         return;
+    m_writes->tie(route);
     // Whatever the outcome: the stored values again.
     connect(route, &DialogRoute::finished, this, [this] { loadDetails(); });
 }
@@ -162,18 +170,16 @@ QCoro::Task<> InventoryDetailsPage::deleteRecord()
     m_drawer->close();
     const std::optional<QJsonObject> shown = record();
     const std::optional<qint64> id = shown ? inventory::idOf(*shown) : std::nullopt;
-    if (!id)
-        co_return;
+    if (m_writes->isClaimed() || !id)
+        return doneTask();
+    // The controller shows the result and completes once its success dialog has closed; then the list,
+    // unless the user has left this page meanwhile.
     QPointer<InventoryDetailsPage> self(this);
-    const QString list = m_texts.listLocation;
-    QCoro::Task<bool> asking = DeleteConfirmationDialog::ask(QStringLiteral("Are you sure you want to delete ") + m_texts.noun
-                                                             + QLatin1Char(' ') + inventory::valueOr(*shown, "name", QString())
-                                                             + QLatin1Char('?'));
-    if (!co_await std::move(asking) || !self)
-        co_return;
-    QCoro::Task<bool> removing = self->remove(*id);
-    if (co_await std::move(removing) && self)
-        Router::instance().push(list);
+    return DeleteConfirmationDialog::confirmAndRun(
+        m_deleteAction,
+        QStringLiteral("Are you sure you want to delete ") + m_texts.noun + QLatin1Char(' ')
+            + inventory::valueOr(*shown, "name", QString()) + QLatin1Char('?'),
+        [self, id = *id] { return self ? self->remove(id) : doneTask(false); }, m_texts.listLocation);
 }
 
 } // namespace zembora

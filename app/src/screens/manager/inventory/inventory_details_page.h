@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAbstractButton;
 class QScrollArea;
 class QStackedWidget;
 
@@ -15,6 +16,7 @@ namespace zembora {
 
 class DialogRoute;
 class ManagerInventoryController;
+class PageWrites;
 class SideDrawer;
 class TextLabel;
 
@@ -23,7 +25,8 @@ class TextLabel;
 // when there is no record, else the record's cards) and the actions drawer with "Edit" and "Delete". A
 // location id that is not a decimal integer loads nothing and clears the record. Edit and Delete act only
 // on a record holding an integer "id"; the edit form's closing reloads the record whatever its result; a
-// confirmed delete that succeeded opens the list once its success dialog has closed.
+// confirmed delete that succeeded opens the list once its success dialog has closed, unless the user has
+// left the page meanwhile; while the delete runs, Edit and Delete do nothing (PageWrites).
 class InventoryDetailsPage : public QWidget {
     Q_OBJECT
 public:
@@ -77,6 +80,8 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_body = nullptr;
     SideDrawer *m_drawer = nullptr;
+    PageWrites *m_writes = nullptr;
+    QAbstractButton *m_deleteAction = nullptr;
     int m_shownWide = -1;
 };
 

@@ -16,6 +16,7 @@
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/record_card.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/width_switch.h"
 
 namespace zembora {
@@ -45,10 +46,11 @@ QString ManagerCentersScreen::countLine(const ManagerLogisticsController *c)
            + QStringLiteral(" found");
 }
 
-void ManagerCentersScreen::confirmDelete(qint64 id, const QString &name, QPointer<ManagerLogisticsController> controller)
+void ManagerCentersScreen::confirmDelete(QAbstractButton *starter, qint64 id, const QString &name,
+                                         QPointer<ManagerLogisticsController> controller)
 {
     DeleteConfirmationDialog::confirmAndDelete(
-        QStringLiteral("Are you sure you want to delete center ") + name + QStringLiteral("?"),
+        starter, QStringLiteral("Are you sure you want to delete center ") + name + QStringLiteral("?"),
         [controller, id] { return removeCenter(controller, id); }, QStringLiteral("Center deleted successfully."),
         QStringLiteral("Failed to delete center: "));
 }
@@ -56,6 +58,7 @@ void ManagerCentersScreen::confirmDelete(qint64 id, const QString &name, QPointe
 ManagerCentersScreen::ManagerCentersScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ManagerCentersScreen"));
+    PageWrites::of(this);
     if (ManagerLogisticsController *c = logisticsController())
         c->centersList()->restart();
     auto *layout = new QVBoxLayout(this);
@@ -96,7 +99,9 @@ ManagerCentersDesktop::ManagerCentersDesktop(QWidget *parent) : QWidget(parent),
                                                     QStringLiteral("deleteButton"), QStringLiteral("Delete Center"));
         QObject::connect(edit, &QToolButton::clicked, edit, [center] { AddCollectionCenterDialog::open(center); });
         QObject::connect(remove, &QToolButton::clicked, remove,
-                         [center, c] { ManagerCentersScreen::confirmDelete(center.id, center.name, c); });
+                         [remove, center, c] { ManagerCentersScreen::confirmDelete(remove, center.id, center.name, c); });
+        PageWrites::markAction(edit);
+        PageWrites::markAction(remove, QString::number(center.id));
         table->setCellWidget(row, 3, listparts::actionCell({edit, remove}));
     };
     m_panel = new TablePanel(c ? c->centersList() : nullptr, std::move(options));
@@ -152,7 +157,10 @@ QWidget *ManagerCentersMobile::buildCard(const CollectionCenterModel &center)
     QToolButton *remove = listparts::iconButton(QStringLiteral("trash3"), QColor(0xDC, 0x26, 0x26),
                                                 QStringLiteral("deleteButton"), QString(), 30);
     connect(edit, &QToolButton::clicked, edit, [center] { AddCollectionCenterDialog::open(center); });
-    connect(remove, &QToolButton::clicked, remove, [center, c] { ManagerCentersScreen::confirmDelete(center.id, center.name, c); });
+    connect(remove, &QToolButton::clicked, remove,
+            [remove, center, c] { ManagerCentersScreen::confirmDelete(remove, center.id, center.name, c); });
+    PageWrites::markAction(edit);
+    PageWrites::markAction(remove, QString::number(center.id));
     QWidget *card = recordCard({kOrange, kOrange, QStringLiteral("building"), center.name,
                                 QStringLiteral("ID: #") + QString::number(center.id), {edit, remove},
                                 {infoRow(QStringLiteral("signpost-split"), QStringLiteral("Assigned Route"),

@@ -5,6 +5,7 @@
 
 #include "models/manager/collection_center_model.h"
 
+class QAbstractButton;
 class QToolButton;
 
 namespace zembora {
@@ -54,7 +55,9 @@ public:
     // "N centers found" from the rows held ("Loading centers..." while the first load runs).
     static QString countLine(const ManagerLogisticsController *controller);
     // Opens the delete confirmation of a centre and deletes it on "Delete".
-    static void confirmDelete(qint64 id, const QString &name, QPointer<ManagerLogisticsController> controller);
+    // `starter`: the pressed button; its page runs one delete at a time (PageWrites).
+    static void confirmDelete(QAbstractButton *starter, qint64 id, const QString &name,
+                              QPointer<ManagerLogisticsController> controller);
 };
 
 } // namespace zembora

@@ -12,6 +12,7 @@
 #include "controllers/manager/manager_riders_controller.h"
 #include "models/manager/staff_model.h"
 #include "platform/dialog_host.h"
+#include "platform/done_task.h"
 #include "platform/router.h"
 #include "platform/spinner.h"
 #include "responsive/responsive.h"
@@ -25,6 +26,7 @@
 #include "widgets/app_icon.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/lists/details_card.h"
+#include "widgets/page_writes.h"
 #include "widgets/side_drawer.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -45,12 +47,21 @@ TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted
     return label;
 }
 
+QCoro::Task<> removeRider(QPointer<ManagerRidersController> controller, qint64 id)
+{
+    if (!controller)
+        throw AppError::general(QStringLiteral("The riders page is no longer open."));
+    QCoro::Task<> removing = controller->deleteRider(id);
+    co_await std::move(removing);
+}
+
 } // namespace
 
 ManagerRiderDetailsScreen::ManagerRiderDetailsScreen(QString idText, QWidget *parent)
     : QWidget(parent), m_idText(std::move(idText)), m_controller(ridersController())
 {
     setObjectName(QStringLiteral("ManagerRiderDetailsScreen"));
+    m_writes = PageWrites::of(this);
     const DetailsFrame frame = buildDetailsFrame(this, {QStringLiteral("Rider Details"), QStringLiteral("riderNotFound"),
                                                         QStringLiteral("person-lines-fill"), QStringLiteral("Rider not found")});
     m_appBar = frame.appBar;
@@ -61,6 +72,7 @@ ManagerRiderDetailsScreen::ManagerRiderDetailsScreen(QString idText, QWidget *pa
     connect(frame.back, &QToolButton::clicked, this, [] { Router::instance().push(kRidersLocation); });
     connect(frame.more, &QToolButton::clicked, this, [this] { openActions(); });
     connect(frame.retry, &QPushButton::clicked, this, [this] { loadDetails(); });
+    PageWrites::markAction(frame.more, QStringLiteral("delete"));
     m_drawer->setContent(buildActions());
 
     m_watcher = new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
@@ -247,6 +259,9 @@ QWidget *ManagerRiderDetailsScreen::buildActions()
     connect(actions.close, &QToolButton::clicked, this, [this] { m_drawer->close(); });
     connect(actions.edit, &QPushButton::clicked, this, [this] { editRider(); });
     connect(actions.remove, &QPushButton::clicked, this, [this] { deleteRider(); });
+    PageWrites::markAction(actions.edit, QStringLiteral("edit"));
+    PageWrites::markAction(actions.remove, QStringLiteral("delete"));
+    m_deleteAction = actions.remove;
     return actions.panel;
 }
 
@@ -268,7 +283,7 @@ std::optional<qint64> ManagerRiderDetailsScreen::detailsId() const
 void ManagerRiderDetailsScreen::editRider()
 {
     m_drawer->close();
-    if (!m_controller || !m_controller->riderDetails())
+    if (m_writes->isClaimed() || !m_controller || !m_controller->riderDetails())
         return;
     if (!detailsId())
         return;
@@ -282,6 +297,7 @@ void ManagerRiderDetailsScreen::editRider()
     DialogRoute *route = AddRiderDialog::open(*rider);
     if (!route)
         return;
+    m_writes->tie(route);
     // Whatever the outcome: the details and the list again.
     QPointer<ManagerRiderDetailsScreen> self(this);
     connect(route, &DialogRoute::finished, this, [self] {
@@ -296,41 +312,22 @@ void ManagerRiderDetailsScreen::editRider()
 QCoro::Task<> ManagerRiderDetailsScreen::deleteRider()
 {
     m_drawer->close();
-    if (!m_controller || !m_controller->riderDetails())
-        co_return;
+    if (m_writes->isClaimed() || !m_controller || !m_controller->riderDetails())
+        return doneTask();
     const std::optional<qint64> id = detailsId();
     if (!id)
-        co_return;
+        return doneTask();
     const QJsonObject details = *m_controller->riderDetails();
     const auto part = [&details](const char *key) {
         const QJsonValue v = details.value(QLatin1String(key));
         return v.isUndefined() || v.isNull() ? QString() : json::valueText(v);
     };
     const QString name = part("first_name") + QLatin1Char(' ') + part("last_name");
-    QPointer<ManagerRiderDetailsScreen> self(this);
-    QPointer<ManagerRidersController> controller = m_controller;
-    QCoro::Task<bool> asking =
-        DeleteConfirmationDialog::ask(QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"));
-    const bool confirmed = co_await std::move(asking);
-    if (!confirmed)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        if (!controller)
-            throw AppError::general(QStringLiteral("The riders page is no longer open."));
-        QCoro::Task<> removing = controller->deleteRider(*id);
-        co_await std::move(removing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to delete rider: ") + AppError::textOf(failure)),
-                                     TitleText(QStringLiteral("Error")));
-        co_return;
-    }
-    DialogUtils::openSuccessDialog(MessageText(QStringLiteral("Rider deleted successfully.")),
-                                   TitleText(QStringLiteral("Success")));
-    Router::instance().push(kRidersLocation);
+    // Success: the dialog, then the riders list, unless the user has left this page meanwhile.
+    return DeleteConfirmationDialog::confirmAndDelete(
+        m_deleteAction, QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"),
+        [controller = m_controller, id = *id] { return removeRider(controller, id); },
+        QStringLiteral("Rider deleted successfully."), QStringLiteral("Failed to delete rider: "), kRidersLocation);
 }
 
 } // namespace zembora

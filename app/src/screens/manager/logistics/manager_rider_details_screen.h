@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAbstractButton;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -17,6 +18,7 @@ namespace zembora {
 
 class BreakpointWatcher;
 class ManagerRidersController;
+class PageWrites;
 class SideDrawer;
 class TextLabel;
 
@@ -36,6 +38,7 @@ public:
     // Loads the details again (nothing for an id that is not a number).
     void loadDetails();
     void openActions();
+    // Edit and delete do nothing while the page's delete runs (PageWrites).
     void editRider();
     QCoro::Task<> deleteRider();
 
@@ -65,6 +68,8 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_detailsPage = nullptr;
     SideDrawer *m_drawer = nullptr;
+    PageWrites *m_writes = nullptr;
+    QAbstractButton *m_deleteAction = nullptr;
     BreakpointWatcher *m_watcher = nullptr;
     QWidget *m_appBar = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "widgets/lists/card_list.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/width_switch.h"
 
 namespace zembora {
@@ -34,11 +35,11 @@ QCoro::Task<> removeRider(QPointer<ManagerRidersController> controller, qint64 i
     co_await std::move(remove);
 }
 
-void confirmDelete(const StaffModel &rider, QPointer<ManagerRidersController> controller)
+void confirmDelete(QAbstractButton *starter, const StaffModel &rider, QPointer<ManagerRidersController> controller)
 {
     const qint64 id = rider.id;
     DeleteConfirmationDialog::confirmAndDelete(
-        QStringLiteral("Are you sure you want to delete ") + rider.fullName() + QStringLiteral("?"),
+        starter, QStringLiteral("Are you sure you want to delete ") + rider.fullName() + QStringLiteral("?"),
         [controller, id] { return removeRider(controller, id); }, QStringLiteral("rider deleted successfully."),
         QStringLiteral("Failed to delete rider: "));
 }
@@ -61,6 +62,7 @@ void ManagerRidersScreen::openRider(qint64 id)
 ManagerRidersScreen::ManagerRidersScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ManagerRidersScreen"));
+    PageWrites::of(this);
     if (ManagerRidersController *c = ridersController())
         c->ridersList()->restart();
     auto *layout = new QVBoxLayout(this);
@@ -161,7 +163,9 @@ QWidget *ManagerRidersMobile::buildCard(const StaffModel &rider)
     AppButton *remove = textButton(QStringLiteral("Delete"), QStringLiteral("deleteButton"), QColor(0xDC, 0x26, 0x26));
     connect(view, &QPushButton::clicked, view, [id] { ManagerRidersScreen::openRider(id); });
     connect(edit, &QPushButton::clicked, edit, [rider] { AddRiderDialog::open(rider); });
-    connect(remove, &QPushButton::clicked, remove, [rider, c] { confirmDelete(rider, c); });
+    connect(remove, &QPushButton::clicked, remove, [remove, rider, c] { confirmDelete(remove, rider, c); });
+    PageWrites::markAction(edit);
+    PageWrites::markAction(remove, QString::number(id));
     auto *actions = new QWidget();
     actions->setObjectName(QStringLiteral("cardActions"));
     auto *row = new QHBoxLayout(actions);

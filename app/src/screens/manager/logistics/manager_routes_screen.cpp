@@ -16,6 +16,7 @@
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/record_card.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/width_switch.h"
 
 namespace zembora {
@@ -46,10 +47,11 @@ QString ManagerRoutesScreen::countLine(const ManagerLogisticsController *c)
            + QStringLiteral(" found");
 }
 
-void ManagerRoutesScreen::confirmDelete(qint64 id, const QString &name, QPointer<ManagerLogisticsController> controller)
+void ManagerRoutesScreen::confirmDelete(QAbstractButton *starter, qint64 id, const QString &name,
+                                        QPointer<ManagerLogisticsController> controller)
 {
     DeleteConfirmationDialog::confirmAndDelete(
-        QStringLiteral("Are you sure you want to delete route ") + name + QStringLiteral("?"),
+        starter, QStringLiteral("Are you sure you want to delete route ") + name + QStringLiteral("?"),
         [controller, id] { return removeRoute(controller, id); }, QStringLiteral("Route deleted successfully."),
         QStringLiteral("Failed to delete route: "));
 }
@@ -57,6 +59,7 @@ void ManagerRoutesScreen::confirmDelete(qint64 id, const QString &name, QPointer
 ManagerRoutesScreen::ManagerRoutesScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ManagerRoutesScreen"));
+    PageWrites::of(this);
     ManagerLogisticsController *c = logisticsController();
     if (c)
         c->routesList()->restart();
@@ -98,7 +101,9 @@ ManagerRoutesDesktop::ManagerRoutesDesktop(QWidget *parent) : QWidget(parent), m
                                                     QStringLiteral("deleteButton"), QStringLiteral("Delete Route"));
         QObject::connect(edit, &QToolButton::clicked, edit, [route] { AddRouteDialog::open(route); });
         QObject::connect(remove, &QToolButton::clicked, remove,
-                         [route, c] { ManagerRoutesScreen::confirmDelete(route.id, route.name, c); });
+                         [remove, route, c] { ManagerRoutesScreen::confirmDelete(remove, route.id, route.name, c); });
+        PageWrites::markAction(edit);
+        PageWrites::markAction(remove, QString::number(route.id));
         table->setCellWidget(row, 3, listparts::actionCell({edit, remove}));
     };
     m_panel = new TablePanel(c ? c->routesList() : nullptr, std::move(options));
@@ -154,7 +159,10 @@ QWidget *ManagerRoutesMobile::buildCard(const RouteModel &route)
     QToolButton *remove = listparts::iconButton(QStringLiteral("trash3"), QColor(0xDC, 0x26, 0x26),
                                                 QStringLiteral("deleteButton"), QString(), 30);
     connect(edit, &QToolButton::clicked, edit, [route] { AddRouteDialog::open(route); });
-    connect(remove, &QToolButton::clicked, remove, [route, c] { ManagerRoutesScreen::confirmDelete(route.id, route.name, c); });
+    connect(remove, &QToolButton::clicked, remove,
+            [remove, route, c] { ManagerRoutesScreen::confirmDelete(remove, route.id, route.name, c); });
+    PageWrites::markAction(edit);
+    PageWrites::markAction(remove, QString::number(route.id));
     QWidget *card = recordCard({kGreen, kGreenDark, QStringLiteral("signpost-split"), route.name,
                                 QStringLiteral("ID: #") + QString::number(route.id), {edit, remove},
                                 {infoRow(QStringLiteral("code-slash"), QStringLiteral("Route Code"),

@@ -5,6 +5,7 @@
 
 #include "models/manager/route_model.h"
 
+class QAbstractButton;
 class QToolButton;
 
 namespace zembora {
@@ -54,7 +55,9 @@ public:
     // "N routes found" from the server's total ("Loading routes..." while the first load runs).
     static QString countLine(const ManagerLogisticsController *controller);
     // Opens the delete confirmation of a route and deletes it on "Delete".
-    static void confirmDelete(qint64 id, const QString &name, QPointer<ManagerLogisticsController> controller);
+    // `starter`: the pressed button; its page runs one delete at a time (PageWrites).
+    static void confirmDelete(QAbstractButton *starter, qint64 id, const QString &name,
+                              QPointer<ManagerLogisticsController> controller);
 };
 
 } // namespace zembora

@@ -16,6 +16,7 @@
 #include "widgets/lists/card_list.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/width_switch.h"
 
 namespace zembora {
@@ -43,7 +44,9 @@ QList<QToolButton *> memberButtons(const StaffModel &member, QPointer<ManagerSta
     edit->setEnabled(member.id >= 1);
     remove->setEnabled(member.id >= 1);
     QObject::connect(edit, &QToolButton::clicked, edit, [member] { AddStaffDialog::open(member); });
-    QObject::connect(remove, &QToolButton::clicked, remove, [member, c] { ManagerStaffScreen::confirmDelete(member, c); });
+    QObject::connect(remove, &QToolButton::clicked, remove, [remove, member, c] { ManagerStaffScreen::confirmDelete(remove, member, c); });
+    PageWrites::markAction(edit);
+    PageWrites::markAction(remove, QString::number(member.id));
     return {edit, remove};
 }
 
@@ -57,11 +60,12 @@ QString ManagerStaffScreen::countLine(const ManagerStaffController *c)
                                 QStringLiteral(" staff member"));
 }
 
-void ManagerStaffScreen::confirmDelete(const StaffModel &member, QPointer<ManagerStaffController> controller)
+void ManagerStaffScreen::confirmDelete(QAbstractButton *starter, const StaffModel &member,
+                                       QPointer<ManagerStaffController> controller)
 {
     const qint64 id = member.id;
     DeleteConfirmationDialog::confirmAndDelete(
-        QStringLiteral("Are you sure you want to delete ") + member.fullName() + QStringLiteral("?"),
+        starter, QStringLiteral("Are you sure you want to delete ") + member.fullName() + QStringLiteral("?"),
         [controller, id] { return removeMember(controller, id); }, QStringLiteral("Staff member deleted successfully."),
         QStringLiteral("Failed to delete staff member: "));
 }
@@ -69,6 +73,7 @@ void ManagerStaffScreen::confirmDelete(const StaffModel &member, QPointer<Manage
 ManagerStaffScreen::ManagerStaffScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ManagerStaffScreen"));
+    PageWrites::of(this);
     if (ManagerStaffController *c = staffController())
         c->staffPagedList()->restart();
     auto *layout = new QVBoxLayout(this);

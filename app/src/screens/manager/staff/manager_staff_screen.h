@@ -5,6 +5,7 @@
 
 #include "models/manager/staff_model.h"
 
+class QAbstractButton;
 class QToolButton;
 
 namespace zembora {
@@ -54,7 +55,8 @@ public:
     // "N staff members found" from the server's total ("Loading staff..." while the first load runs).
     static QString countLine(const ManagerStaffController *controller);
     // Opens the delete confirmation of a member and deletes it on "Delete".
-    static void confirmDelete(const StaffModel &member, QPointer<ManagerStaffController> controller);
+    // `starter`: the pressed button; its page runs one delete at a time (PageWrites).
+    static void confirmDelete(QAbstractButton *starter, const StaffModel &member, QPointer<ManagerStaffController> controller);
 };
 
 } // namespace zembora

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "platform/registry.h"
+
+class QAbstractButton;
+class QWidget;
+
+namespace zembora {
+
+class DialogRoute;
+
+// The writes (a delete, a save) that one page starts, one at a time. While one is claimed, every control
+// of the page marked as a write action is disabled, also one built meanwhile (when it shows), and once the
+// write has started the controls marked with its key show a busy sign; releasing gives each control the
+// state it had. The tracker belongs to the route scope current when it is made, the page's: dialogs tied
+// to it close when the page is left, and a write that ends after that finds the page no longer shown.
+class PageWrites : public QObject {
+    Q_OBJECT
+public:
+    // The tracker of `page`, made on first use (a page makes it while it is being built).
+    static PageWrites *of(QWidget *page);
+    // The tracker of the page holding `widget` (its nearest ancestor with one); null when none.
+    static PageWrites *find(const QWidget *widget);
+    // Marks a control as a write action of its page; `key` names what it writes (a record's id, "delete").
+    static void markAction(QAbstractButton *action, const QString &key = {});
+    static QString keyOf(const QWidget *action);
+    // Whether a control shows the busy sign.
+    static bool showsBusySign(const QAbstractButton *action);
+
+    ScopeId scope() const { return m_scope; }
+    // The page is still shown: its scope has not ended.
+    bool isShown() const;
+    bool isClaimed() const { return m_claim != 0; }
+    QString claimedKey() const { return m_claim ? m_key : QString(); }
+
+    // Claims the page for a write of `key`: the claim's number, or 0, with nothing changed, while another
+    // claim holds.
+    quint64 claim(const QString &key);
+    // The claimed write has started: the controls of its key show the busy sign.
+    void showBusy(quint64 claim);
+    // Ends the claim; nothing for a claim that has ended already (a later one is not touched).
+    void release(quint64 claim);
+    // Ties a dialog the page opened to the page (it closes when the page is left); null does nothing.
+    void tie(DialogRoute *route) const;
+
+    // A claim held by a coroutine across its awaits; released when it goes, also after the page has gone.
+    class Claim {
+    public:
+        Claim(PageWrites *writes, const QString &key);
+        ~Claim() { release(); }
+        Claim(const Claim &) = delete;
+        Claim &operator=(const Claim &) = delete;
+        bool isTaken() const { return m_claim != 0; }
+        quint64 number() const { return m_claim; }
+        void showBusy();
+        void release();
+
+    private:
+        QPointer<PageWrites> m_writes;
+        quint64 m_claim = 0;
+    };
+
+private:
+    friend class WriteActionWatcher;
+    explicit PageWrites(QWidget *page);
+    void applyAll();
+    void apply(QAbstractButton *action) const;
+
+    QWidget *m_page;
+    ScopeId m_scope;
+    QString m_key;
+    quint64 m_claim = 0; // the claim holding the page, 0 when none
+    quint64 m_lastClaim = 0;
+    bool m_busy = false;
+};
+
+} // namespace zembora
