@@ -2,7 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QEvent>
+#include <QCoreApplication>
+#include <QWheelEvent>
 
 namespace zembora {
 
@@ -15,12 +16,28 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_combo && event->type() == QEvent::Wheel && !m_combo->view()->isVisible()) {
-            // Filtered and ignored: the application hands the turn to the parent widgets.
-            event->ignore();
-            return true;
+        if (watched != m_combo || event->type() != QEvent::Wheel || m_combo->view()->isVisible())
+            return QObject::eventFilter(watched, event);
+        // The box never sees the turn. It goes to the widgets around the box, nearest first, until one
+        // takes it (the form's scroll area): what the application does with a turn a widget ignores,
+        // done here so that a turn sent by the program travels the same way as the user's.
+        const auto *wheel = static_cast<const QWheelEvent *>(event);
+        QPointF position = wheel->position();
+        QWidget *widget = m_combo;
+        bool taken = false;
+        while (!taken && !widget->isWindow() && !widget->testAttribute(Qt::WA_NoMousePropagation)
+               && widget->parentWidget()) {
+            position += widget->pos();
+            widget = widget->parentWidget();
+            QWheelEvent passed(position, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                               wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(),
+                               wheel->pointingDevice());
+            passed.setTimestamp(wheel->timestamp());
+            QCoreApplication::sendEvent(widget, &passed);
+            taken = passed.isAccepted();
         }
-        return QObject::eventFilter(watched, event);
+        event->setAccepted(taken);
+        return true;
     }
 
 private:
