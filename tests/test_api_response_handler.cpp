@@ -220,7 +220,7 @@ private slots:
         QTest::newRow("format") << e(AppError::format(QStringLiteral("Unexpected character"))) << "FALLBACK";
         QTest::newRow("other exception") << e(std::runtime_error("  Exception: plain fault ")) << "plain fault";
         QTest::newRow("type error") << e(TypeError("The member \"id\" is not an integer"))
-                                    << "The member \"id\" is not an integer";
+                                    << "The server's answer could not be read.";
         QTest::newRow("unknown") << e(42) << "FALLBACK";
     }
     void extractErrorMessage()

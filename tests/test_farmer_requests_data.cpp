@@ -78,10 +78,10 @@ private slots:
                                                  << 1 << 1 << 1 << "";
         QTest::newRow("totalItems a text") << "refresh"
                                            << requestsReply({9}, ",'totalItems':'12','totalPages':3,'currentPage':1")
-                                           << before << 1 << 2 << 7 << "Error|The member \"totalItems\" is not an integer";
+                                           << before << 1 << 2 << 7 << "Error|The server's answer could not be read.";
         QTest::newRow("a row not an object") << "page 2" << jsonText("{'items':[{'id':9},7],'totalItems':7,'totalPages':2}")
                                              << before << 1 << 2 << 7
-                                             << "Error|A row of the page is not an object";
+                                             << "Error|The server's answer could not be read.";
         QTest::newRow("a failed page move") << "page 2" << QByteArray() << before << 1 << 2 << 7
                                             << "Error|Internal server error";
         QTest::newRow("no currentPage keeps the page asked for")

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <ctime>
@@ -328,16 +329,19 @@ private slots:
         f->closeDialogs();
         delete page;
 
-        // A record the farmer form cannot read: the read error, naming the key and not the value.
+        // A record the farmer form cannot read: a plain read error; the key goes to the console only, and
+        // the value nowhere.
         f->server().setFault(kFarmersPath + QStringLiteral("/5"),
                              {devserver::Fault::Status, 200, jsonText("{'data':{'id':5,'phone':712345678}}"), 0, 1});
         page = new ManagerFarmerDetailsScreen(QStringLiteral("5"));
         f->window->layout()->addWidget(page);
         QTRY_COMPARE_WITH_TIMEOUT(page->state(), QStringLiteral("details"), 20000);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"phone\"")));
         page->editFarmer();
         QCOMPARE(f->dialogs().size(), 1);
         QVERIFY(f->dialogs().first().startsWith(QStringLiteral("Error|")));
-        QVERIFY(f->dialogs().first().contains(QStringLiteral("phone")));
+        QVERIFY(f->dialogs().first().contains(QStringLiteral("The server's answer could not be read.")));
+        QVERIFY(!f->dialogs().first().contains(QStringLiteral("phone")));
         QVERIFY(!f->dialogs().first().contains(QStringLiteral("712345678")));
         QVERIFY(!named(QStringLiteral("addFarmerDialog")));
         f->closeDialogs();

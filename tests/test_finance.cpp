@@ -140,9 +140,9 @@ private slots:
         QTest::newRow("refused") << 500 << jsonText("{'success':false,'message':'Ledger closed'}")
                                  << "Error|Failed to fetch loans: Exception: Ledger closed";
         QTest::newRow("total as text") << 200 << jsonText("{'data':[{'id':1}],'pagination':{'totalItems':'9'}}")
-                                       << "Error|Failed to fetch loans: The page counters are not integers";
+                                       << "Error|Failed to fetch loans: The server's answer could not be read.";
         QTest::newRow("data an object without rows") << 200 << jsonText("{'data':[1,2]}")
-                                                     << "Error|Failed to fetch loans: A row of the page is not an object";
+                                                     << "Error|Failed to fetch loans: The server's answer could not be read.";
         QTest::newRow("unauthorized") << 401 << jsonText("{'message':'Unauthorized'}") << QString();
     }
     void failedLoads()

@@ -210,10 +210,10 @@ private slots:
                                  << QList<qint64>{6, 7} << 2 << QString();
         QTest::newRow("a counter as text") << jsonText("{'data':[{'id':6}],'pagination':{'total':'12','totalPages':3,'page':2}}")
                                            << first << 1
-                                           << "Error|Failed to fetch routes: The member \"total\" is not an integer";
+                                           << "Error|Failed to fetch routes: The server's answer could not be read.";
         QTest::newRow("zone_id as text") << jsonText("{'data':[{'id':6},{'id':7,'zone_id':'3'}],'pagination':{'page':2}}")
                                          << first << 1
-                                         << "Error|Failed to fetch routes: The member \"zone_id\" is not an integer";
+                                         << "Error|Failed to fetch routes: The server's answer could not be read.";
         QTest::newRow("refused") << jsonText("{'success':false,'message':'Routes are resting'}") << first << 1
                                  << "Error|Failed to fetch routes: Exception: Routes are resting";
     }

@@ -210,7 +210,7 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("message");
         QTest::newRow("text field holding a number") << 200 << body("{'data':{'top_farmers':[{'first_name':5}]}}")
-                                                     << "The member \"first_name\" is not a text";
+                                                     << "The server's answer could not be read.";
         QTest::newRow("no data object") << 200 << body("{'success':true}") << "Server returned an unexpected response format.";
         QTest::newRow("server error") << 500 << body("{'message':'Database unavailable'}") << "Database unavailable";
     }

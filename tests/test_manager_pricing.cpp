@@ -207,9 +207,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rows not a list") << body("{'data':'none'}") << "Failed to fetch price history: The member \"data\" is not a list";
+        QTest::newRow("rows not a list") << body("{'data':'none'}") << "Failed to fetch price history: The server's answer could not be read.";
         QTest::newRow("totals not integers") << body("{'data':[],'pagination':{'totalPages':'3'}}")
-                                             << "Failed to fetch price history: The member \"totalPages\" is not an integer";
+                                             << "Failed to fetch price history: The server's answer could not be read.";
         QTest::newRow("server error") << body("{'message':'Database unavailable'}")
                                       << "Failed to fetch price history: Exception: Database unavailable";
     }

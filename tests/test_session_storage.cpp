@@ -173,8 +173,10 @@ private slots:
             AuthResponse::fromJson(object("{'refreshToken':12345}"));
             QFAIL("no type error");
         } catch (const TypeError &e) {
-            QVERIFY(QByteArray(e.what()).contains("refreshToken"));
-            QVERIFY(!QByteArray(e.what()).contains("12345"));
+            // The member is named in the detail only (the console); the value nowhere.
+            QVERIFY(QByteArray(e.detail()).contains("refreshToken"));
+            QVERIFY(!QByteArray(e.detail()).contains("12345"));
+            QCOMPARE(QString::fromUtf8(e.what()), TypeError::unreadableAnswerText());
         }
     }
 

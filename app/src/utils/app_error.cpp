@@ -1,5 +1,7 @@
 #include "utils/app_error.h"
 
+#include <QDebug>
+
 namespace zembora {
 
 AppError::AppError(Kind kind, QString message, int httpStatus, Cause cause)
@@ -99,6 +101,17 @@ QString AppError::text() const
     case Kind::Http: break;
     }
     return QStringLiteral("Exception: ") + m_message;
+}
+
+TypeError::TypeError(const std::string &detail)
+    : std::logic_error(unreadableAnswerText().toStdString()), m_detail(std::make_shared<const std::string>(detail))
+{
+    qWarning().noquote() << "⚠️ Unreadable answer:" << QString::fromStdString(detail);
+}
+
+QString TypeError::unreadableAnswerText()
+{
+    return QStringLiteral("The server's answer could not be read.");
 }
 
 QString AppError::noInternetMessage()

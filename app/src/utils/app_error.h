@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace zembora {
 
@@ -81,11 +83,20 @@ private:
     QByteArray m_what;
 };
 
-// A JSON member of the wrong type in a record (a programming fault or a malformed answer; its text form is
-// what()). Never carries the offending value.
+// A JSON member of the wrong type in a record or a reply (a malformed answer, or a programming fault). Its
+// text form (what()), which dialogs show behind their prefixes, is one plain sentence:
+// unreadableAnswerText(). The detail (which member, never its value) goes to the console as a warning when
+// the error is raised, and stays in detail().
 class TypeError : public std::logic_error {
 public:
-    using std::logic_error::logic_error;
+    explicit TypeError(const std::string &detail);
+    explicit TypeError(const char *detail) : TypeError(std::string(detail)) {}
+
+    const char *detail() const noexcept { return m_detail->c_str(); }
+    static QString unreadableAnswerText();
+
+private:
+    std::shared_ptr<const std::string> m_detail; // shared: copying an exception never throws
 };
 
 } // namespace zembora

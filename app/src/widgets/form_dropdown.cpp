@@ -8,6 +8,7 @@
 
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
+#include "widgets/forms/closed_choice_wheel.h"
 
 namespace zembora {
 
@@ -36,6 +37,7 @@ FormDropdown::FormDropdown(const QString &label, const QString &icon, QWidget *p
     m_combo->setMinimumContentsLength(4);
     m_combo->view()->setTextElideMode(Qt::ElideRight);
     m_combo->installEventFilter(this);
+    passWheelWhileClosed(m_combo);
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         if (m_syncing)
             return;

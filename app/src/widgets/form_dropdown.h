@@ -18,7 +18,8 @@ class IconView;
 // floating on the outline once a value shows, a chevron, and the validator's message under the box after
 // validate(). Items carry a text and a value; a placeholder item has no value, and choosing it changes
 // nothing. While choosing is disabled the box has a darker fill, no item can be chosen, and a tap anywhere
-// on it runs the disabled-tap action.
+// on it runs the disabled-tap action. A closed box ignores the wheel (the form around it scrolls); the
+// value changes only by a click or the keyboard while focused.
 class FormDropdown : public QWidget {
     Q_OBJECT
 public:

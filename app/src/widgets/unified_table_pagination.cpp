@@ -12,6 +12,7 @@
 
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
+#include "widgets/forms/closed_choice_wheel.h"
 #include "widgets/text_label.h"
 
 namespace zembora {
@@ -189,6 +190,7 @@ UnifiedTablePagination::UnifiedTablePagination(QWidget *parent) : QWidget(parent
     m_rows->setObjectName(QStringLiteral("pagerRowsPerPage"));
     m_rows->setFixedSize(64, 42);
     m_rows->setCursor(Qt::PointingHandCursor);
+    passWheelWhileClosed(m_rows); // scrolling the page past the pager never changes the rows per page
     for (int n : rowsPerPageChoices())
         m_rows->addItem(QString::number(n), n);
     rows->addWidget(m_rowsLabel);

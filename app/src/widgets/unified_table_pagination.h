@@ -21,7 +21,7 @@ class TextLabel;
 // right the rows-per-page selector (5, 10, 20, 50), previous, at most five page numbers, next. It never
 // changes the page itself: it calls the caller's actions, and the caller sets new values. Hidden at one
 // page or fewer; every control is inert while busy. When the row does not fit its width, the summary and
-// the controls wrap onto their own lines.
+// the controls wrap onto their own lines. The closed rows-per-page box ignores the wheel (the page scrolls).
 class UnifiedTablePagination : public QWidget {
     Q_OBJECT
 public:

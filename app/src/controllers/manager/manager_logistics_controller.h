@@ -15,8 +15,9 @@ namespace zembora {
 
 // The routes and collection centres pages and their forms: two independent paged lists (page size 5 at
 // first), each with its busy flag. A write reloads its own list from page 1 and completes after that
-// reload; a failed write reaches the caller and reloads nothing. Registered lazily; its start loads page 1
-// of both lists.
+// reload; a failed write reaches the caller and reloads nothing, except a create that may have reached the
+// server (a time-out, a dropped connection, 502/503/504...), which also reloads page 1. Registered lazily;
+// its start loads page 1 of both lists.
 class ManagerLogisticsController : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +38,7 @@ public:
     QCoro::Task<> fetchRoutesPage(int page) { return m_routes.fetchPage(page); }
     QCoro::Task<> fetchNextRoutesPage() { return m_routes.fetchNextPage(); }
     QCoro::Task<> setRoutesPageSize(int size) { return m_routes.setPageSize(size); }
-    QCoro::Task<> createRoute(QByteArray body) { return m_routes.write(m_api.createRoute(std::move(body))); }
+    QCoro::Task<> createRoute(QByteArray body) { return m_routes.writeCreate(m_api.createRoute(std::move(body))); }
     QCoro::Task<> updateRoute(qint64 id, QByteArray body) { return m_routes.write(m_api.updateRoute(id, std::move(body))); }
     QCoro::Task<> deleteRoute(qint64 id) { return m_routes.write(m_api.deleteRoute(id)); }
     // Every route (page 1 at a page size of 1000), in reply order; throws on failure.
@@ -58,7 +59,7 @@ public:
     QCoro::Task<> setCentersPageSize(int size) { return m_centers.setPageSize(size); }
     QCoro::Task<> createCollectionCenter(QByteArray body)
     {
-        return m_centers.write(m_api.createCollectionCenter(std::move(body)));
+        return m_centers.writeCreate(m_api.createCollectionCenter(std::move(body)));
     }
     QCoro::Task<> updateCollectionCenter(qint64 id, QByteArray body)
     {

@@ -66,7 +66,7 @@ QCoro::Task<void> ManagerRidersController::sendWithRiderRole(QPointer<ManagerRid
 
 QCoro::Task<> ManagerRidersController::createRider(QByteArray body)
 {
-    return m_riders.write(sendWithRiderRole(this, m_api, std::nullopt, std::move(body)));
+    return m_riders.writeCreate(sendWithRiderRole(this, m_api, std::nullopt, std::move(body)));
 }
 
 QCoro::Task<> ManagerRidersController::updateRider(qint64 id, QByteArray body)

@@ -48,7 +48,8 @@ public:
     QCoro::Task<> loadRoles() { return m_roles.load(); }
 
     // Each fails with the server's error (or, without a rider role, riderRoleMissingMessage()) and
-    // otherwise completes after the reload of page 1.
+    // otherwise completes after the reload of page 1. A create that may have reached the server (a
+    // time-out, a dropped connection, 502/503/504...) also reloads page 1 before it fails.
     QCoro::Task<> createRider(QByteArray body);
     QCoro::Task<> updateRider(qint64 id, QByteArray body);
     QCoro::Task<> deleteRider(qint64 id);

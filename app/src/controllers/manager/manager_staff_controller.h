@@ -17,8 +17,9 @@ namespace zembora {
 
 // The staff pages and the staff form: the paged list of every employee, whatever the role (no role
 // filter: riders appear too), page size 5 at first, and the roles. A write reloads page 1 and completes
-// after that reload; a failed write reaches the caller and reloads nothing. Registered lazily; its start
-// loads page 1 and the roles.
+// after that reload; a failed write reaches the caller and reloads nothing, except a create that may have
+// reached the server (a time-out, a dropped connection, 502/503/504...), which also reloads page 1.
+// Registered lazily; its start loads page 1 and the roles.
 class ManagerStaffController : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ public:
     bool isLoadingRoles() const { return m_roles.isLoading(); }
     QCoro::Task<> loadRoles() { return m_roles.load(); }
 
-    QCoro::Task<> createStaff(QByteArray body) { return m_staff.write(m_api.createStaff(std::move(body))); }
+    QCoro::Task<> createStaff(QByteArray body) { return m_staff.writeCreate(m_api.createStaff(std::move(body))); }
     QCoro::Task<> updateStaff(qint64 id, QByteArray body)
     {
         return m_staff.write(m_api.updateStaff(id, std::move(body)));

@@ -157,7 +157,10 @@ QCoro::Task<> AddCollectionCenterDialog::submit()
     const bool routeValid = m_loadingRoutes || m_routeChoice->validate();
     if (!fieldsValid || !routeValid)
         co_return;
-    const std::optional<qint64> routeId = m_loadingRoutes ? std::nullopt : chosenRoute();
+    // While the routes load the choice is hidden; an edited centre still has its kept route as the choice.
+    std::optional<qint64> routeId = chosenRoute();
+    if (!routeId && m_center)
+        routeId = m_center->routeId;
     if (!routeId) {
         ErrorUtils::showError(QStringLiteral("Please select a route"), QStringLiteral("Error"));
         co_return;

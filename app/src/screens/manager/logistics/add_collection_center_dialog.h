@@ -24,7 +24,8 @@ class Spinner;
 // The centre form: "Center Name" (required), "Assign to Route" and "Location Details"; creates a centre,
 // or changes the given one. Each opening asks for every route (page 1 at 1000), with a spinner in place of
 // the choice meanwhile; when that fails the choice offers the routes the controller holds and the error
-// is shown. An edited centre whose route is not offered gets an entry of its own standing for its kept id.
+// is shown. An edited centre whose route is not offered gets an entry of its own standing for its kept id,
+// and an edit saved while the routes still load sends that kept id.
 // Save, close and failure behave as in the route form.
 class AddCollectionCenterDialog : public QWidget {
     Q_OBJECT
