@@ -37,7 +37,7 @@ class FittedTable : public QTableWidget {
 public:
     // The most a text column asks for, and the least it gives way to (unless its header needs more).
     static constexpr int kTextCap = 280;
-    static constexpr int kTextFloor = 120;
+    static constexpr int kTextFloor = 96;
 
     FittedTable(int columns, QWidget *parent) : QTableWidget(0, columns, parent) { setWordWrap(false); }
 
