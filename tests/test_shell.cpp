@@ -4,7 +4,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 
 #include "controllers/auth_controller.h"
@@ -20,7 +26,11 @@
 #include "test_support.h"
 #include "utils/dialog_utils.h"
 #include "widgets/app_bar_custom.h"
+#include "widgets/app_button.h"
 #include "widgets/coming_soon_card.h"
+#include "widgets/lists/list_parts.h"
+#include "widgets/lists/status_chip.h"
+#include "widgets/lists/table_panel.h"
 #include "widgets/side_bar.h"
 #include "zembora_app.h"
 
@@ -47,6 +57,96 @@ QWidget *probePage(const RouteMatch &, QWidget *parent)
     label->setObjectName(QStringLiteral("probePage"));
     label->setProperty("serial", probe->serial);
     return label;
+}
+
+// A wide list page holding one table of text, chips and action buttons, filled from `tableRows`.
+const QString kTablePage = QStringLiteral("/manager/table-probe");
+struct TableRow {
+    QString name;
+    QString email;
+    QString status;
+    bool person = false; // the status of a person (a people chip), else of an order (a badge)
+};
+QList<TableRow> tableRows;
+
+QWidget *chipCell(QWidget *chip)
+{
+    auto *cell = new QWidget;
+    auto *h = new QHBoxLayout(cell);
+    h->setContentsMargins(12, 0, 8, 0);
+    h->addWidget(chip);
+    h->addStretch(1);
+    return cell;
+}
+
+QWidget *tablePage(const RouteMatch &, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("tableProbe"));
+    QVBoxLayout *column = listparts::widePage(page, listparts::pageHeader(QStringLiteral("Orders"), QStringLiteral("All of them"), {}));
+    TablePanel::Source source;
+    source.list = page;
+    source.count = [] { return int(tableRows.size()); };
+    source.isLoading = [] { return false; };
+    source.paging = [] { return UnifiedTablePagination::Values{1, 1, int(tableRows.size()), 10, false}; };
+    source.goToPage = [](int) {};
+    source.subscribe = [](QObject *, std::function<void()>) {};
+    TablePanel::Options options;
+    options.headers = {QStringLiteral("Date"), QStringLiteral("Supplier"), QStringLiteral("Email"), QStringLiteral("Status"),
+                       QStringLiteral("Actions")};
+    options.fillRow = [](QTableWidget *table, int row) {
+        const TableRow &r = tableRows.at(row);
+        TablePanel::setTextCell(table, row, 0, QStringLiteral("Dec 15, 2026"));
+        TablePanel::setTextCell(table, row, 1, r.name, true);
+        TablePanel::setTextCell(table, row, 2, r.email);
+        table->setCellWidget(row, 3, chipCell(r.person ? static_cast<QWidget *>(new PeopleStatusChip(r.status, StatusChip::Size::Wide))
+                                                       : new StatusBadge(r.status, QColor(0xF5, 0x9E, 0x0B), StatusChip::Size::Wide)));
+        auto *fulfil = new AppButton(QStringLiteral("Fulfill"), AppButton::Variant::Filled);
+        fulfil->setIconName(QStringLiteral("check-circle"), 16);
+        QToolButton *view = listparts::iconButton(QStringLiteral("eye"), QColor(0x21, 0x96, 0xF3), QStringLiteral("viewButton"),
+                                                  QStringLiteral("View Details"));
+        QToolButton *remove = listparts::iconButton(QStringLiteral("trash"), QColor(0xEF, 0x44, 0x44), QStringLiteral("deleteButton"),
+                                                    QStringLiteral("Delete"));
+        QWidget *actions = listparts::actionCell({view, remove});
+        static_cast<QHBoxLayout *>(actions->layout())->insertWidget(0, fulfil);
+        table->setCellWidget(row, 4, actions);
+    };
+    auto *panel = new TablePanel(std::move(source), std::move(options), page);
+    column->addWidget(panel);
+    column->addStretch(1);
+    return page;
+}
+
+// What is wrong with the table's cell widgets, or nothing: each widget at least its size hint wide and
+// wholly inside its cell, the action column inside the viewport (after scrolling to the end when the
+// table scrolls), and the viewport inside the window.
+QString tableProblem(QTableWidget *table, bool scrolls)
+{
+    QWidget *viewport = table->viewport();
+    const QRect inWindow(viewport->mapTo(table->window(), QPoint(0, 0)), viewport->size());
+    if (inWindow.right() >= table->window()->width())
+        return QStringLiteral("the table's viewport ends at %1, past the window").arg(inWindow.right());
+    QScrollBar *bar = table->horizontalScrollBar();
+    if (!scrolls && bar->maximum() > 0)
+        return QStringLiteral("the table scrolls sideways by %1").arg(bar->maximum());
+    bar->setValue(bar->maximum());
+    const int actions = table->columnCount() - 1;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            QWidget *w = table->cellWidget(r, c);
+            if (!w)
+                continue;
+            const QRect cell = table->visualRect(table->model()->index(r, c));
+            if (w->width() < w->sizeHint().width())
+                return QStringLiteral("row %1 column %2: %3 wide, wants %4").arg(r).arg(c).arg(w->width()).arg(w->sizeHint().width());
+            if (!cell.contains(w->geometry()))
+                return QStringLiteral("row %1 column %2: the widget leaves its cell").arg(r).arg(c);
+            if (c == actions && (cell.left() < 0 || cell.right() >= viewport->width()))
+                return QStringLiteral("row %1: the actions lie at %2..%3, the viewport is %4 wide")
+                    .arg(r).arg(cell.left()).arg(cell.right()).arg(viewport->width());
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -109,6 +209,7 @@ private slots:
         QTRY_VERIFY(!shell());
         m_app->resize(1280, 720);
         Router::instance().replace(QStringLiteral("/"));
+        Router::instance().install(AppPages::routes());
     }
 
     void signInLandsOnTheHomeRoute_data()
@@ -201,6 +302,69 @@ private slots:
         QVERIFY(shell()->sideBar()->isVisible());
         QVERIFY(!menuButton->isVisible());
         QVERIFY(page && shell()->outlet()->page() == page);
+    }
+
+    void tableCellWidgetsFitTheirColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("longName");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<bool>("emailsWhole");
+        QTest::newRow("1280x720") << 1280 << 720 << false << false << true;
+        QTest::newRow("1280x720, a 300-character name") << 1280 << 720 << true << false << false;
+        QTest::newRow("1025") << 1025 << 720 << false << false << false;
+        QTest::newRow("1025, a 300-character name") << 1025 << 720 << true << false << false;
+        QTest::newRow("600") << 600 << 720 << false << true << false;
+    }
+
+    // A table of chips and action buttons in the shell, side bar docked: every cell widget gets its size hint
+    // and stays in its cell, the actions stay in view; an unbroken long name is cut short, its full text the
+    // cell's tooltip.
+    void tableCellWidgetsFitTheirColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, longName);
+        QFETCH(bool, scrolls);
+        QFETCH(bool, emailsWhole);
+        const QString name = longName ? QString(300, QLatin1Char('W')) : QStringLiteral("Agro Supplies Ltd");
+        tableRows = {{name, QStringLiteral("rider2@zembora.example"), QStringLiteral("PENDING")},
+                     {QStringLiteral("Kiambu Feeds"), QStringLiteral("orders@kiambufeeds.example"), QStringLiteral("inactive"), true},
+                     {QStringLiteral("Mavuno Vet"), QStringLiteral("info@mavuno.example"), QStringLiteral("DEFAULTED")},
+                     {QStringLiteral("Tatu Agro"), QStringLiteral("sales@tatu.example"), QStringLiteral("suspended"), true}};
+        QList<RouteDef> routes = AppPages::routes();
+        routes.append({kTablePage, tablePage});
+        Router::instance().install(routes);
+        m_app->resize(width, height);
+        signIn(QStringLiteral("manager"));
+        QTRY_VERIFY(shell());
+        Router::instance().push(kTablePage);
+        QVERIFY(!shell()->isNarrow());
+        QVERIFY(shell()->sideBar()->isVisible());
+        auto *table = findNamed<QTableWidget>(shell()->outlet()->page(), QStringLiteral("dataTable"));
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 4);
+        const auto widths = [table] {
+            QStringList out;
+            for (int c = 0; c < table->columnCount(); ++c)
+                out << QString::number(table->columnWidth(c));
+            return QStringLiteral("columns %1 in %2").arg(out.join(QLatin1Char(' '))).arg(table->viewport()->width());
+        };
+        QTRY_VERIFY2(tableProblem(table, scrolls).isEmpty(), qPrintable(tableProblem(table, scrolls) + QStringLiteral("; ") + widths()));
+        QVERIFY(table->horizontalScrollBar()->maximum() > 0 || !scrolls);
+        if (longName) {
+            QCOMPARE(table->item(0, 1)->toolTip(), name);
+            QVERIFY(table->columnWidth(1) < table->viewport()->width() / 2);
+        }
+        // The e-mails show whole where the table has the room, without a tooltip; one cut short has its text as tooltip.
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QTableWidgetItem *email = table->item(r, 2);
+            if (emailsWhole)
+                QVERIFY2(email->toolTip().isEmpty(), qPrintable(widths()));
+            else if (!email->toolTip().isEmpty())
+                QCOMPARE(email->toolTip(), email->text());
+        }
     }
 
     void returningToAPageStartsAFreshController()

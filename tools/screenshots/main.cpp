@@ -37,6 +37,7 @@
 #include "screens/manager/dashboard/manager_dashboard_screen.h"
 #include "screens/manager/pricing/manager_pricing_screen.h"
 #include "screens/manager/pricing/update_price_dialog.h"
+#include "shell_page_shots.h"
 #include "shells.h"
 #include "shot_support.h"
 #include "platform/dialog_host.h"
@@ -82,6 +83,7 @@ const ShotGroup kGroups[] = {
     {"supplier", shootSupplier},
     {"inventory", shootInventory},
     {"purchasing", shootPurchasing},
+    {"shellpages", shootShellPages},
 };
 
 void save(QWidget *view, const QString &name)
