@@ -261,6 +261,38 @@ private slots:
         QCOMPARE(controller->collections().mid(0, 7), rows);
     }
 
+    // The backend comes back while the list shows queued records: once the replay has booked one, the list
+    // shows it as the server's row, once, without a refresh; the one the server refused still waits.
+    void aSentRecordShowsAsBookedWithoutARefresh()
+    {
+        road->enqueue(OfflineRoad::managerRecord(uuidOf('2'), 9999)); // no such farmer: refused
+        road->enqueue(OfflineRoad::managerRecord(uuidOf('3')));
+        controller->fetchCollections(true); // offline: the queued records alone
+        waitForLoad();
+        QCOMPARE(controller->collections().size(), 2);
+        const auto rowsOf = [this](const QString &id) {
+            QList<QJsonObject> out;
+            for (const QJsonObject &row : controller->collections())
+                if (row.value(QStringLiteral("uuid")).toString() == id)
+                    out.append(row);
+            return out;
+        };
+
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 20000);
+        QCOMPARE(road->bookedCount(uuidOf('3')), 1);
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('2')});
+        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(uuidOf('3')).size() == 1 && rowsOf(uuidOf('3')).first().contains(QStringLiteral("id")),
+                                 20000);
+        waitForLoad();
+        QCOMPARE(controller->currentPage(), 1);
+        QCOMPARE(rowsOf(uuidOf('3')).size(), 1);
+        QVERIFY(rowsOf(uuidOf('3')).first().value(QStringLiteral("status")).toString() != QStringLiteral("pending"));
+        QCOMPARE(rowsOf(uuidOf('2')).size(), 1);
+        QCOMPARE(rowsOf(uuidOf('2')).first().value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
+    }
+
     void withoutNetworkPageOneShowsTheQueuedRecordsAlone()
     {
         road->enqueue(OfflineRoad::managerRecord(uuidOf('a')));

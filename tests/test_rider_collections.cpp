@@ -199,6 +199,45 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(road->sync->recorderOf(uuid), std::nullopt, 10000);
     }
 
+    // The rider records offline and the backend comes back: the replay books the record, and the list shows
+    // it as the server's row, once, without a refresh. A record the server refused still shows as waiting.
+    void aSentRecordShowsAsBookedWithoutARefresh()
+    {
+        controller->onStart();
+        waitForList();
+        OrderedJsonObject refused = OfflineRoad::riderRecord(uuidOf('r'));
+        refused.insert(QStringLiteral("farmer_id"), 9999); // no such farmer
+        road->enqueue(refused);
+        auto record = formRecord();
+        auto outcome = test::start(controller->recordCollection(record));
+        QTRY_COMPARE_WITH_TIMEOUT(win->resultTitle(), QStringLiteral("Saved Offline"), 10000);
+        QVERIFY(win->pressOk());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
+        const QString uuid = record->value(QStringLiteral("uuid")).toString();
+        const auto rowsOf = [this](const QString &id) {
+            QList<QJsonObject> out;
+            for (const QJsonObject &row : controller->collections())
+                if (row.value(QStringLiteral("uuid")).toString() == id)
+                    out.append(row);
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOf(uuid).size(), 1, 10000);
+        QCOMPARE(rowsOf(uuid).first().value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
+
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        road->checker.setOnline(true); // the backend is back; nobody presses Refresh
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 20000);
+        QCOMPARE(road->bookedCount(uuid), 1);
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('r')});
+        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(uuid).size() == 1 && rowsOf(uuid).first().contains(QStringLiteral("id")), 20000);
+        waitForList();
+        QCOMPARE(rowsOf(uuid).size(), 1);
+        QVERIFY(rowsOf(uuid).first().value(QStringLiteral("status")).toString() != QStringLiteral("pending"));
+        QCOMPARE(rowsOf(uuidOf('r')).size(), 1);
+        QCOMPARE(rowsOf(uuidOf('r')).first().value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
+        QVERIFY(win->topName().isEmpty());
+    }
+
     // --- Lookup cache ---
 
     void aRidersDashboardFillsTheCacheFromTheRiderLookups()

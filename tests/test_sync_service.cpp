@@ -1,12 +1,18 @@
 // The offline queue's replay and the lookup cache, against the development backend and real boxes.
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "api_config.h"
+#include "api_service/rider_collections_api_service.h"
 #include "controllers/manager/manager_dashboard_controller.h"
+#include "controllers/rider/rider_dashboard_controller.h"
 #include "offline_road.h"
 #include "platform/box_io.h"
+#include "services/auth_storage_service.h"
 #include "task_outcome.h"
 #include "utils/app_error.h"
 
@@ -22,6 +28,28 @@ const QString kRiderCollections = QStringLiteral("/api/staff/rider/collections")
 QString uuidOf(char c)
 {
     return QString(8, QLatin1Char(c)) + QStringLiteral("-0000-4000-8000-000000000000");
+}
+
+// The lookup requests whose path carries an id segment that is not a positive integer.
+QStringList badIdPaths(const QList<devserver::Request> &log)
+{
+    static const QRegularExpression idPath(QStringLiteral("/lookups/(?:routes|centers)/([^/]+)/"));
+    static const QRegularExpression positive(QStringLiteral("^[1-9][0-9]*$"));
+    QStringList out;
+    for (const devserver::Request &r : log) {
+        const QRegularExpressionMatch m = idPath.match(r.path);
+        if (m.hasMatch() && !positive.match(m.captured(1)).hasMatch())
+            out.append(r.path);
+    }
+    return out;
+}
+
+int lookupRequests(const QList<devserver::Request> &log, const QString &prefix)
+{
+    int n = 0;
+    for (const devserver::Request &r : log)
+        n += r.path.startsWith(prefix) ? 1 : 0;
+    return n;
 }
 
 QStringList idsOf(const QJsonArray &items)
@@ -160,6 +188,46 @@ private slots:
         QCOMPARE(OfflineRoad::queuedKeys(), uuids);
         for (const QString &uuid : uuids)
             QCOMPARE(road->bookedCount(uuid), 0);
+    }
+
+    // A 401 on another request begins the sign-out while the pass is posting: the pass stops before its next
+    // post, although the token stays held until the sign-out has been answered. Nothing is lost.
+    void aSignOutBegunElsewhereStopsThePassBeforeItsNextPost()
+    {
+        road->signIn();
+        // A stored session, so the sign-out tells the server (slowly, below).
+        auto saved = test::start(AuthStorageService().saveLoginData(road->auth->accessToken(), std::nullopt, std::nullopt,
+                                                                    *road->auth->user()));
+        QTRY_VERIFY_WITH_TIMEOUT(saved->done, 10000);
+        QVERIFY(!saved->error);
+        const QStringList uuids{uuidOf('1'), uuidOf('2'), uuidOf('3'), uuidOf('4'), uuidOf('5')};
+        for (const QString &uuid : uuids)
+            road->enqueue(OfflineRoad::managerRecord(uuid));
+        const QString logout = QStringLiteral("/api/auth/logout");
+        const QString dashboard = QStringLiteral("/api/staff/manager/dashboard");
+        road->server().setFault(kCollections, devserver::Fault{devserver::Fault::None, 200, {}, 300, -1});
+        road->server().setFault(logout, devserver::Fault{devserver::Fault::None, 200, {}, 2000, 1});
+        road->server().setFault(dashboard, devserver::Fault{devserver::Fault::Status, 401, R"({"message":"Token expired"})", 0, 1});
+        road->checker.setOnline(true);
+        QTRY_COMPARE_WITH_TIMEOUT(road->postedUuids().size(), 1, 10000);
+        auto refused = test::start(HttpHelper().get(dashboard));
+        QTRY_VERIFY_WITH_TIMEOUT(!road->auth->isLoggedIn() && !road->sync->isSyncing() && refused->done, 20000);
+
+        // Every post left before the sign-out was sent.
+        const QList<devserver::Request> log = road->server().requestLog();
+        qsizetype signOutAt = -1;
+        for (qsizetype i = 0; i < log.size() && signOutAt < 0; ++i)
+            if (log.at(i).path == logout)
+                signOutAt = i;
+        QVERIFY(signOutAt >= 0);
+        for (qsizetype i = signOutAt; i < log.size(); ++i)
+            QVERIFY2(log.at(i).path != kCollections, "a post left after the sign-out");
+        const QStringList posted = road->postedUuids();
+        QVERIFY(posted.size() < uuids.size());
+        // Nothing lost: what was posted is booked once and gone from the queue, the rest waits.
+        QCOMPARE(OfflineRoad::queuedKeys(), uuids.mid(posted.size()));
+        for (const QString &uuid : posted)
+            QCOMPARE(road->bookedCount(uuid), 1);
     }
 
     void recordsQueuedBeforeSignOutAreSentAfterTheNextSignIn()
@@ -408,6 +476,146 @@ private slots:
         QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Lookups cached")), 0);
         QCOMPARE(test::ConsoleCapture::count(QStringLiteral("❌ Lookups not cached: could not write routes, riders, centers, farmers")), 1);
         QCOMPARE(road->sync->getCachedRoutes(), routes);
+    }
+
+    // A lookups answer whose rows lack usable ids is a failed load: the cache keeps what it holds, the console
+    // says so, and no request path is built from such an id.
+    void aLookupListWithoutUsableIdsKeepsTheCache_data()
+    {
+        QTest::addColumn<QString>("path"); // the lookup that answers badly
+        QTest::addColumn<QByteArray>("id"); // the bad id as JSON ("" leaves the key out)
+        QTest::addColumn<QString>("console");
+        const QString routes = QStringLiteral("/api/staff/manager/lookups/routes");
+        const QString centres = QStringLiteral("/api/staff/manager/lookups/routes/2/centers");
+        const QString farmers = QStringLiteral("/api/staff/manager/lookups/centers/3/farmers");
+        const QList<std::pair<const char *, QByteArray>> ids{
+            {"null", "null"}, {"-2", "-2"}, {"zero", "0"}, {"abc", R"("abc")"}, {"1e30", "1e30"}, {"fraction", "2.5"},
+            {"missing", ""}, {"object", R"({"id":1})"}};
+        for (const auto &[name, id] : ids) {
+            QTest::addRow("routes %s", name) << routes << id << QStringLiteral("Routes lookup failed");
+            QTest::addRow("centres %s", name) << centres << id << QStringLiteral("Centres of route 2 failed; kept 2 cached");
+        }
+        QTest::addRow("farmers null") << farmers << QByteArray("null") << QStringLiteral("Farmers of centre 3 failed; kept 4 cached");
+        QTest::addRow("riders abc") << QStringLiteral("/api/staff/manager/lookups/riders") << QByteArray(R"("abc")")
+                                    << QStringLiteral("Riders lookup failed");
+    }
+    void aLookupListWithoutUsableIdsKeepsTheCache()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, id);
+        QFETCH(QString, console);
+        road->signIn();
+        goOnlineAndSync();
+        cacheLookups();
+        const QJsonArray routes = road->sync->getCachedRoutes();
+        const QJsonArray riders = road->sync->getCachedRiders();
+        QCOMPARE(routes.size(), 12);
+        const auto stored = [](const char *key) {
+            return OfflineRoad::lookups()->get(BoxKey(QLatin1String(key)))->toJson().toArray();
+        };
+        const QJsonArray centers = stored("centers");
+        const QJsonArray farmers = stored("farmers");
+
+        // One good row, then the bad one.
+        const QByteArray bad = id.isEmpty() ? QByteArray(R"({"name":"No id"})") : R"({"id":)" + id + R"(,"name":"Bad"})";
+        road->server().setFault(path, devserver::Fault{devserver::Fault::Status, 200,
+                                                       R"({"success":true,"data":[{"id":3,"name":"Good","route_id":2},)" + bad + "]}",
+                                                       0, 1});
+        road->server().clearLog();
+        test::ConsoleCapture capture;
+        cacheLookups();
+        QCOMPARE(road->sync->getCachedRoutes(), routes);
+        QCOMPARE(road->sync->getCachedRiders(), riders);
+        QCOMPARE(stored("centers"), centers);
+        QCOMPARE(stored("farmers"), farmers);
+        QCOMPARE(test::ConsoleCapture::count(console), 1);
+        QVERIFY(!road->server().requests(QStringLiteral("GET"), path).isEmpty());
+        QCOMPARE(badIdPaths(road->server().requestLog()), QStringList());
+    }
+
+    // No lookup request is ever built from an id that is not a positive integer, whoever asks.
+    void noLookupRequestForAnIdThatIsNoId_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const char *id : {"null", "-2", "0", "abc", "1e+30", "2.5", "07", "", " 7", "7/../1", "99999999999999999999"})
+            QTest::addRow("id '%s'", id) << QString::fromLatin1(id);
+    }
+    void noLookupRequestForAnIdThatIsNoId()
+    {
+        QFETCH(QString, id);
+        road->signIn();
+        goOnlineAndSync();
+        road->server().clearLog();
+        const ManagerOperationsApiService manager;
+        const RiderCollectionsApiService rider;
+        QList<std::shared_ptr<test::Outcome<QJsonArray>>> loads{
+            test::start(manager.loadCollectionCentersByRoute(id)), test::start(manager.loadFarmersByCenter(id)),
+            test::start(manager.getCollectionCentersByRoute(id)), test::start(manager.getFarmersByCenter(id)),
+            test::start(rider.getCollectionCenters(id)), test::start(rider.getFarmersByCenter(id))};
+        for (const auto &load : loads)
+            QTRY_VERIFY_WITH_TIMEOUT(load->done, 10000);
+        QVERIFY(test::errorAs<AppError>(*loads.at(0)));
+        QVERIFY(test::errorAs<AppError>(*loads.at(4)));
+        QCOMPARE(loads.at(2)->value, std::optional<QJsonArray>(QJsonArray()));
+        QCOMPARE(road->server().requestLog().size(), 0);
+        QVERIFY(!ApiConfig::isPathId(id));
+        QCOMPARE(ApiConfig::pathIdOf(QJsonValue(id)), std::nullopt);
+    }
+
+    void pathIdsOfJsonValues_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("id"); // "" for none
+        QTest::newRow("integer") << QByteArray("7") << QStringLiteral("7");
+        QTest::newRow("integral double") << QByteArray("7.0") << QStringLiteral("7");
+        QTest::newRow("digits text") << QByteArray(R"("12")") << QStringLiteral("12");
+        QTest::newRow("large") << QByteArray("9007199254740993") << QStringLiteral("9007199254740993");
+        for (const char *bad : {"null", "-2", "0", "1e30", "2.5", "true", R"("abc")", R"("-2")", R"("07")", "[]", "{}"})
+            QTest::newRow(bad) << QByteArray(bad) << QString();
+    }
+    void pathIdsOfJsonValues()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, id);
+        const QJsonValue value = QJsonDocument::fromJson("[" + json + "]").array().first();
+        QCOMPARE(ApiConfig::pathIdOf(value), id.isEmpty() ? std::nullopt : std::optional(id));
+    }
+
+    // A restored session's dashboard answers before the first connectivity report: the answer shows the
+    // backend reachable, and the lookup pass runs all the same, for the manager and for the rider.
+    void aDashboardAnswerBeforeTheFirstReportRefreshesTheCache_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::newRow("manager") << QStringLiteral("manager");
+        QTest::newRow("rider") << QStringLiteral("rider");
+    }
+    void aDashboardAnswerBeforeTheFirstReportRefreshesTheCache()
+    {
+        QFETCH(QString, userType);
+        const bool rider = userType == QLatin1String("rider");
+        road->signIn(userType, rider ? 3 : 1);
+        road->checker.setReachable(true); // the first check has not ended yet
+        QSignalSpy cached(road->sync, &SyncService::lookupsCached);
+        std::unique_ptr<QObject> dashboard;
+        if (rider) {
+            auto *c = new RiderDashboardController;
+            dashboard.reset(c);
+            c->onStart();
+        } else {
+            auto *c = new ManagerDashboardController;
+            dashboard.reset(c);
+            c->onStart();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(cached.count(), 1, 30000);
+        QVERIFY(!road->sync->isOnline());
+        const QJsonArray routes = road->sync->getCachedRoutes();
+        QVERIFY(!routes.isEmpty());
+        const qsizetype centers = OfflineRoad::lookups()->get(BoxKey(QStringLiteral("centers")))->toJson().toArray().size();
+        QVERIFY(centers > 0);
+        // 2 + R + C lookups for the manager (routes, riders, each route's centres, each centre's farmers);
+        // the rider has no riders lookup.
+        const QString prefix = rider ? QStringLiteral("/api/staff/rider/lookups/") : QStringLiteral("/api/staff/manager/lookups/");
+        QCOMPARE(lookupRequests(road->server().requestLog(), prefix), (rider ? 1 : 2) + int(routes.size()) + int(centers));
     }
 
     void cachedCentresMatchTheRouteIdAsText()

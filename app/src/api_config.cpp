@@ -57,6 +57,27 @@ bool ApiConfig::isAllowedAddress(const QUrl &url)
     return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
+bool ApiConfig::isPathId(const QString &id)
+{
+    if (id.isEmpty() || id.front() == QLatin1Char('0')
+        || !std::all_of(id.begin(), id.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return false;
+    bool fits = false;
+    id.toLongLong(&fits);
+    return fits;
+}
+
+std::optional<QString> ApiConfig::pathIdOf(const QJsonValue &id)
+{
+    if (id.isString())
+        return isPathId(id.toString()) ? std::optional(id.toString()) : std::nullopt;
+    // toInteger gives 0 for a fraction and for a number beyond 64 bits (1e30).
+    const qint64 number = id.isDouble() ? id.toInteger(0) : 0;
+    if (number < 1)
+        return std::nullopt;
+    return QString::number(number);
+}
+
 QString ApiConfig::managerLookupCenters(const QString &routeId)
 {
     return QStringLiteral("/api/staff/manager/lookups/routes/") + segment(routeId) + QStringLiteral("/centers");

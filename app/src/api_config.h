@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 namespace zembora {
 
@@ -18,7 +20,15 @@ struct ApiConfig {
     static bool isAllowedAddress(const QUrl &url);
     static bool isLoopbackHost(const QString &host);
 
-    // Lookup paths; the id is one path segment (characters that would leave it are escaped).
+    // Whether `id` may stand in a request path: a positive decimal integer written plainly ("7"; not "07",
+    // "-2", "+7", "7.0", "1e+30", "null" or "abc").
+    static bool isPathId(const QString &id);
+    // The id a lookup row's "id" gives for a path: a positive JSON integer, or a text that isPathId; none
+    // for anything else (null, absent, negative, fractional, out of range, other texts).
+    static std::optional<QString> pathIdOf(const QJsonValue &id);
+
+    // Lookup paths; the id is one path segment (characters that would leave it are escaped). Callers send
+    // nothing for an id that is not isPathId.
     static QString managerLookupCenters(const QString &routeId);
     static QString managerLookupFarmers(const QString &centerId);
     static QString riderLookupCenters(const QString &routeId);

@@ -70,24 +70,48 @@ QCoro::Task<QJsonArray> ManagerOperationsApiService::listOrEmpty(QCoro::Task<QJs
     co_return QJsonArray();
 }
 
+QCoro::Task<QJsonArray> ManagerOperationsApiService::loadLookup(HttpHelper http, QString path)
+{
+    QCoro::Task<QJsonArray> load = loadList(std::move(http), path, {});
+    QJsonArray items = co_await std::move(load);
+    for (const QJsonValue &item : std::as_const(items)) {
+        if (!item.isObject() || !ApiConfig::pathIdOf(item.toObject().value(QLatin1String("id"))))
+            throw AppError(AppError::Kind::General, QStringLiteral("The server sent a lookup list with rows that have no valid id."),
+                           0, AppError::Cause::UnexpectedFormat);
+    }
+    co_return items;
+}
+
+void ManagerOperationsApiService::requirePathId(const QString &id, const QString &what)
+{
+    if (!ApiConfig::isPathId(id))
+        throw AppError::general(QStringLiteral("Not a valid %1 id: ").arg(what) + id.left(40));
+}
+
 QCoro::Task<QJsonArray> ManagerOperationsApiService::loadAllRoutes() const
 {
-    return loadList(m_http, QStringLiteral("/api/staff/manager/lookups/routes"), {});
+    return loadLookup(m_http, QStringLiteral("/api/staff/manager/lookups/routes"));
 }
 
 QCoro::Task<QJsonArray> ManagerOperationsApiService::loadAllRiders() const
 {
-    return loadList(m_http, QStringLiteral("/api/staff/manager/lookups/riders"), {});
+    return loadLookup(m_http, QStringLiteral("/api/staff/manager/lookups/riders"));
 }
 
 QCoro::Task<QJsonArray> ManagerOperationsApiService::loadCollectionCentersByRoute(QString routeId) const
 {
-    return loadList(m_http, ApiConfig::managerLookupCenters(routeId), {});
+    const HttpHelper http = m_http;
+    requirePathId(routeId, QStringLiteral("route"));
+    QCoro::Task<QJsonArray> load = loadLookup(http, ApiConfig::managerLookupCenters(routeId));
+    co_return co_await std::move(load);
 }
 
 QCoro::Task<QJsonArray> ManagerOperationsApiService::loadFarmersByCenter(QString centerId) const
 {
-    return loadList(m_http, ApiConfig::managerLookupFarmers(centerId), {});
+    const HttpHelper http = m_http;
+    requirePathId(centerId, QStringLiteral("collection center"));
+    QCoro::Task<QJsonArray> load = loadLookup(http, ApiConfig::managerLookupFarmers(centerId));
+    co_return co_await std::move(load);
 }
 
 QCoro::Task<QJsonArray> ManagerOperationsApiService::loadAllFarmers() const

@@ -33,7 +33,8 @@ public:
     QCoro::Task<QJsonObject> recordCollection(OrderedJsonObject collection) const;
 
     // The lookups' "data" lists (no "data": an empty list). They fail on any failure, a "data" that is not
-    // a list included, so a caller can tell a failure from an empty answer.
+    // a list or a row without a usable id (loadLookup) included, so a caller can tell a failure from an
+    // empty answer. An id argument that is not ApiConfig::isPathId fails before anything is sent.
     QCoro::Task<QJsonArray> loadAllRoutes() const;
     QCoro::Task<QJsonArray> loadAllRiders() const;
     QCoro::Task<QJsonArray> loadCollectionCentersByRoute(QString routeId) const;
@@ -56,6 +57,11 @@ public:
 
     // GET of a lookup: the reply's "data" list (absent or null: empty); a "data" of another type fails.
     static QCoro::Task<QJsonArray> loadList(HttpHelper http, QString path, QueryParams query);
+    // loadList of a lookup, whose rows must each be a map with an id that can stand in a path
+    // (ApiConfig::pathIdOf): one row without fails the whole list.
+    static QCoro::Task<QJsonArray> loadLookup(HttpHelper http, QString path);
+    // Fails (nothing sent) when `id` cannot stand in a path; `what` names it in the message.
+    static void requirePathId(const QString &id, const QString &what);
 
 private:
     static QCoro::Task<QJsonArray> listOrEmpty(QCoro::Task<QJsonArray> load, QString what);

@@ -53,17 +53,23 @@ QCoro::Task<QJsonObject> RiderCollectionsApiService::recordCollection(OrderedJso
 
 QCoro::Task<QJsonArray> RiderCollectionsApiService::getRoutes() const
 {
-    return ManagerOperationsApiService::loadList(m_http, routesPath(), {});
+    return ManagerOperationsApiService::loadLookup(m_http, routesPath());
 }
 
 QCoro::Task<QJsonArray> RiderCollectionsApiService::getCollectionCenters(QString routeId) const
 {
-    return ManagerOperationsApiService::loadList(m_http, ApiConfig::riderLookupCenters(routeId), {});
+    const HttpHelper http = m_http;
+    ManagerOperationsApiService::requirePathId(routeId, QStringLiteral("route"));
+    QCoro::Task<QJsonArray> load = ManagerOperationsApiService::loadLookup(http, ApiConfig::riderLookupCenters(routeId));
+    co_return co_await std::move(load);
 }
 
 QCoro::Task<QJsonArray> RiderCollectionsApiService::getFarmersByCenter(QString centerId) const
 {
-    return ManagerOperationsApiService::loadList(m_http, ApiConfig::riderLookupFarmers(centerId), {});
+    const HttpHelper http = m_http;
+    ManagerOperationsApiService::requirePathId(centerId, QStringLiteral("collection center"));
+    QCoro::Task<QJsonArray> load = ManagerOperationsApiService::loadLookup(http, ApiConfig::riderLookupFarmers(centerId));
+    co_return co_await std::move(load);
 }
 
 } // namespace zembora

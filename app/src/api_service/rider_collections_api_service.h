@@ -29,7 +29,8 @@ public:
     QCoro::Task<PageReply> getCollections(int page) const;
     // POST collections with the record as body, keys in order: the decoded answer.
     QCoro::Task<QJsonObject> recordCollection(OrderedJsonObject record) const;
-    // The lookups' "data" lists.
+    // The lookups' "data" lists, as ManagerOperationsApiService::loadLookup reads them; an id that is not
+    // ApiConfig::isPathId fails before anything is sent.
     QCoro::Task<QJsonArray> getRoutes() const;
     QCoro::Task<QJsonArray> getCollectionCenters(QString routeId) const;
     QCoro::Task<QJsonArray> getFarmersByCenter(QString centerId) const;

@@ -102,6 +102,8 @@ public:
     bool isOnline() const { return m_online; }
     // Sets the answer; statusChanged is emitted for the first call and for every change after it.
     void setOnline(bool online);
+    // Sets the answer without a report, as while a check is still running.
+    void setReachable(bool reachable) { m_online = reachable; }
     // How often isReachable was asked.
     int checks() const { return m_checks; }
 

@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <QtDebug>
 
+#include "api_config.h"
 #include "api_service/rider_collections_api_service.h"
 #include "controllers/auth_controller.h"
 #include "platform/box_store.h"
@@ -47,6 +48,16 @@ QJsonArray boxList(Box *box, const QString &key)
     return stored->toJson().toArray();
 }
 
+// The rows of a list kept from an earlier cache that have a usable id (an older cache may hold others).
+QJsonArray withPathIds(const QJsonArray &items)
+{
+    QJsonArray out;
+    for (const QJsonValue &item : items)
+        if (item.isObject() && ApiConfig::pathIdOf(item.toObject().value(QLatin1String("id"))))
+            out.append(item);
+    return out;
+}
+
 QJsonArray matching(const QJsonArray &items, QLatin1String idKey, const QString &id)
 {
     QJsonArray out;
@@ -79,6 +90,7 @@ void SyncService::onStart()
     if (registry.isRegistered<AuthController>()) {
         m_auth = registry.find<AuthController>();
         connect(m_auth, &AuthController::sessionChanged, this, &SyncService::onSessionChanged);
+        connect(m_auth, &AuthController::isLoggingOutChanged, this, &SyncService::onSessionChanged);
         m_wasSignedIn = m_auth->isLoggedIn();
         if (m_auth->user())
             m_signedInUser = m_auth->user()->id;
@@ -140,8 +152,9 @@ QCoro::Task<void> SyncService::forgetRecorder(QString uuid)
 
 bool SyncService::isSignedIn() const
 {
+    // A session whose sign-out has begun is over: its token is still held until the sign-out completes.
     if (m_auth)
-        return m_auth->isLoggedIn();
+        return m_auth->isLoggedIn() && !m_auth->isLoggingOut();
     const AuthSession *session = AuthSession::current();
     return session && session->isLoggedIn();
 }
@@ -168,6 +181,8 @@ void SyncService::onSessionChanged()
     if (m_auth && m_auth->user())
         user = m_auth->user()->id;
     const bool newSession = signedIn && (!m_wasSignedIn || user != m_signedInUser);
+    if (signedIn != m_wasSignedIn || newSession)
+        ++m_sessionEpoch; // a running pass stops before its next request
     m_wasSignedIn = signedIn;
     m_signedInUser = user;
     if (newSession && m_isOnline)
@@ -309,6 +324,11 @@ bool SyncService::isRiderRecord(const OrderedJsonObject &collection)
     return collection.contains(QLatin1String("collection_center_id")) && !collection.contains(QLatin1String("rider_id"));
 }
 
+bool SyncService::isQueuedRow(const QJsonObject &row, const QSet<QString> &uuids)
+{
+    return !row.contains(QLatin1String("id")) && uuids.contains(row.value(QLatin1String("uuid")).toString());
+}
+
 // --- Replay ---
 
 QCoro::Task<void> SyncService::syncOfflineCollections()
@@ -342,15 +362,18 @@ QCoro::Task<void> SyncService::runPass()
     QPointer<SyncService> self(this);
     const ManagerOperationsApiService api = m_api;
     const QList<BoxKey> keys = box->keys();
+    const quint64 epoch = m_sessionEpoch;
     qDebug().noquote() << "🔄 Syncing" << keys.size() << "offline collection(s)";
     // A sent record leaves the box while the next one is posted: removals that wait together share one
     // flush. The pass ends only after every removal it started.
     std::vector<QCoro::Task<void>> removals;
+    const auto sent = std::make_shared<QStringList>();
     for (const BoxKey &key : keys) {
         if (!self || !box || !m_isOnline)
             break;
-        // A session ended during the pass (a 401 answer signs out): nothing is posted without a token.
-        if (!isSignedIn()) {
+        // The session ended during the pass (a 401 answer, here or on any other request, begins a sign-out):
+        // nothing more is posted with its token.
+        if (!sessionLasts(epoch)) {
             qDebug().noquote() << "⏸️ Offline queue: the session ended;" << box->length()
                                << "collection(s) wait for the next sign-in";
             break;
@@ -375,7 +398,7 @@ QCoro::Task<void> SyncService::runPass()
             checkAccepted(answer, riderRecord);
             if (!self || !box)
                 break; // sent but not removed: the next run sends it again and the backend books it once
-            removals.push_back(removeSent(box, key, recorder.has_value()));
+            removals.push_back(removeSent(box, key, recorder.has_value(), sent));
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
             warnSyncFailed(name, error);
@@ -387,9 +410,11 @@ QCoro::Task<void> SyncService::runPass()
     }
     for (QCoro::Task<void> &removal : removals)
         co_await std::move(removal);
+    if (self && !sent->isEmpty())
+        emit collectionsSent(*sent);
 }
 
-QCoro::Task<void> SyncService::removeSent(QPointer<Box> box, BoxKey key, bool forget)
+QCoro::Task<void> SyncService::removeSent(QPointer<Box> box, BoxKey key, bool forget, std::shared_ptr<QStringList> sent)
 {
     QPointer<SyncService> self(this);
     const QString name = key.toString();
@@ -404,6 +429,7 @@ QCoro::Task<void> SyncService::removeSent(QPointer<Box> box, BoxKey key, bool fo
             if (!self)
                 co_return;
         }
+        sent->append(name);
         emit queueChanged();
         qDebug().noquote() << "✅ Synced offline collection" << name;
     } catch (...) {
@@ -430,11 +456,27 @@ QCoro::Task<bool> SyncService::storeLookup(QString key, QJsonArray items)
 
 QCoro::Task<void> SyncService::cacheAllLookups()
 {
-    if (!m_isOnline || m_cachingLookups)
+    return runLookupPass(false);
+}
+
+QCoro::Task<void> SyncService::cacheLookupsAfterAnswer()
+{
+    return runLookupPass(true);
+}
+
+QCoro::Task<void> SyncService::runLookupPass(bool serverAnswered)
+{
+    if ((!m_isOnline && !serverAnswered) || m_cachingLookups)
         co_return;
     m_cachingLookups = true;
     QPointer<SyncService> self(this);
     const ManagerOperationsApiService api = m_api;
+    // Another session's lookups are not this session's: once it has ended nothing more is asked or stored.
+    const quint64 epoch = m_sessionEpoch;
+    const auto stopIfEnded = [this, epoch] {
+        if (epoch != m_sessionEpoch)
+            throw AppError::general(QStringLiteral("The session ended; the cache keeps what it holds."));
+    };
     // A rider may not read the manager's lookups: the rider's own give the routes, centres and farmers.
     const bool rider = isRiderSignedIn();
     const RiderCollectionsApiService riderApi(api.http());
@@ -450,6 +492,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
         }
         if (!self)
             co_return;
+        stopIfEnded();
         if (!rider) {
             try {
                 QCoro::Task<QJsonArray> load = api.loadAllRiders();
@@ -460,6 +503,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
         }
         if (!self)
             co_return;
+        stopIfEnded();
         QStringList unwritten; // keys whose write failed: the box keeps their previous lists
         if (routes) {
             QCoro::Task<bool> store = storeLookup(QStringLiteral("routes"), *routes);
@@ -481,8 +525,10 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                 if (!routeValue.isObject())
                     throw AppError::format(QStringLiteral("A route of the lookup is not a map"));
                 const QJsonValue routeIdValue = routeValue.toObject().value(QLatin1String("id"));
-                const QString routeId = json::valueText(routeIdValue);
+                // The lookup read gave only rows with usable ids.
+                const QString routeId = ApiConfig::pathIdOf(routeIdValue).value_or(QString());
                 QJsonArray routeCenters;
+                stopIfEnded();
                 try {
                     QCoro::Task<QJsonArray> load =
                         rider ? riderApi.getCollectionCenters(routeId) : api.loadCollectionCentersByRoute(routeId);
@@ -490,7 +536,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                 } catch (...) {
                     if (!self)
                         co_return;
-                    routeCenters = getCachedCenters(routeId);
+                    routeCenters = withPathIds(getCachedCenters(routeId));
                     qDebug().noquote() << "⚠️ Centres of route" << routeId << "failed; kept" << routeCenters.size()
                                        << "cached:" << AppError::textOf(std::current_exception());
                 }
@@ -505,8 +551,9 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                         center.insert(QStringLiteral("route_id"), routeIdValue);
                     centers.append(center);
                     const QJsonValue centerIdValue = center.value(QLatin1String("id"));
-                    const QString centerId = json::valueText(centerIdValue);
+                    const QString centerId = ApiConfig::pathIdOf(centerIdValue).value_or(QString());
                     QJsonArray centerFarmers;
+                    stopIfEnded();
                     try {
                         QCoro::Task<QJsonArray> load =
                             rider ? riderApi.getFarmersByCenter(centerId) : api.loadFarmersByCenter(centerId);
@@ -514,7 +561,7 @@ QCoro::Task<void> SyncService::cacheAllLookups()
                     } catch (...) {
                         if (!self)
                             co_return;
-                        centerFarmers = getCachedFarmers(centerId);
+                        centerFarmers = withPathIds(getCachedFarmers(centerId));
                         qDebug().noquote() << "⚠️ Farmers of centre" << centerId << "failed; kept" << centerFarmers.size()
                                            << "cached:" << AppError::textOf(std::current_exception());
                     }

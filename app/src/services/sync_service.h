@@ -5,13 +5,16 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "api_service/manager_operations_api_service.h"
@@ -34,8 +37,10 @@ class Box;
 //
 // Replay passes never overlap: a request during a pass asks for one more pass after it. A pass starts on
 // every report of connected, after a sign-in or a restored session, and every minute while online with a
-// non-empty queue. A pass sends nothing while nobody is signed in, and stops as soon as the session ends
-// (a 401 answer signs out). A record in the rider's layout (a "collection_center_id" and no "rider_id")
+// non-empty queue. A pass sends nothing while nobody is signed in, and stops before its next post as soon
+// as the session it started under ends: a sign-out that has begun (a 401 answer starts one) counts as
+// ended, so no post leaves with the old token while the sign-out runs. A pass that sent records says so
+// (collectionsSent) once their removals are on disk, so the collection lists can show them as booked. A record in the rider's layout (a "collection_center_id" and no "rider_id")
 // goes to the rider's endpoint, only while a rider is signed in, and is deleted only when the answer's
 // "success" is true; every other record goes to the manager's endpoint and stays when the answer's
 // "success" is false. A rider's record saved while a user was signed in keeps that user's id beside it (box
@@ -81,6 +86,8 @@ public:
     static bool isNoInternet(std::exception_ptr error);
     // A record written by the rider's form: a "collection_center_id" and no "rider_id".
     static bool isRiderRecord(const OrderedJsonObject &collection);
+    // Whether a shown collection row is the queued copy (no server "id") of one of these records.
+    static bool isQueuedRow(const QJsonObject &row, const QSet<QString> &uuids);
 
     // --- Replay ---
     // One replay pass, or, while one runs, one more pass after it. Completes when the passes have ended;
@@ -95,10 +102,15 @@ public:
     // one at a time, and stores the four lists. A failed request never empties the cache: a failed routes
     // request keeps all four keys, a failed riders request keeps "riders", a failed request for one route's
     // centres or one centre's farmers carries over the cached items of that route or centre. Completes when
-    // done; never fails. A call while a pass runs does nothing.
+    // done; never fails. A call while a pass runs does nothing. A list whose rows lack usable ids
+    // (ManagerOperationsApiService::loadLookup) counts as a failed request. The pass stops, storing nothing
+    // more, once the session it started under has ended.
     // While a rider is signed in the routes, centres and farmers come from the rider's lookups and the
     // cached "riders" stay as they are.
     QCoro::Task<void> cacheAllLookups();
+    // The same pass after a successful answer of the backend (a dashboard load): that answer proves the
+    // backend reachable, so the pass runs whether or not a connectivity report has said so yet.
+    QCoro::Task<void> cacheLookupsAfterAnswer();
     QJsonArray getCachedRoutes() const;
     QJsonArray getCachedRiders() const;
     // The cached centres whose "route_id", as text, equals `routeId` (7 and "7" alike).
@@ -116,6 +128,8 @@ signals:
     void queueChanged();
     // A run of replay passes has ended.
     void syncFinished();
+    // A replay pass has sent these records (by "uuid") and removed them from the queue.
+    void collectionsSent(const QStringList &uuids);
     void lookupsCached();
 
 private:
@@ -132,8 +146,12 @@ private:
     bool isSignedIn() const;
     bool isRiderSignedIn() const;
     QCoro::Task<void> runPass();
-    // Removes a record the backend accepted (and its recorder's note when `forget`), then reports it.
-    QCoro::Task<void> removeSent(QPointer<Box> box, BoxKey key, bool forget);
+    // Removes a record the backend accepted (and its recorder's note when `forget`), then reports it and
+    // adds its key to `sent`.
+    QCoro::Task<void> removeSent(QPointer<Box> box, BoxKey key, bool forget, std::shared_ptr<QStringList> sent);
+    QCoro::Task<void> runLookupPass(bool serverAnswered);
+    // Whether the session that was signed in at `epoch` is still signed in (a sign-out not yet begun).
+    bool sessionLasts(quint64 epoch) const { return epoch == m_sessionEpoch && isSignedIn(); }
     // Puts one cached list; false (and a console line) when the write failed.
     QCoro::Task<bool> storeLookup(QString key, QJsonArray items);
 
@@ -147,6 +165,8 @@ private:
     bool m_passAgain = false;
     bool m_cachingLookups = false;
     bool m_wasSignedIn = false;
+    // Advances whenever a session ends (from the moment its sign-out begins) or another user's begins.
+    quint64 m_sessionEpoch = 0;
     std::optional<qint64> m_signedInUser;
     QTimer m_retryTimer;
 };

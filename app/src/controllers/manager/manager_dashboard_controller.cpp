@@ -57,11 +57,11 @@ void ManagerDashboardController::storeDashboard(const QJsonObject &data)
 
 void ManagerDashboardController::afterStore()
 {
-    // The offline lookup cache follows every successful load; started, not awaited (it does nothing while
-    // offline and never fails).
+    // The offline lookup cache follows every successful load; started, not awaited (it never fails). The
+    // answer itself shows the backend reachable, also before the first connectivity report has come.
     Registry &registry = Registry::instance();
     if (registry.isRegistered<SyncService>())
-        registry.find<SyncService>()->cacheAllLookups();
+        registry.find<SyncService>()->cacheLookupsAfterAnswer();
 }
 
 QCoro::Task<> ManagerDashboardController::updateCollectionRange(QString range)

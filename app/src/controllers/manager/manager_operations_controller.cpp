@@ -44,7 +44,18 @@ QList<QJsonObject> objectsOf(const QJsonArray &rows)
 
 } // namespace
 
-ManagerOperationsController::ManagerOperationsController(QObject *parent) : CollectionFormData(parent) {}
+ManagerOperationsController::ManagerOperationsController(QObject *parent) : CollectionFormData(parent)
+{
+    // Records the replay has sent stop showing as waiting at once; page 1 then shows them as booked.
+    if (SyncService *sync = syncService())
+        connect(sync, &SyncService::collectionsSent, this, [this](const QStringList &uuids) {
+            const QSet<QString> sent(uuids.cbegin(), uuids.cend());
+            QList<QJsonObject> rows = m_collections;
+            rows.removeIf([&sent](const QJsonObject &row) { return SyncService::isQueuedRow(row, sent); });
+            setCollections(std::move(rows));
+            fetchCollections(true);
+        });
+}
 
 ManagerOperationsController::~ManagerOperationsController() = default;
 

@@ -44,6 +44,7 @@ public:
     // list's "Load More" appends (rows already shown are not added twice).
     enum class PageMode { Replace, Append };
 
+    // Whenever a replay pass has sent records, their waiting rows go and page 1 reloads.
     explicit ManagerOperationsController(QObject *parent = nullptr);
     ~ManagerOperationsController() override;
 

@@ -112,6 +112,18 @@ std::function<bool()> RiderCollectionList::prepareRows(const QJsonArray &items, 
     };
 }
 
+bool RiderCollectionList::dropQueued(const QStringList &uuids)
+{
+    const QSet<QString> sent(uuids.cbegin(), uuids.cend());
+    const qsizetype removed = m_rows.removeIf([&sent](const std::shared_ptr<const QJsonObject> &row) {
+        return SyncService::isQueuedRow(*row, sent);
+    });
+    if (removed == 0)
+        return false;
+    emit rowsChanged();
+    return true;
+}
+
 bool RiderCollectionList::clearRows()
 {
     if (m_rows.isEmpty())
@@ -144,6 +156,12 @@ RiderCollectionsController::RiderCollectionsController(QObject *parent)
     connect(&m_list, &PagedListBase::rowsChanged, this, &RiderCollectionsController::collectionsChanged);
     connect(&m_list, &PagedListBase::isLoadingChanged, this, &RiderCollectionsController::isLoadingChanged);
     connect(&m_list, &PagedListBase::pagingChanged, this, &RiderCollectionsController::pagingChanged);
+    // Records the replay has sent stop showing as waiting at once; page 1 then shows them as booked.
+    if (SyncService *sync = syncService())
+        connect(sync, &SyncService::collectionsSent, this, [this](const QStringList &uuids) {
+            m_list.dropQueued(uuids);
+            m_list.reload();
+        });
 }
 
 RiderCollectionsController::~RiderCollectionsController() = default;

@@ -33,6 +33,8 @@ public:
     QList<QJsonObject> rows() const;
     // A pull or the refresh button: page 1 at once (reload).
     QCoro::Task<> refresh() override { return reload(); }
+    // Removes the queued rows of these records (sent meanwhile); true when any was shown.
+    bool dropQueued(const QStringList &uuids);
 
 protected:
     std::function<bool()> prepareRows(const QJsonArray &items, Mode mode) override;
@@ -50,6 +52,7 @@ private:
 class RiderCollectionsController : public CollectionFormData {
     Q_OBJECT
 public:
+    // Whenever a replay pass has sent records, their waiting rows go and page 1 reloads.
     explicit RiderCollectionsController(QObject *parent = nullptr);
     ~RiderCollectionsController() override;
 

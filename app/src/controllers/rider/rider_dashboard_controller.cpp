@@ -66,10 +66,11 @@ QCoro::Task<void> RiderDashboardController::fetchDashboard()
         if (record) {
             m_data = std::move(record);
             emit dashboardDataChanged();
-            // Started, not awaited: it does nothing offline and never fails.
+            // Started, not awaited; it never fails. The answer itself shows the backend reachable, also
+            // before the first connectivity report has come.
             Registry &registry = Registry::instance();
             if (registry.isRegistered<SyncService>())
-                registry.find<SyncService>()->cacheAllLookups();
+                registry.find<SyncService>()->cacheLookupsAfterAnswer();
             break;
         }
         try {
