@@ -299,6 +299,42 @@ private slots:
         QTRY_COMPARE(countLine(), QStringLiteral("21 staff members found"));
     }
 
+    // The staff form submitted empty in a short window: its messages make the form scroll, while "Cancel"
+    // and "Add Staff" keep their size inside the frame, which stays inside the window.
+    void staffFormSubmittedEmptyKeepsItsButtons_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x720") << 1280 << 720;
+        QTest::newRow("1280x560") << 1280 << 560;
+        QTest::newRow("400x720") << 400 << 720;
+    }
+    void staffFormSubmittedEmptyKeepsItsButtons()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        // With the application's typeface and style sheet, as the user sees the form.
+        AppTheme::loadFonts();
+        AppTheme::apply(AppTheme::makeLight());
+        openPage(width, false, height);
+        named<QAbstractButton>(QStringLiteral("addButton"))->click();
+        auto *form = named<AddStaffDialog>(QStringLiteral("addStaffDialog"));
+        QVERIFY(form);
+        form->submitButton()->click();
+        QCOMPARE(form->fields()->firstName()->errorText(), QStringLiteral("Required"));
+        auto *wrapper = named<ResponsiveDialogWrapper>(QStringLiteral("responsiveDialog"));
+        auto *cancel = test::findNamed<AppButton>(wrapper, QStringLiteral("dialogCancel"));
+        QVERIFY(wrapper && cancel);
+        QTest::qWait(400); // the frame has followed the form's new height
+        QVERIFY(wrapper->geometry().bottom() < height);
+        for (AppButton *button : {cancel, form->submitButton()}) {
+            QVERIFY2(button->height() >= button->sizeHint().height(), qPrintable(button->text()));
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            const QRect inFrame(button->mapTo(wrapper, QPoint(0, 0)), button->size());
+            QVERIFY2(wrapper->rect().contains(inFrame), qPrintable(button->text()));
+        }
+    }
+
     void staffEditKeepsAnUnlistedRole()
     {
         openPage(1280, false, 800);
