@@ -97,6 +97,19 @@ void FormDropdown::choose(int index)
     emit chosen(value);
 }
 
+void FormDropdown::setHint(const QString &hint)
+{
+    if (hint == m_combo->placeholderText())
+        return;
+    m_combo->setPlaceholderText(hint);
+    update();
+}
+
+QString FormDropdown::hint() const
+{
+    return m_combo->placeholderText();
+}
+
 void FormDropdown::setChoiceEnabled(bool enabled)
 {
     if (enabled == m_choiceEnabled)
@@ -197,6 +210,9 @@ void FormDropdown::restyle()
                        " subcontrol-position: center right; }"
                        "QComboBox::down-arrow { image: url(%2); width: 14px; height: 14px; }")
             .arg(t.text.name(QColor::HexArgb), chevron));
+    QPalette hintPalette = m_combo->palette();
+    hintPalette.setColor(QPalette::PlaceholderText, t.secondaryText);
+    m_combo->setPalette(hintPalette);
     m_icon->setColor(m_choiceEnabled ? t.primary : t.secondaryText);
     update();
 }
@@ -217,7 +233,7 @@ void FormDropdown::paintEvent(QPaintEvent *)
     if (error)
         outline = errorColor;
 
-    const bool floating = m_combo->currentIndex() >= 0 || focused;
+    const bool floating = m_combo->currentIndex() >= 0 || focused || !m_combo->placeholderText().isEmpty();
     QFont labelFont = t.font(floating ? kFloatingSize : kRestingSize);
     const QFontMetricsF fm(labelFont);
     const qreal labelWidth = std::min<qreal>(fm.horizontalAdvance(m_label), width() - 2 * kPad);

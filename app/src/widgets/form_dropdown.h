@@ -18,7 +18,8 @@ class IconView;
 // floating on the outline once a value shows, a chevron, and the validator's message under the box after
 // validate(). Items carry a text and a value; a placeholder item has no value, and choosing it changes
 // nothing. While choosing is disabled the box has a darker fill, no item can be chosen, and a tap anywhere
-// on it runs the disabled-tap action.
+// on it runs the disabled-tap action. With a hint and no item shown, the label sits on the outline and the
+// hint shows in grey inside the box.
 class FormDropdown : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,10 @@ public:
     std::optional<QString> value() const { return m_value; }
     // The text shown in the box, empty when no item shows.
     QString shownText() const;
+
+    // The grey hint shown while no item shows (empty: none).
+    void setHint(const QString &hint);
+    QString hint() const;
 
     void setChoiceEnabled(bool enabled);
     bool isChoiceEnabled() const { return m_choiceEnabled; }
