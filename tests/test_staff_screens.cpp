@@ -1,6 +1,8 @@
 // The staff and riders pages, their forms, the people status chip and the rider details page, on the
 // development backend at 599/600 (lists) and 1024/1025 (details) wide.
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLayout>
@@ -451,6 +453,35 @@ private slots:
     }
 
     // --- Rider details ---------------------------------------------------------------------------------
+
+    // The add buttons of both lists paint their icon before their text: white pixels left of where the
+    // text alone would start.
+    void addButtonsPaintTheirIcon_data()
+    {
+        QTest::addColumn<bool>("riders");
+        QTest::newRow("staff") << false;
+        QTest::newRow("riders") << true;
+    }
+    void addButtonsPaintTheirIcon()
+    {
+        QFETCH(bool, riders);
+        openPage(1280, riders);
+        auto *add = named<AppButton>(QStringLiteral("addButton"));
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible() && add->width() > 0);
+        const QImage image = add->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const int textWidth = QFontMetrics(AppTheme::current().font(14, QFont::DemiBold)).horizontalAdvance(add->text());
+        const int textAloneStart = (add->width() - textWidth) / 2;
+        int white = 0;
+        // Inside the fill: clear of the rounded corners, where the page behind shows.
+        for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+            for (int x = int(12 * ratio); x < int((textAloneStart - 2) * ratio); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                white += c.lightness() > 200;
+            }
+        QVERIFY2(white > 10, qPrintable(QString::number(white)));
+    }
 
     void detailsLayout_data()
     {
