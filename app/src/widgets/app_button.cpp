@@ -9,6 +9,7 @@
 #include "platform/frame_animation.h"
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
+#include "widgets/focus_ring_button.h"
 
 namespace zembora {
 
@@ -173,8 +174,7 @@ void AppButton::leaveEvent(QEvent *e)
 
 void AppButton::focusInEvent(QFocusEvent *e)
 {
-    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
-        || e->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = focusCameFromTab(e->reason()) || e->reason() == Qt::ShortcutFocusReason;
     QPushButton::focusInEvent(e);
 }
 
