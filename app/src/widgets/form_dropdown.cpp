@@ -79,9 +79,12 @@ void FormDropdown::syncCombo()
             }
         }
     }
+    const bool hintBefore = m_combo->currentIndex() < 0;
     m_syncing = true;
     m_combo->setCurrentIndex(index);
     m_syncing = false;
+    if ((index < 0) != hintBefore)
+        restyle(); // the hint in grey, a value in the text colour
     update();
 }
 
@@ -209,7 +212,7 @@ void FormDropdown::restyle()
                        "QComboBox::drop-down { border: none; width: 28px; subcontrol-origin: padding;"
                        " subcontrol-position: center right; }"
                        "QComboBox::down-arrow { image: url(%2); width: 14px; height: 14px; }")
-            .arg(t.text.name(QColor::HexArgb), chevron));
+            .arg((m_combo->currentIndex() < 0 ? t.secondaryText : t.text).name(QColor::HexArgb), chevron));
     QPalette hintPalette = m_combo->palette();
     hintPalette.setColor(QPalette::PlaceholderText, t.secondaryText);
     m_combo->setPalette(hintPalette);
