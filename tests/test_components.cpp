@@ -8,10 +8,21 @@
 
 #include <algorithm>
 
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include "platform/rounded_outline.h"
 #include "platform/soft_shadow.h"
 #include "test_support.h"
+#include "theme/app_theme.h"
 #include "widgets/animated_counter.h"
+#include "widgets/custom_text_field.h"
+#include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/lists/details_card.h"
+#include "widgets/lists/record_card.h"
+#include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 #include "widgets/unified_table_pagination.h"
 
@@ -307,6 +318,195 @@ private slots:
         QVERIFY(allSame());
         label.setWordWrap(false);
         QVERIFY(allSame());
+    }
+
+    // The delete entry of a details page's drawer draws its title in red, in either theme: the pixels of the
+    // title are red, none of them the theme's text colour.
+    void drawerDeleteTitleDrawsRed_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void drawerDeleteTitleDrawsRed()
+    {
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::makeDark() : AppTheme::makeLight());
+        ActionsPanel panel = actionsPanel(QStringLiteral("riderActions"), QStringLiteral("gear"), QStringLiteral("Actions"),
+                                          {QStringLiteral("editRider"), QStringLiteral("Edit Rider"), QStringLiteral("Update details")},
+                                          {QStringLiteral("deleteRider"), QStringLiteral("Delete Rider"), QStringLiteral("Remove rider")});
+        std::unique_ptr<QWidget> owner(panel.panel);
+        panel.panel->resize(300, 400);
+        panel.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.panel));
+        TextLabel *title = nullptr;
+        for (TextLabel *l : panel.remove->findChildren<TextLabel *>())
+            if (l->plainText() == QLatin1String("Delete Rider"))
+                title = l;
+        QVERIFY(title);
+        const QImage image = panel.remove->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect area(QPointF(title->mapTo(panel.remove, QPoint(0, 0)) * ratio).toPoint(), title->size() * ratio);
+        int red = 0, plain = 0;
+        for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+            for (int x = area.left(); x <= area.right() && x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 128)
+                    continue; // nothing drawn here
+                red += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+                plain += std::abs(c.red() - c.green()) < 24 && std::abs(c.green() - c.blue()) < 24 &&
+                         (dark ? c.lightness() > 200 : c.lightness() < 60);
+            }
+        AppTheme::apply(AppTheme::makeLight());
+        QVERIFY2(red > 30, qPrintable(QString::number(red)));
+        QCOMPARE(plain, 0);
+    }
+
+    // A details row's value: label and value top-aligned, at most two lines cut with an ellipsis, and a long
+    // value (words or one long word) never makes the card wider than its column.
+    void detailsRowValueNeverWidensTheCard_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("short") << QStringLiteral("Amina");
+        QTest::newRow("many words") << QString(QStringLiteral("Kiambu Road near the cooling centre ")).repeated(8);
+        QTest::newRow("one long word") << QString(60, QLatin1Char('W'));
+    }
+    void detailsRowValueNeverWidensTheCard()
+    {
+        QFETCH(QString, value);
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        QVBoxLayout *rows = nullptr;
+        SurfaceCard *card = detailsCard(QStringLiteral("basicCard"), QStringLiteral("person"), QStringLiteral("Basic Information"),
+                                        QStringLiteral("basicTitle"), true, &rows);
+        QWidget *row = detailsRow(QStringLiteral("Address"), value);
+        rows->addWidget(row);
+        column->addWidget(card);
+        page.resize(360, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.minimumSizeHint().width() <= 360);
+        QTRY_VERIFY(card->width() <= 360 - 2 * column->contentsMargins().left() + 1);
+        auto *shown = findNamed<TextLabel>(row, QStringLiteral("value"));
+        QCOMPARE(shown->plainText(), value);
+        const int lineSpacing = QFontMetrics(shown->font()).lineSpacing();
+        QVERIFY(shown->height() <= 2 * lineSpacing + 2);
+        QVERIFY(shown->geometry().right() <= row->width());
+        auto *label = row->findChildren<TextLabel *>().value(0);
+        QCOMPARE(label->geometry().top(), shown->geometry().top());
+        const QStringList lines = shown->text().split(QLatin1Char('\n'));
+        QVERIFY(lines.size() <= 2);
+        const QFontMetrics fm(shown->font());
+        for (const QString &line : lines)
+            QVERIFY(fm.horizontalAdvance(line) <= shown->contentsRect().width());
+        if (fm.horizontalAdvance(value) > 2 * shown->contentsRect().width())
+            QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        else
+            QCOMPARE(lines.join(QLatin1Char(' ')).simplified(), value.simplified());
+    }
+
+    // A field with a hint keeps its label on the outline (pixels above the box) while the hint shows inside
+    // it; without a hint the empty label rests inside, nothing above the box.
+    void fieldHintIsNotOverlapped_data()
+    {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("labelAbove");
+        QTest::newRow("hint") << QStringLiteral("(Will auto-generate if not provided)") << true;
+        QTest::newRow("no hint") << QString() << false;
+    }
+    void fieldHintIsNotOverlapped()
+    {
+        QFETCH(QString, hint);
+        QFETCH(bool, labelAbove);
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto *field = new CustomTextField(QStringLiteral("Farmer Number"), CustomTextField::KeyboardType::Text, {},
+                                          QStringLiteral("hash"));
+        field->setHint(hint);
+        column->addWidget(field);
+        auto *other = new QLineEdit();
+        column->addWidget(other);
+        page.resize(360, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        other->setFocus();
+        QTest::qWait(250); // the label's float, if any, has ended
+        const QImage image = field->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const QColor background = image.pixelColor(int(field->width() * ratio) - 4, int(4 * ratio));
+        int above = 0;
+        for (int y = 0; y < int(6 * ratio); ++y)
+            for (int x = int(16 * ratio); x < int(110 * ratio); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                above += std::abs(c.lightness() - background.lightness()) > 60;
+            }
+        QCOMPARE(above > 5, labelAbove);
+        QCOMPARE(field->lineEdit()->placeholderText(), hint);
+    }
+
+    // A label too long to rest inside a narrow field floats on the outline instead of being cut.
+    void longLabelFloatsInANarrowField()
+    {
+        QWidget page;
+        auto *row = new QHBoxLayout(&page);
+        auto *field = new CustomTextField(QStringLiteral("Expected Delivery Date (YYYY-MM-DD)"),
+                                          CustomTextField::KeyboardType::DateTime, {}, QStringLiteral("calendar"));
+        row->addWidget(field, 1);
+        auto *other = new QLineEdit();
+        other->setFixedWidth(40);
+        row->addWidget(other);
+        page.resize(340, 100);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        other->setFocus();
+        QVERIFY(!field->lineEdit()->hasFocus());
+        QTest::qWait(250);
+        const QImage image = field->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const QColor background = image.pixelColor(int(field->width() * ratio) - 4, int(4 * ratio));
+        int above = 0;
+        for (int y = 0; y < int(6 * ratio); ++y)
+            for (int x = int(16 * ratio); x < int(110 * ratio); ++x)
+                above += std::abs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
+        QVERIFY(above > 5);
+    }
+
+    // The delete question cuts a long name and keeps its question mark; the card stays within the window.
+    void deleteQuestionCutsTheNameAndKeepsItsEnd()
+    {
+        const QString message = QStringLiteral("Are you sure you want to delete farmer ") + QString(80, QLatin1Char('N')) +
+                                QStringLiteral(" Wanjiru?");
+        DeleteConfirmationDialog dialog(message);
+        dialog.resize(352, dialog.heightForWidth(352) > 0 ? dialog.heightForWidth(352) : 300);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.minimumSizeHint().width() <= 352);
+        auto *text = findNamed<TextLabel>(&dialog, QStringLiteral("confirmMessage"));
+        QTRY_VERIFY(text->text().endsWith(QLatin1Char('?')));
+        QVERIFY(text->text().contains(QChar(0x2026)));
+        const QFontMetrics fm(text->font());
+        for (const QString &line : text->text().split(QLatin1Char('\n')))
+            QVERIFY(fm.horizontalAdvance(line) <= text->contentsRect().width());
+    }
+
+    // A narrow card's long title is cut on one line; the buttons beside it keep their room.
+    void recordCardKeepsItsButtonsBesideALongTitle()
+    {
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto *pill = new QLabel(QStringLiteral("RECEIPT"));
+        QWidget *card = recordCard({Qt::blue, Qt::blue, QStringLiteral("box-seam"), QString(70, QLatin1Char('M')),
+                                    QStringLiteral("Jan 02, 2025"), {pill}, {}});
+        column->addWidget(card);
+        page.resize(360, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(card->width() <= 360);
+        QVERIFY(pill->isVisible());
+        QVERIFY(pill->mapTo(card, QPoint(pill->width(), 0)).x() <= card->width());
+        QVERIFY(pill->width() >= pill->sizeHint().width());
+        auto *title = findNamed<TextLabel>(card, QStringLiteral("cardTitle"));
+        QVERIFY(title->text().endsWith(QChar(0x2026)));
     }
 
     void counterTarget_data()

@@ -1,8 +1,12 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -13,6 +17,8 @@
 #include "utils/error_utils.h"
 #include "test_support.h"
 #include "utils/dialog_utils.h"
+#include "widgets/app_button.h"
+#include "widgets/responsive_dialog_wrapper.h"
 #include "widgets/session_expiry_dialog.h"
 #include "widgets/text_label.h"
 
@@ -439,6 +445,68 @@ private slots:
         }
         QCOMPARE(auth->isLoggedIn(), !signedOut);
         Registry::instance().clear();
+    }
+
+    // A form taller than the window: the frame fits the window, the form scrolls, and the footer's buttons
+    // keep their size, also when the form grows after it opened (messages under its fields).
+    void formTallerThanTheWindowKeepsItsFooter_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("grownRows");
+        QTest::newRow("1280x720, tall from the start") << 1280 << 720 << 14 << 14;
+        QTest::newRow("1280x720, grows past the window") << 1280 << 720 << 6 << 14;
+        QTest::newRow("1280x800, grows past the window") << 1280 << 800 << 8 << 16;
+        QTest::newRow("1280x480, tall from the start") << 1280 << 480 << 10 << 10;
+        QTest::newRow("400x720, grows past the window") << 400 << 720 << 6 << 14;
+    }
+    void formTallerThanTheWindowKeepsItsFooter()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, rows);
+        QFETCH(int, grownRows);
+        m_window->resize(width, height);
+        auto *form = new QWidget();
+        auto *column = new QVBoxLayout(form);
+        const auto addRows = [column](int count) {
+            for (int i = 0; i < count; ++i) {
+                auto *row = new QWidget();
+                row->setFixedHeight(60);
+                column->addWidget(row);
+            }
+        };
+        addRows(rows);
+        auto *submit = new AppButton(QStringLiteral("Add Staff"), AppButton::Variant::Filled);
+        submit->setObjectName(QStringLiteral("submitUnderTest"));
+        DialogRoute *route = nullptr;
+        auto *wrapper = new ResponsiveDialogWrapper(QStringLiteral("Add New Staff"), form, {submit}, [&route] {
+            if (route)
+                route->close();
+        });
+        route = wrapper->open();
+        QVERIFY(route);
+        addRows(grownRows - rows);
+        auto *cancel = wrapper->findChild<AppButton *>(QStringLiteral("dialogCancel"));
+        auto *scroll = wrapper->findChild<QScrollArea *>(QStringLiteral("dialogScroll"));
+        QVERIFY(cancel && scroll);
+        const auto settled = [&] {
+            QApplication::processEvents();
+            return wrapper->geometry().bottom() < height && wrapper->geometry().right() < width &&
+                   scroll->verticalScrollBar()->maximum() > 0;
+        };
+        QTRY_VERIFY(settled());
+        QVERIFY(wrapper->geometry().top() >= 0);
+        for (AppButton *button : {cancel, submit}) {
+            QVERIFY2(button->height() >= button->sizeHint().height(), qPrintable(button->text()));
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            QVERIFY(button->isVisible());
+            // Wholly inside the frame.
+            const QRect inFrame(button->mapTo(wrapper, QPoint(0, 0)), button->size());
+            QVERIFY2(wrapper->rect().contains(inFrame), qPrintable(button->text()));
+        }
+        route->close();
     }
 
     void cardsTakeTheWindowWidthLessTheInsetWhenNarrow()

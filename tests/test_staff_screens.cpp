@@ -1,6 +1,8 @@
 // The staff and riders pages, their forms, the people status chip and the rider details page, on the
 // development backend at 599/600 (lists) and 1024/1025 (details) wide.
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLayout>
@@ -299,6 +301,42 @@ private slots:
         QTRY_COMPARE(countLine(), QStringLiteral("21 staff members found"));
     }
 
+    // The staff form submitted empty in a short window: its messages make the form scroll, while "Cancel"
+    // and "Add Staff" keep their size inside the frame, which stays inside the window.
+    void staffFormSubmittedEmptyKeepsItsButtons_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x720") << 1280 << 720;
+        QTest::newRow("1280x560") << 1280 << 560;
+        QTest::newRow("400x720") << 400 << 720;
+    }
+    void staffFormSubmittedEmptyKeepsItsButtons()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        // With the application's typeface and style sheet, as the user sees the form.
+        AppTheme::loadFonts();
+        AppTheme::apply(AppTheme::makeLight());
+        openPage(width, false, height);
+        named<QAbstractButton>(QStringLiteral("addButton"))->click();
+        auto *form = named<AddStaffDialog>(QStringLiteral("addStaffDialog"));
+        QVERIFY(form);
+        form->submitButton()->click();
+        QCOMPARE(form->fields()->firstName()->errorText(), QStringLiteral("Required"));
+        auto *wrapper = named<ResponsiveDialogWrapper>(QStringLiteral("responsiveDialog"));
+        auto *cancel = test::findNamed<AppButton>(wrapper, QStringLiteral("dialogCancel"));
+        QVERIFY(wrapper && cancel);
+        QTest::qWait(400); // the frame has followed the form's new height
+        QVERIFY(wrapper->geometry().bottom() < height);
+        for (AppButton *button : {cancel, form->submitButton()}) {
+            QVERIFY2(button->height() >= button->sizeHint().height(), qPrintable(button->text()));
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            const QRect inFrame(button->mapTo(wrapper, QPoint(0, 0)), button->size());
+            QVERIFY2(wrapper->rect().contains(inFrame), qPrintable(button->text()));
+        }
+    }
+
     void staffEditKeepsAnUnlistedRole()
     {
         openPage(1280, false, 800);
@@ -415,6 +453,35 @@ private slots:
     }
 
     // --- Rider details ---------------------------------------------------------------------------------
+
+    // The add buttons of both lists paint their icon before their text: white pixels left of where the
+    // text alone would start.
+    void addButtonsPaintTheirIcon_data()
+    {
+        QTest::addColumn<bool>("riders");
+        QTest::newRow("staff") << false;
+        QTest::newRow("riders") << true;
+    }
+    void addButtonsPaintTheirIcon()
+    {
+        QFETCH(bool, riders);
+        openPage(1280, riders);
+        auto *add = named<AppButton>(QStringLiteral("addButton"));
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible() && add->width() > 0);
+        const QImage image = add->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const int textWidth = QFontMetrics(AppTheme::current().font(14, QFont::DemiBold)).horizontalAdvance(add->text());
+        const int textAloneStart = (add->width() - textWidth) / 2;
+        int white = 0;
+        // Inside the fill: clear of the rounded corners, where the page behind shows.
+        for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+            for (int x = int(12 * ratio); x < int((textAloneStart - 2) * ratio); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                white += c.lightness() > 200;
+            }
+        QVERIFY2(white > 10, qPrintable(QString::number(white)));
+    }
 
     void detailsLayout_data()
     {

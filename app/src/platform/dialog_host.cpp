@@ -290,11 +290,18 @@ private:
         if (m_options.fullScreen)
             return area;
         const QRect avail = area.marginsRemoved(m_options.insetPadding);
+        // The preferred size within the inset, but never below the content's minimum (its layout would
+        // squeeze its parts below theirs): that takes the inset, and at most the whole window.
+        const QSize minimum = m_content->minimumSizeHint().expandedTo(m_content->minimumSize());
         int w = std::min(m_content->sizeHint().width(), m_content->maximumWidth());
-        w = std::max(1, std::min(w, avail.width()));
+        w = std::min(w, avail.width());
+        w = std::max({1, w, std::min(minimum.width(), area.width())});
         int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : m_content->sizeHint().height();
-        h = std::max(1, std::min({h, avail.height(), m_content->maximumHeight()}));
-        return QRect(avail.x() + (avail.width() - w) / 2, avail.y() + (avail.height() - h) / 2, w, h);
+        h = std::min({h, avail.height(), m_content->maximumHeight()});
+        h = std::max({1, h, std::min(minimum.height(), area.height())});
+        const int x = w <= avail.width() ? avail.x() + (avail.width() - w) / 2 : area.x() + (area.width() - w) / 2;
+        const int y = h <= avail.height() ? avail.y() + (avail.height() - h) / 2 : area.y() + (area.height() - h) / 2;
+        return QRect(x, y, w, h);
     }
 
     void placeContent()

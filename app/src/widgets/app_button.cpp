@@ -9,6 +9,7 @@
 #include "platform/frame_animation.h"
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
+#include "widgets/focus_ring_button.h"
 
 namespace zembora {
 
@@ -18,8 +19,10 @@ AppButton::AppButton(const QString &text, Variant variant, QWidget *parent) : QP
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(true); // Return and Enter press the focused button
-    // The style sheet of the application must not draw this button.
-    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0px; }"));
+    // The style sheet of the application must not draw this button, nor give it a minimum size of its own:
+    // layouts keep it at its size hint at least.
+    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0px; min-height: 0px;"
+                                 " min-width: 0px; }"));
 }
 
 void AppButton::setColors(const QColor &background, const QColor &foreground, const QColor &border)
@@ -171,8 +174,7 @@ void AppButton::leaveEvent(QEvent *e)
 
 void AppButton::focusInEvent(QFocusEvent *e)
 {
-    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
-        || e->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = focusCameFromTab(e->reason()) || e->reason() == Qt::ShortcutFocusReason;
     QPushButton::focusInEvent(e);
 }
 

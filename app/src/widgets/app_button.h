@@ -21,7 +21,10 @@ public:
     void setRadius(qreal radius);
     void setPadding(const QMargins &padding);
     void setTextStyle(int pixelSize, QFont::Weight weight);
+    // The icon, tinted in the foreground colour (also when disabled) and painted before the text. This is
+    // the button's only icon: QAbstractButton's own icon would not be painted, so it is not offered.
     void setIconName(const QString &name, int size = 18);
+    void setIcon(const QIcon &) = delete;
     // A height the button keeps (0: from its text and padding).
     void setFixedButtonHeight(int height);
     // A left-to-right gradient fill instead of the background colour (invalid colours: none).

@@ -72,6 +72,12 @@ void CustomTextField::setText(const QString &text)
     update();
 }
 
+void CustomTextField::setHint(const QString &hint)
+{
+    m_edit->setPlaceholderText(hint);
+    animateLabel();
+}
+
 void CustomTextField::setMasked(bool masked)
 {
     m_edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
@@ -121,7 +127,13 @@ QSize CustomTextField::minimumSizeHint() const
 
 bool CustomTextField::shouldFloat() const
 {
-    return m_edit->hasFocus() || !m_edit->text().isEmpty();
+    return m_edit->hasFocus() || !m_edit->text().isEmpty() || !m_edit->placeholderText().isEmpty() || !restingLabelFits();
+}
+
+bool CustomTextField::restingLabelFits() const
+{
+    QFont font = theme().font(int(kRestingSize));
+    return QFontMetricsF(font).horizontalAdvance(m_label) <= width() - textLeft() - kPad;
 }
 
 void CustomTextField::animateLabel()
@@ -153,6 +165,8 @@ int CustomTextField::textLeft() const
 
 void CustomTextField::resizeEvent(QResizeEvent *)
 {
+    animateLabel(); // the label may fit at rest at this width, or no longer
+
     const int lineHeight = m_edit->sizeHint().height();
     m_edit->setGeometry(textLeft(), kTop + (kBox - lineHeight) / 2 + 2, width() - textLeft() - kPad, lineHeight);
     if (m_icon)
@@ -192,6 +206,9 @@ void CustomTextField::restyle()
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px;"
                                          " min-height: 0px; color: %1; selection-background-color: %2; }")
                               .arg(t.text.name(QColor::HexArgb), t.primary.name()));
+    QPalette hintPalette = m_edit->palette();
+    hintPalette.setColor(QPalette::PlaceholderText, t.secondaryText);
+    m_edit->setPalette(hintPalette);
     if (m_icon)
         m_icon->setColor(m_edit->hasFocus() ? t.primary : t.secondaryText);
     update();
@@ -220,7 +237,9 @@ void CustomTextField::paintEvent(QPaintEvent *)
     QFont labelFont = t.font(int(kRestingSize));
     labelFont.setPixelSize(qRound(kRestingSize + (kFloatingSize - kRestingSize) * f));
     const QFontMetricsF fm(labelFont);
-    const qreal labelWidth = std::min<qreal>(fm.horizontalAdvance(m_label), width() - 2 * kPad);
+    // The room between the label's start and the box's far side, at rest and floating.
+    const qreal room = (width() - textLeft() - kPad) + ((width() - 2 * kPad) - (width() - textLeft() - kPad)) * f;
+    const qreal labelWidth = std::max<qreal>(0, std::min<qreal>(fm.horizontalAdvance(m_label), room));
     const qreal restX = textLeft();
     const qreal floatX = kPad - 2;
     const qreal x = restX + (floatX - restX) * f;

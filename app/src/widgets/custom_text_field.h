@@ -15,7 +15,9 @@ class FrameAnimation;
 // The outlined, labelled text field of the forms: a one-pixel outline with corner radius 4 (two pixels in
 // the primary colour while focused), the label resting inside the field and floating onto the outline when
 // the field is focused or holds text, an optional prefix icon, and the validator's message under the
-// field after validate(). No hint, no counter; obscured only in masked mode (passwords).
+// field after validate(). No counter; obscured only in masked mode (passwords). A field with a hint keeps
+// its label on the outline and shows the hint in grey inside while it is empty; so does a field whose
+// label does not fit inside it at rest, so a label is never cut where it could float.
 class CustomTextField : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +31,9 @@ public:
     QLineEdit *lineEdit() const { return m_edit; }
     QString text() const { return m_edit->text(); }
     void setText(const QString &text);
+    // The grey hint shown inside the empty field (the line edit's placeholder; empty: none).
+    void setHint(const QString &hint);
+    QString hint() const { return m_edit->placeholderText(); }
     QString label() const { return m_label; }
     KeyboardType keyboardType() const { return m_keyboardType; }
     // Masked: every character typed is hidden, and the text can be neither copied nor dragged out.
@@ -54,6 +59,7 @@ protected:
 
 private:
     bool shouldFloat() const;
+    bool restingLabelFits() const;
     void animateLabel();
     void restyle();
     QRectF boxRect() const;

@@ -16,6 +16,21 @@
 
 namespace zembora {
 
+void DateCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) const
+{
+    if (date >= minimumDate() && date <= maximumDate()) {
+        QCalendarWidget::paintCell(painter, rect, date);
+        return;
+    }
+    const AppTheme &t = theme();
+    painter->save();
+    painter->fillRect(rect, t.dark ? QColor(0x24, 0x24, 0x24) : QColor(Qt::white));
+    painter->setPen(t.dark ? QColor(0x66, 0x66, 0x66) : QColor(0xC0, 0xC4, 0xCC));
+    painter->setFont(font());
+    painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+    painter->restore();
+}
+
 void styleDateCalendar(QCalendarWidget *calendar, const QColor &accent)
 {
     const AppTheme &t = theme();
@@ -72,7 +87,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     shown->setTextStyle(24, QFont::DemiBold);
     column->addWidget(shown);
 
-    m_calendar = new QCalendarWidget(this);
+    m_calendar = new DateCalendar(this);
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     styleDateCalendar(m_calendar, theme().primary);
     m_calendar->setDateRange(first, last);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCalendarWidget>
 #include <QDate>
 #include <QWidget>
 
@@ -7,11 +8,19 @@
 
 #include <optional>
 
-class QCalendarWidget;
-
 namespace zembora {
 
 class AppButton;
+
+// The month calendar of the pickers: a day outside the allowed range is drawn muted, as it cannot be chosen.
+class DateCalendar : public QCalendarWidget {
+    Q_OBJECT
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
+};
 
 // The calendar of the date pickers: English, weeks from Sunday, one-letter day names, the month arrows of the
 // icon set, the chosen day in `accent`.

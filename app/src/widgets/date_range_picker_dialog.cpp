@@ -40,7 +40,7 @@ DateRangePickerDialog::DateRangePickerDialog(std::optional<DateRange> initial, Q
     m_headline->setTextStyle(20, QFont::DemiBold);
     column->addWidget(m_headline);
 
-    m_calendar = new QCalendarWidget(this);
+    m_calendar = new DateCalendar(this);
     m_calendar->setObjectName(QStringLiteral("dateRangeCalendar"));
     styleDateCalendar(m_calendar, accent);
     m_calendar->setDateRange(first, last);

@@ -81,9 +81,12 @@ void FormDropdown::syncCombo()
             }
         }
     }
+    const bool hintBefore = m_combo->currentIndex() < 0;
     m_syncing = true;
     m_combo->setCurrentIndex(index);
     m_syncing = false;
+    if ((index < 0) != hintBefore)
+        restyle(); // the hint in grey, a value in the text colour
     update();
 }
 
@@ -97,6 +100,19 @@ void FormDropdown::choose(int index)
     // The owner decides what a choice does (it sets the value); until then the box shows the old value.
     syncCombo();
     emit chosen(value);
+}
+
+void FormDropdown::setHint(const QString &hint)
+{
+    if (hint == m_combo->placeholderText())
+        return;
+    m_combo->setPlaceholderText(hint);
+    update();
+}
+
+QString FormDropdown::hint() const
+{
+    return m_combo->placeholderText();
 }
 
 void FormDropdown::setChoiceEnabled(bool enabled)
@@ -198,7 +214,10 @@ void FormDropdown::restyle()
                        "QComboBox::drop-down { border: none; width: 28px; subcontrol-origin: padding;"
                        " subcontrol-position: center right; }"
                        "QComboBox::down-arrow { image: url(%2); width: 14px; height: 14px; }")
-            .arg(t.text.name(QColor::HexArgb), chevron));
+            .arg((m_combo->currentIndex() < 0 ? t.secondaryText : t.text).name(QColor::HexArgb), chevron));
+    QPalette hintPalette = m_combo->palette();
+    hintPalette.setColor(QPalette::PlaceholderText, t.secondaryText);
+    m_combo->setPalette(hintPalette);
     m_icon->setColor(m_choiceEnabled ? t.primary : t.secondaryText);
     update();
 }
@@ -219,7 +238,7 @@ void FormDropdown::paintEvent(QPaintEvent *)
     if (error)
         outline = errorColor;
 
-    const bool floating = m_combo->currentIndex() >= 0 || focused;
+    const bool floating = m_combo->currentIndex() >= 0 || focused || !m_combo->placeholderText().isEmpty();
     QFont labelFont = t.font(floating ? kFloatingSize : kRestingSize);
     const QFontMetricsF fm(labelFont);
     const qreal labelWidth = std::min<qreal>(fm.horizontalAdvance(m_label), width() - 2 * kPad);

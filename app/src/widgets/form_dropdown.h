@@ -19,7 +19,8 @@ class IconView;
 // validate(). Items carry a text and a value; a placeholder item has no value, and choosing it changes
 // nothing. While choosing is disabled the box has a darker fill, no item can be chosen, and a tap anywhere
 // on it runs the disabled-tap action. A closed box ignores the wheel (the form around it scrolls); the
-// value changes only by a click or the keyboard while focused.
+// value changes only by a click or the keyboard while focused. With a hint and no item shown, the label sits
+// on the outline and the hint shows in grey inside the box.
 class FormDropdown : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,10 @@ public:
     std::optional<QString> value() const { return m_value; }
     // The text shown in the box, empty when no item shows.
     QString shownText() const;
+
+    // The grey hint shown while no item shows (empty: none).
+    void setHint(const QString &hint);
+    QString hint() const;
 
     void setChoiceEnabled(bool enabled);
     bool isChoiceEnabled() const { return m_choiceEnabled; }

@@ -65,10 +65,9 @@ public:
         setVerticalScrollBarPolicy(naturalHeight(width()) > height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         QScrollArea::resizeEvent(event);
     }
-    // The frame's layout sees the form's own height, so the dialog is as tall as the form needs (up to
-    // the cap), and the area can still shrink below it.
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return naturalHeight(width); }
+    // The frame's layout gives the area what is left between the header and the footer: it never asks the
+    // layout for the form's full height (a height-for-width item's height would become its minimum and
+    // squeeze the footer). The frame's own height for a width adds the form's natural height instead.
     QSize sizeHint() const override { return {400, naturalHeight(400)}; }
     QSize minimumSizeHint() const override { return {0, 80}; }
 
@@ -159,6 +158,7 @@ void ResponsiveDialogWrapper::build(bool mobile)
     column->setSpacing(0);
 
     auto *header = new QWidget(m_frame);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *headerRow = new QHBoxLayout(header);
     auto *title = new TextLabel(m_title, header);
     title->setObjectName(QStringLiteral("dialogTitle"));
@@ -192,32 +192,36 @@ void ResponsiveDialogWrapper::build(bool mobile)
         header->setAutoFillBackground(false);
         column->addWidget(header);
         holder->setContentsMargins(16, 16, 16, 16);
-        if (last) {
-            holder->addSpacing(24 - 16);
-            auto *row = new QHBoxLayout();
-            row->setContentsMargins(0, 16, 0, 0);
-            row->setSpacing(12);
-            cancelButton->setParent(m_formHolder);
-            cancelButton->setColors(Qt::transparent, theme().text,
-                                    theme().dark ? QColor(255, 255, 255, 61) : QColor(0xE0, 0xE0, 0xE0));
-            cancelButton->setPadding({12, 16, 12, 16});
-            cancelButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            last->setParent(m_formHolder);
-            last->setSizePolicy(QSizePolicy::Ignored, last->sizePolicy().verticalPolicy());
-            row->addWidget(cancelButton, 1);
-            row->addWidget(last, 2);
-            holder->addLayout(row);
-            last->show();
-            for (const auto &a : m_actions)
-                if (a && a != last)
-                    a->hide();
-        } else {
-            cancelButton->hide();
-        }
         holder->addStretch(1);
         scroll->setWidget(m_formHolder);
         m_formHolder->setAutoFillBackground(false);
         column->addWidget(scroll, 1);
+        if (last) {
+            // The button row stays under the scrolling form, at its own height.
+            auto *footer = new QWidget(m_frame);
+            footer->setObjectName(QStringLiteral("dialogFooter"));
+            footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            auto *row = new QHBoxLayout(footer);
+            row->setContentsMargins(16, 8, 16, 16);
+            row->setSpacing(12);
+            cancelButton->setColors(Qt::transparent, theme().text,
+                                    theme().dark ? QColor(255, 255, 255, 61) : QColor(0xE0, 0xE0, 0xE0));
+            cancelButton->setPadding({12, 16, 12, 16});
+            cancelButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            last->setParent(footer);
+            last->setSizePolicy(QSizePolicy::Preferred, last->sizePolicy().verticalPolicy());
+            cancelButton->setParent(footer);
+            row->addWidget(cancelButton, 1);
+            row->addWidget(last, 2);
+            last->show();
+            for (const auto &a : m_actions)
+                if (a && a != last)
+                    a->hide();
+            column->addWidget(new Divider(m_frame));
+            column->addWidget(footer);
+        } else {
+            cancelButton->hide();
+        }
     } else {
         headerRow->setContentsMargins(24, 20, 16, 16);
         headerRow->setSpacing(12);
@@ -233,6 +237,7 @@ void ResponsiveDialogWrapper::build(bool mobile)
         column->addWidget(new Divider(m_frame));
         auto *footer = new QWidget(m_frame);
         footer->setObjectName(QStringLiteral("dialogFooter"));
+        footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto *row = new QHBoxLayout(footer);
         row->setContentsMargins(24, 16, 24, 16);
         row->setSpacing(12);
@@ -263,8 +268,16 @@ int ResponsiveDialogWrapper::heightForWidth(int width) const
 {
     if (m_mobile)
         return 800;
+    // The header and the footer as they are laid out, and the form at its own height for this width.
+    int natural = 0;
     QLayout *column = m_frame->layout();
-    const int natural = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem *item = column->itemAt(i);
+        if (auto *scroll = dynamic_cast<FormScroll *>(item->widget()))
+            natural += scroll->naturalHeight(width);
+        else
+            natural += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    }
     return std::min(kMaxHeight, natural);
 }
 

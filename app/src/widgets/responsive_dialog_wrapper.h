@@ -23,7 +23,8 @@ class TextLabel;
 // The frame of every add and edit form: title, form, actions, and a close icon and "Cancel" that both run
 // `onCancel`. Below 600 wide it is a full-screen page that shows only the last action beside "Cancel";
 // from 600 up a dialog of the given width (at most the window's width less the inset) and at most 800
-// high, with the form scrolling between a header and a footer. It switches when the window crosses 600.
+// high. Either way the form scrolls between the header and a footer of buttons that keep their size,
+// however tall the form grows. It switches when the window crosses 600.
 // Escape runs `onCancel`; a tap beside the dialog does nothing, so typed input is never lost by accident.
 class ResponsiveDialogWrapper : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -13,6 +14,9 @@ TextLabel::TextLabel(const QString &text, QWidget *parent) : QLabel(parent), m_p
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
+    // The text takes the colour role's colour wherever the label sits: a label inside a button would
+    // otherwise draw in the palette's button text colour.
+    setForegroundRole(QPalette::WindowText);
     m_role = [](const AppTheme &t) { return t.text; };
     restyle();
     render();
@@ -58,8 +62,58 @@ TextLabel *TextLabel::setElideMode(Qt::TextElideMode mode)
     return this;
 }
 
+TextLabel *TextLabel::setMaximumLines(int lines, Qt::TextElideMode mode)
+{
+    m_maxLines = std::max(0, lines);
+    m_linesElide = mode;
+    if (m_maxLines > 0)
+        setWordWrap(true);
+    render();
+    updateGeometry();
+    return this;
+}
+
+QStringList TextLabel::clampedLines(int width) const
+{
+    QStringList out;
+    if (width <= 0 || m_plain.isEmpty())
+        return {m_plain};
+    const QFontMetrics fm(font());
+    QTextLayout layout(m_plain, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (out.size() == m_maxLines - 1) {
+            // The last line takes the rest of the text, cut to the width.
+            const QString rest = m_plain.mid(line.textStart()).simplified();
+            out.append(fm.elidedText(rest, m_linesElide, width));
+            break;
+        }
+        out.append(m_plain.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return out;
+}
+
+bool TextLabel::hasHeightForWidth() const
+{
+    return m_maxLines > 0 || QLabel::hasHeightForWidth();
+}
+
 QSize TextLabel::sizeHint() const
 {
+    if (m_maxLines > 0) {
+        const QFontMetrics fm(font());
+        const QMargins m = contentsMargins();
+        const int w = std::min(fm.horizontalAdvance(m_plain), 480) + m.left() + m.right() + 2 * margin();
+        return {w, heightForWidth(w)};
+    }
     if (m_elide == Qt::ElideNone)
         return QLabel::sizeHint();
     const QFontMetrics fm(font());
@@ -69,6 +123,11 @@ QSize TextLabel::sizeHint() const
 
 QSize TextLabel::minimumSizeHint() const
 {
+    if (m_maxLines > 0) {
+        const QFontMetrics fm(font());
+        const QMargins m = contentsMargins();
+        return {fm.horizontalAdvance(QStringLiteral("\u2026")) + m.left() + m.right(), fm.height() + m.top() + m.bottom()};
+    }
     if (m_elide == Qt::ElideNone)
         return QLabel::minimumSizeHint();
     const QFontMetrics fm(font());
@@ -77,6 +136,13 @@ QSize TextLabel::minimumSizeHint() const
 
 int TextLabel::heightForWidth(int width) const
 {
+    if (m_maxLines > 0) {
+        const QMargins m = contentsMargins();
+        const int room = width - m.left() - m.right() - 2 * margin();
+        const QFontMetrics fm(font());
+        const qsizetype lines = std::max<qsizetype>(1, clampedLines(room).size());
+        return int(lines) * fm.lineSpacing() - fm.leading() + m.top() + m.bottom() + 2 * margin();
+    }
     Heights &h = m_heights;
     Shown shown{text(), font(), contentsMargins(), margin(), indent(), wordWrap(), textFormat(), alignment()};
     if (h.shown != shown)
@@ -94,7 +160,7 @@ int TextLabel::heightForWidth(int width) const
 void TextLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    if (m_elide != Qt::ElideNone)
+    if (m_elide != Qt::ElideNone || m_maxLines > 0)
         render();
 }
 
@@ -115,7 +181,7 @@ void TextLabel::restyle()
 {
     const AppTheme &t = theme();
     setFont(t.font(m_pixelSize, m_weight));
-    if (!qFuzzyCompare(m_lineHeight, 1.0) || m_elide != Qt::ElideNone)
+    if (!qFuzzyCompare(m_lineHeight, 1.0) || m_elide != Qt::ElideNone || m_maxLines > 0)
         render();
     QPalette p = palette();
     p.setColor(QPalette::WindowText, m_role ? m_role(t) : t.text);
@@ -125,6 +191,12 @@ void TextLabel::restyle()
 
 void TextLabel::render()
 {
+    if (m_maxLines > 0) {
+        setTextFormat(Qt::PlainText);
+        const int room = contentsRect().width() - 2 * margin();
+        setText(room > 0 ? clampedLines(room).join(QLatin1Char('\n')) : m_plain);
+        return;
+    }
     if (m_elide != Qt::ElideNone) {
         setTextFormat(Qt::PlainText);
         const int room = contentsRect().width() - 2 * margin();

@@ -12,7 +12,9 @@ struct AppTheme;
 // A label in the theme's typeface whose colour follows the theme in force (it re-reads its colour role
 // when the application's palette changes). With a line height other than 1 the text is laid out as a
 // paragraph with that line spacing; plainText() keeps what was set. With an elide mode the text stays on
-// one line and is cut with an ellipsis when it does not fit the label's width.
+// one line and is cut with an ellipsis when it does not fit the label's width. With a line limit the text
+// wraps (inside a long word too) onto at most that many lines, the last cut with an ellipsis, and the
+// label asks for no more width than an ellipsis.
 class TextLabel : public QLabel {
     Q_OBJECT
 public:
@@ -25,6 +27,9 @@ public:
     TextLabel *setLineHeight(qreal factor);
     TextLabel *setCentered(bool centered);
     TextLabel *setElideMode(Qt::TextElideMode mode);
+    // At most `lines` lines (0: no limit); the last line is cut at its end, or in its middle so that the
+    // text's end stays.
+    TextLabel *setMaximumLines(int lines, Qt::TextElideMode mode = Qt::ElideRight);
 
     void setPlainText(const QString &text);
     QString plainText() const { return m_plain; }
@@ -33,6 +38,7 @@ public:
     QSize minimumSizeHint() const override;
     // QLabel lays the text out afresh for every question; a layout asks for the same widths many times.
     int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -49,6 +55,10 @@ private:
     qreal m_lineHeight = 1.0;
     bool m_centered = false;
     Qt::TextElideMode m_elide = Qt::ElideNone;
+    int m_maxLines = 0;
+    Qt::TextElideMode m_linesElide = Qt::ElideRight;
+    // The lines shown within `width`, the limit applied.
+    QStringList clampedLines(int width) const;
 
     // What a height depends on besides the width.
     struct Shown {

@@ -90,7 +90,9 @@ RiderCollectionsDesktop::RiderCollectionsDesktop(QWidget *parent) : QWidget(pare
         table->setItem(r, 1, collectionrows::cell(CollectionRowText::orFallback(present(row, "farmer_name"), QStringLiteral("Unknown Farmer")) +
                                                   QLatin1Char('\n') + present(row, "farmer_number")));
         table->setItem(r, 2, collectionrows::cell(CollectionRowText::orFallback(present(row, "route_name"), QStringLiteral("No Route"))));
-        table->setItem(r, 3, collectionrows::litresCell(row));
+        QTableWidgetItem *litres = collectionrows::litresCell(row);
+        litres->setData(Qt::ForegroundRole, QColor(0x21, 0x96, 0xF3)); // bold and blue
+        table->setItem(r, 3, litres);
         table->setItem(r, 4, collectionrows::qualityCell(row));
     };
     m_panel = new TablePanel(c ? c->list() : nullptr, std::move(options));

@@ -34,7 +34,8 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(const QString &message, const
     auto *text = new TextLabel(message, this);
     text->setObjectName(QStringLiteral("confirmMessage"));
     text->setTextStyle(15)->setCentered(true)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
-    text->setWordWrap(true);
+    // A long name is cut in the middle of the last line, so the question keeps its end.
+    text->setMaximumLines(3, Qt::ElideMiddle);
     column->addWidget(text);
     column->addSpacing(24);
 

@@ -1,6 +1,5 @@
 #include "widgets/lists/details_card.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -81,8 +80,8 @@ QWidget *detailsRow(const QString &label, const QString &value)
     auto *text = new TextLabel(value);
     text->setObjectName(QStringLiteral("value"));
     text->setTextStyle(14);
-    text->setWordWrap(true);
-    text->setMaximumHeight(QFontMetrics(text->font()).lineSpacing() * 2 + 2);
+    // Two lines at most, cut with an ellipsis: a long value never widens the card.
+    text->setMaximumLines(2);
     h->addWidget(text, 1, Qt::AlignTop);
     return line;
 }

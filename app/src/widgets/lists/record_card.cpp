@@ -94,9 +94,12 @@ QWidget *recordCard(const RecordCardParts &parts)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     TextLabel *title = listparts::label(parts.title, QStringLiteral("cardTitle"), 16, QFont::Bold);
-    title->setWordWrap(true);
+    // One line each, cut with an ellipsis: a long name leaves the buttons beside it their room.
+    title->setElideMode(Qt::ElideRight);
     texts->addWidget(title);
-    texts->addWidget(listparts::label(parts.subtitle, QStringLiteral("cardSubtitle"), 12, QFont::Normal, true));
+    TextLabel *subtitle = listparts::label(parts.subtitle, QStringLiteral("cardSubtitle"), 12, QFont::Normal, true);
+    subtitle->setElideMode(Qt::ElideRight);
+    texts->addWidget(subtitle);
     top->addLayout(texts, 1);
     for (QWidget *b : parts.buttons)
         top->addWidget(b, 0, Qt::AlignTop);

@@ -10,8 +10,8 @@ namespace zembora {
 
 // A register card of the narrow lists: a rounded, lightly shadowed panel with a narrow accent bar (top to
 // bottom gradient) down its left edge; a top row with a small rounded tile in the accent holding the
-// white icon, the title (bold) over the subtitle (small, muted), and the given buttons; then, below a
-// thin divider, the given lines (null entries are skipped; no divider when none is left).
+// white icon, the title (bold) over the subtitle (small, muted), each on one line cut with an ellipsis,
+// and the given buttons; then, below a thin divider, the given lines (null entries are skipped; no divider when none is left).
 struct RecordCardParts {
     QColor accentTop;
     QColor accentBottom;

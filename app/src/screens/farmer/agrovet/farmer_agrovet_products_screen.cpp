@@ -187,7 +187,7 @@ FarmerAgrovetProductsDesktop::FarmerAgrovetProductsDesktop(QWidget *parent)
     auto *add = new AppButton(QStringLiteral("New Request"), AppButton::Variant::Filled);
     add->setObjectName(QStringLiteral("newRequestButton"));
     add->setColors(kBlue, Qt::white);
-    add->setIcon(AppIcon::icon(QStringLiteral("plus-lg"), Qt::white));
+    add->setIconName(QStringLiteral("plus-lg"));
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
     QVBoxLayout *column = listparts::widePage(
         this, listparts::pageHeader(QStringLiteral("Agrovet Products"), QStringLiteral("Request products and track your history"),

@@ -44,7 +44,7 @@ AddFarmerDialog::AddFarmerDialog(std::optional<FarmerModel> farmer, QWidget *par
         return f;
     };
     m_number = field(QStringLiteral("Farmer Number"), {}, QStringLiteral("hash"), QStringLiteral("farmerNumberField"));
-    m_number->lineEdit()->setPlaceholderText(QStringLiteral("(Will auto-generate if not provided)"));
+    m_number->setHint(QStringLiteral("(Will auto-generate if not provided)"));
     m_nationalId = field(QStringLiteral("National ID"), {}, QStringLiteral("person-vcard"), QStringLiteral("nationalIdField"));
     m_first = field(QStringLiteral("First Name"), requiredFieldValidator, QStringLiteral("person"), QStringLiteral("firstNameField"));
     m_middle = field(QStringLiteral("Middle Name"), {}, QStringLiteral("person"), QStringLiteral("middleNameField"));
@@ -197,7 +197,8 @@ void AddFarmerDialog::syncLookups()
     if (m_routeId && !routeListed && m_farmer && m_farmer->routeId == m_routeId)
         routeItems.append({m_farmer->routeName.value_or(QStringLiteral("Route #") + QString::number(*m_routeId)),
                            QString::number(*m_routeId)});
-    m_route->setToolTip(m_routeId ? QString() : QStringLiteral("Please select Route"));
+    m_route->setHint(QStringLiteral("Please select Route"));
+    m_route->setToolTip(m_routeId ? QString() : m_route->hint());
     m_route->setItems(routeItems);
     m_route->setValue(m_routeId ? std::optional<QString>(QString::number(*m_routeId)) : std::nullopt);
 
@@ -212,8 +213,8 @@ void AddFarmerDialog::syncLookups()
     if (m_centerId && !centerListed && m_farmer && m_farmer->collectionCenterId == m_centerId)
         centerItems.append({m_farmer->collectionCenterName.value_or(QStringLiteral("Center #") + QString::number(*m_centerId)),
                             QString::number(*m_centerId)});
-    m_center->setToolTip(m_routeId ? (m_centerId ? QString() : QStringLiteral("Please select Collection Center"))
-                                   : QStringLiteral("Select Route first"));
+    m_center->setHint(m_routeId ? QStringLiteral("Please select Collection Center") : QStringLiteral("Select Route first"));
+    m_center->setToolTip(m_routeId && m_centerId ? QString() : m_center->hint());
     m_center->setItems(centerItems);
     m_center->setValue(m_centerId ? std::optional<QString>(QString::number(*m_centerId)) : std::nullopt);
     m_center->setChoiceEnabled(m_routeId.has_value());

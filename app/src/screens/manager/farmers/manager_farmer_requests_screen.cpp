@@ -65,7 +65,7 @@ QWidget *ManagerFarmerRequestsScreen::updateButton(const QJsonObject &request, Q
 {
     auto *button = new AppButton(QStringLiteral("Update"), AppButton::Variant::Filled);
     button->setObjectName(QStringLiteral("updateButton"));
-    button->setIcon(AppIcon::icon(QStringLiteral("pencil-square"), Qt::white));
+    button->setIconName(QStringLiteral("pencil-square"));
     button->setColors(kBlue, Qt::white);
     if (compact)
         button->setMaximumHeight(32);

@@ -115,7 +115,7 @@ ManagerFarmersDesktop::ManagerFarmersDesktop(QWidget *parent) : QWidget(parent),
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
     auto *add = new AppButton(QStringLiteral("Add Farmer"), AppButton::Variant::Filled);
     add->setObjectName(QStringLiteral("addButton"));
-    add->setIcon(AppIcon::icon(QStringLiteral("person-plus"), Qt::white));
+    add->setIconName(QStringLiteral("person-plus"));
     QVBoxLayout *column = listparts::widePage(
         this, listparts::pageHeader(QStringLiteral("Farmers Management"),
                                     QStringLiteral("Manage dairy farmers, routes, and collection centers"), {refresh, add}));

@@ -167,6 +167,7 @@ AddDeductionDialog::AddDeductionDialog()
     m_period = new CustomTextField(QStringLiteral("Recovery Period (YYYY-MM)"), CustomTextField::KeyboardType::Text, {},
                                    QStringLiteral("calendar"), 1, this);
     m_period->setObjectName(QStringLiteral("periodField"));
+    m_period->setHint(QStringLiteral("Optional"));
     finish({m_type, m_amount, m_period});
 }
 

@@ -82,7 +82,7 @@ ManagerRidersDesktop::ManagerRidersDesktop(QWidget *parent) : QWidget(parent), m
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
     auto *add = new AppButton(QStringLiteral("Add Rider"), AppButton::Variant::Filled);
     add->setObjectName(QStringLiteral("addButton"));
-    add->setIcon(AppIcon::icon(QStringLiteral("plus-lg"), Qt::white));
+    add->setIconName(QStringLiteral("plus-lg"));
     QVBoxLayout *column = listparts::widePage(
         this, listparts::pageHeader(QStringLiteral("Riders Management"), QStringLiteral("Manage logistics riders"), {refresh, add}));
     QPointer<ManagerRidersController> c = m_controller;

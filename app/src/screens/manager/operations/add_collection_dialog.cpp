@@ -677,8 +677,9 @@ void CollectionConfirmDialog::addButtons(QVBoxLayout *column, const QString &acc
     accept->setObjectName(QStringLiteral("confirmAccept"));
     accept->setColors(kBlue, Qt::white);
     accept->setPadding({16, 12, 16, 12});
-    cancel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    accept->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Equal shares of the row, but never narrower than their texts.
+    cancel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    accept->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     buttons->addWidget(cancel, 1);
     buttons->addWidget(accept, 1);
     column->addLayout(buttons);

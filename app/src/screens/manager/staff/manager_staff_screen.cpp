@@ -93,7 +93,7 @@ ManagerStaffDesktop::ManagerStaffDesktop(QWidget *parent) : QWidget(parent), m_c
     QToolButton *refresh = listparts::refreshButton(QStringLiteral("refreshButton"), 40, QStringLiteral("Refresh"));
     auto *add = new AppButton(QStringLiteral("Add Staff"), AppButton::Variant::Filled);
     add->setObjectName(QStringLiteral("addButton"));
-    add->setIcon(AppIcon::icon(QStringLiteral("plus-lg"), Qt::white));
+    add->setIconName(QStringLiteral("plus-lg"));
     QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(QStringLiteral("Staff Management"),
                                                                         QStringLiteral("Manage dairy employees and roles"),
                                                                         {refresh, add}));
