@@ -2,6 +2,8 @@
 // chart widget or a chart page built and destroyed many times ends with as many live charts as before.
 #include <QChart>
 #include <QChartView>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -16,7 +18,7 @@
 #include "widgets/dashboard/trend_line_chart.h"
 
 // QtCore's table of debugging hooks (exported, declared in a private header): slots 3 and 4 are called
-// with every QObject made and destroyed.
+// with every QObject made and destroyed, on whichever thread makes it (the network runs on its own).
 extern Q_DECL_IMPORT quintptr qtHookData[];
 
 using namespace zembora;
@@ -27,6 +29,7 @@ constexpr int kAddHook = 3;
 constexpr int kRemoveHook = 4;
 using ObjectHook = void (*)(QObject *);
 
+QMutex liveObjectsLock;
 QSet<QObject *> &liveObjects()
 {
     static QSet<QObject *> objects;
@@ -37,20 +40,27 @@ ObjectHook previousRemove = nullptr;
 
 void added(QObject *o)
 {
-    liveObjects().insert(o);
+    {
+        QMutexLocker lock(&liveObjectsLock);
+        liveObjects().insert(o);
+    }
     if (previousAdd)
         previousAdd(o);
 }
 
 void removed(QObject *o)
 {
-    liveObjects().remove(o);
+    {
+        QMutexLocker lock(&liveObjectsLock);
+        liveObjects().remove(o);
+    }
     if (previousRemove)
         previousRemove(o);
 }
 
 int liveCharts()
 {
+    QMutexLocker lock(&liveObjectsLock);
     int n = 0;
     for (QObject *o : std::as_const(liveObjects()))
         if (qobject_cast<QChart *>(o))

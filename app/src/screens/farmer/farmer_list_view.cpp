@@ -144,21 +144,7 @@ void FarmerListView::buildWide()
             if (l)
                 l->setPage(page);
         };
-        source.subscribe = [l](QObject *receiver, std::function<void()> onChange) {
-            QObject::connect(l, &DateRangeListBase::rowsChanged, receiver, onChange);
-            QObject::connect(l, &DateRangeListBase::isLoadingChanged, receiver, onChange);
-            QObject::connect(l, &DateRangeListBase::pagingChanged, receiver, onChange);
-            QObject::connect(l, &DateRangeListBase::loadErrorChanged, receiver, onChange);
-        };
-        source.failure = [l]() -> std::optional<QString> {
-            if (l && l->showsFailedState())
-                return l->loadError();
-            return std::nullopt;
-        };
-        source.retry = [l] {
-            if (l)
-                l->refresh();
-        };
+        TablePanel::watchList(source, l);
     }
     const QString loadingLine = m_listLayout.loadingLine;
     TablePanel::Options options{m_listLayout.headers,

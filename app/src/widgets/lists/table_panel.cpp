@@ -205,21 +205,7 @@ TablePanel::Source sourceOf(PagedListBase *list)
         if (l)
             l->setPageSize(size);
     };
-    source.subscribe = [l](QObject *receiver, std::function<void()> onChange) {
-        QObject::connect(l, &PagedListBase::rowsChanged, receiver, onChange);
-        QObject::connect(l, &PagedListBase::isLoadingChanged, receiver, onChange);
-        QObject::connect(l, &PagedListBase::pagingChanged, receiver, onChange);
-        QObject::connect(l, &PagedListBase::loadErrorChanged, receiver, onChange);
-    };
-    source.failure = [l]() -> std::optional<QString> {
-        if (l && l->showsFailedState())
-            return l->loadError();
-        return std::nullopt;
-    };
-    source.retry = [l] {
-        if (l)
-            l->refresh();
-    };
+    TablePanel::watchList(source, l);
     return source;
 }
 

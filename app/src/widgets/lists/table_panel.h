@@ -53,6 +53,28 @@ public:
         std::function<void()> retry;
     };
 
+    // Fills the source's subscription, failure and retry from a list that has the paged lists' change
+    // signals, loadError(), showsFailedState() and refresh().
+    template <class List>
+    static void watchList(Source &source, QPointer<List> l)
+    {
+        source.subscribe = [l](QObject *receiver, std::function<void()> onChange) {
+            QObject::connect(l, &List::rowsChanged, receiver, onChange);
+            QObject::connect(l, &List::isLoadingChanged, receiver, onChange);
+            QObject::connect(l, &List::pagingChanged, receiver, onChange);
+            QObject::connect(l, &List::loadErrorChanged, receiver, onChange);
+        };
+        source.failure = [l]() -> std::optional<QString> {
+            if (l && l->showsFailedState())
+                return l->loadError();
+            return std::nullopt;
+        };
+        source.retry = [l] {
+            if (l)
+                l->refresh();
+        };
+    }
+
     TablePanel(PagedListBase *list, Options options, QWidget *parent = nullptr);
     TablePanel(Source source, Options options, QWidget *parent = nullptr);
 
