@@ -39,6 +39,8 @@ public:
     // The most a text column asks for, and the least it gives way to (unless its header needs more).
     static constexpr int kTextCap = 280;
     static constexpr int kTextFloor = 96;
+    // Room after a header's text: its left padding is in the section's size hint already.
+    static constexpr int kHeaderGap = 6;
 
     FittedTable(int columns, QWidget *parent) : QTableWidget(0, columns, parent) { setWordWrap(false); }
 
@@ -49,7 +51,7 @@ public:
         QList<int> want(columns), floor(columns);
         QList<bool> text(columns, false);
         for (int c = 0; c < columns; ++c) {
-            const int header = std::max(head->sectionSizeHint(c) + kPadding, head->minimumSectionSize());
+            const int header = std::max(head->sectionSizeHint(c) + kHeaderGap, head->minimumSectionSize());
             int widgets = 0;
             int texts = 0;
             for (int r = 0; r < rowCount(); ++r) {
