@@ -48,9 +48,10 @@ public:
 
     void add(BreakpointWatcher *watcher)
     {
+        // Newest first, the order in which the window called its own filters.
         m_watchers.removeAll(nullptr);
-        if (!m_watchers.contains(watcher))
-            m_watchers.append(watcher);
+        m_watchers.removeAll(watcher);
+        m_watchers.prepend(watcher);
     }
     void remove(BreakpointWatcher *watcher) { m_watchers.removeAll(watcher); }
 
