@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_custom_colors.h"
+#include "widgets/width_switch.h"
 
 using namespace zembora;
 
@@ -73,6 +75,49 @@ private slots:
         window.resize(500, 700);
         window.resize(800, 700);
         QCOMPARE(seen, (QList<WidthClass>{WidthClass::Mobile, WidthClass::Tablet}));
+    }
+
+    // A closed dialog leaves the window's filter list with slots of its deleted watchers; a page that swaps its
+    // layout during the next resize (old watchers deleted, new ones made) must not make a watcher further
+    // down, made earlier (the shell's), miss that resize.
+    void everyWatcherSeesAResizeThatSwapsALayoutAfterADialogClosed_data()
+    {
+        QTest::addColumn<int>("dialogWatchers");
+        QTest::newRow("no dialog") << 0;
+        QTest::newRow("dialog with one watcher") << 1;
+        QTest::newRow("dialog with two watchers") << 2;
+    }
+
+    void everyWatcherSeesAResizeThatSwapsALayoutAfterADialogClosed()
+    {
+        QFETCH(int, dialogWatchers);
+        QWidget window;
+        window.resize(1280, 720);
+        auto *shell = new QWidget(&window);
+        QList<WidthClass> shellSeen;
+        new BreakpointWatcher(shell, [&](WidthClass c) { shellSeen << c; });
+        auto *page = new WidthSwitch(
+            [](bool) {
+                auto *layout = new QWidget;
+                new BreakpointWatcher(layout, [](WidthClass) {});
+                return layout;
+            },
+            shell);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<QWidget> wide = page->current();
+
+        auto *dialog = new QWidget(&window);
+        for (int i = 0; i < dialogWatchers; ++i)
+            new BreakpointWatcher(dialog, [](WidthClass) {});
+        dialog->show();
+        delete dialog;
+
+        window.resize(400, 720);
+        QVERIFY(!wide); // the page swapped its layout during the resize
+        QCOMPARE(shellSeen, QList<WidthClass>{WidthClass::Mobile});
+        window.resize(1280, 720);
+        QCOMPARE(shellSeen, (QList<WidthClass>{WidthClass::Mobile, WidthClass::Desktop}));
     }
 
     void themeModeFromPreferences_data()

@@ -36,18 +36,25 @@ struct Responsive {
     }
 };
 
+namespace detail {
+class WindowResizeRelay;
+}
+
 // Calls back whenever the width class of `widget`'s window changes (also after the widget moves to another
-// window), so a screen can switch its layout without reloading.
+// window), so a screen can switch its layout without reloading. The window's resizes reach the watchers
+// through one relay per window, the only event filter they put on it.
 class BreakpointWatcher : public QObject {
     Q_OBJECT
 public:
     BreakpointWatcher(QWidget *widget, std::function<void(WidthClass)> onChange);
+    ~BreakpointWatcher() override;
     WidthClass widthClass() const { return m_class; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class detail::WindowResizeRelay;
     void watchWindow();
     void check();
 
