@@ -510,7 +510,10 @@ QCoro::Task<void> SyncService::runLookupPass(bool serverAnswered)
             if (!co_await std::move(store))
                 unwritten.append(QStringLiteral("routes"));
         }
-        if (riders && self) {
+        if (!self)
+            co_return;
+        stopIfEnded();
+        if (riders) {
             QCoro::Task<bool> store = storeLookup(QStringLiteral("riders"), *riders);
             if (!co_await std::move(store))
                 unwritten.append(QStringLiteral("riders"));
@@ -577,11 +580,13 @@ QCoro::Task<void> SyncService::runLookupPass(bool serverAnswered)
                     }
                 }
             }
+            stopIfEnded();
             QCoro::Task<bool> storeCenters = storeLookup(QStringLiteral("centers"), centers);
             if (!co_await std::move(storeCenters))
                 unwritten.append(QStringLiteral("centers"));
             if (!self)
                 co_return;
+            stopIfEnded();
             QCoro::Task<bool> storeFarmers = storeLookup(QStringLiteral("farmers"), farmers);
             if (!co_await std::move(storeFarmers))
                 unwritten.append(QStringLiteral("farmers"));
