@@ -135,6 +135,7 @@ QCoro::Task<> ManagerFarmerController::updateRequestStatus(qint64 id, QString st
 {
     if (m_requests.isLoading())
         co_return; // one status change at a time
+    const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     try {
         QCoro::Task<> writing = m_requests.write(m_api.updateFarmerRequestStatus(id, std::move(status), approvedPrice));
@@ -142,7 +143,9 @@ QCoro::Task<> ManagerFarmerController::updateRequestStatus(qint64 id, QString st
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (failure && !DialogUtils::isCurrentSession(session))
+        qDebug().noquote() << "Failed to update request status (after its session):" << AppError::textOf(failure);
+    else if (failure)
         DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to update request status: ") + AppError::textOf(failure)),
                                      TitleText(QStringLiteral("Error")));
 }
