@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "controllers/writes_in_flight.h"
 #include "logistics_fixture.h"
 #include "platform/router.h"
 #include "routes/app_pages.h"
@@ -498,6 +499,33 @@ private slots:
         QVERIFY(!showsBusySign(add));
         QTest::qWait(100);
         QCOMPARE(f->requests(kPost, postPath).size(), 1);
+    }
+
+    // Claims belong to the session they were taken in: after a sign-out the record is free for the next
+    // session, and the old write's end does not free the new session's claim of it.
+    void claimsEndWithTheirSession()
+    {
+        f = std::make_unique<test::LogisticsFixture>();
+        DialogHost *host = DialogHost::current();
+        WritesInFlight *writes = WritesInFlight::instance();
+        host->beginSession();
+        const quint64 first = writes->claim(writekind::kFarmer, 3, writekind::kDelete);
+        QVERIFY(first);
+        QVERIFY(!writes->claim(writekind::kFarmer, 3, writekind::kEdit));
+        QCOMPARE(writes->actionOf(writekind::kFarmer, 3), writekind::kDelete);
+        QVERIFY(!writes->isHeld(writekind::kFarmer, 4));
+        host->endSession();
+        QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+
+        host->beginSession();
+        QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+        const quint64 second = writes->claim(writekind::kFarmer, 3, writekind::kEdit);
+        QVERIFY(second);
+        writes->release(first);
+        QCOMPARE(writes->actionOf(writekind::kFarmer, 3), writekind::kEdit);
+        writes->release(second);
+        QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+        host->endSession();
     }
 };
 
