@@ -35,7 +35,7 @@ devserver::Fault lateAnswer(int delayMs = 1500)
 
 // A success answered late and without touching the backend's data, as a slow server would: until the
 // answer, every list still shows the record.
-devserver::Fault lateSuccess(int delayMs = 4000)
+devserver::Fault lateSuccess(int delayMs = 6000)
 {
     return {devserver::Fault::Status, 200, R"({"success":true,"message":"Deleted"})", delayMs, 1};
 }
@@ -459,7 +459,9 @@ private slots:
         QFETCH(QString, submit);
         open(1280, location);
         QTRY_VERIFY_WITH_TIMEOUT(named<QAbstractButton>(opener) && named<QAbstractButton>(opener)->isVisible(), 20000);
-        QTest::qWait(500); // the page's start-up loads
+        // The page's start-up loads of the same path have arrived before the create's answer is delayed.
+        QTRY_VERIFY_WITH_TIMEOUT(!f->requests(QStringLiteral("GET"), postPath).isEmpty(), 20000);
+        QTest::qWait(300);
         named<QAbstractButton>(opener)->click();
         QTRY_VERIFY(DialogHost::current()->topmost());
         auto *wrapper = qobject_cast<ResponsiveDialogWrapper *>(DialogHost::current()->topmost()->content());
@@ -475,7 +477,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(farmer->items().size() >= 2, 20000);
             farmer->choose(1);
         }
-        f->server().setFault(postPath, lateAnswer(4000));
+        f->server().setFault(postPath, lateAnswer(6000));
         QAbstractButton *save = test::findNamed<QAbstractButton>(wrapper, submit);
         QVERIFY(save);
         save->click();
