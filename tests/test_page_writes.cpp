@@ -1,17 +1,23 @@
 // Deletes started from the details pages and the lists, shown through the route table as the shell shows
 // them: a delete runs once, with the page's actions disabled and a busy sign on the control that started
 // it; one that ends after the user has left shows its result where the user is and moves nobody; the
-// page's own dialogs close when the page is left.
+// page's own dialogs close when the page is left. A record's write in flight shows on every page that
+// shows the record, and a create in flight keeps the control that opens its form busy, also after the
+// form or the page has closed.
 #include <QAbstractButton>
 #include <QStackedWidget>
 #include <QTest>
 
+#include "controllers/writes_in_flight.h"
 #include "logistics_fixture.h"
 #include "platform/router.h"
 #include "routes/app_pages.h"
 #include "widgets/app_button.h"
+#include "widgets/custom_text_field.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/form_dropdown.h"
 #include "widgets/page_writes.h"
+#include "widgets/responsive_dialog_wrapper.h"
 
 using namespace zembora;
 
@@ -19,11 +25,19 @@ namespace {
 
 const QString kPricing = QStringLiteral("/manager/pricing");
 const QString kDelete = QStringLiteral("DELETE");
+const QString kPost = QStringLiteral("POST");
 
 // The answer to the next request of a path, late.
 devserver::Fault lateAnswer(int delayMs = 1500)
 {
     return {devserver::Fault::None, 200, {}, delayMs, 1};
+}
+
+// A success answered late and without touching the backend's data, as a slow server would: until the
+// answer, every list still shows the record.
+devserver::Fault lateSuccess(int delayMs = 6000)
+{
+    return {devserver::Fault::Status, 200, R"({"success":true,"message":"Deleted"})", delayMs, 1};
 }
 
 bool showsBusySign(const QAbstractButton *button)
@@ -66,6 +80,23 @@ class TestPageWrites : public QObject {
                 if (b->isVisible())
                     out.append(b);
         return out;
+    }
+    // The visible `name` buttons of the record `key`.
+    QList<QAbstractButton *> keyed(const QString &name, const QString &key) const
+    {
+        QList<QAbstractButton *> out;
+        for (QAbstractButton *b : allNamed(name))
+            if (PageWrites::keyOf(b) == key)
+                out.append(b);
+        return out;
+    }
+    // Leaves for `elsewhere` and comes back to `location`: a fresh page.
+    void leaveAndReturn(const QString &elsewhere, const QString &location)
+    {
+        Router::instance().push(elsewhere);
+        QTRY_COMPARE(outlet->shownLocation(), elsewhere);
+        Router::instance().push(location);
+        QTRY_COMPARE(outlet->shownLocation(), location);
     }
     DialogRoute *confirmation() const
     {
@@ -289,6 +320,214 @@ private slots:
             deletes += r.method == kDelete;
         QCOMPARE(deletes, 1);
         QCOMPARE(Router::instance().location(), location);
+    }
+
+    // A delete started on a details page holds its record on every page: back on the list, the record's
+    // card shows it busy (delete with the busy sign, edit disabled) and asks nothing; its details page
+    // opened again offers no write. One DELETE.
+    void aDetailsDeleteHoldsTheRecordEverywhere_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("apiPath");
+        QTest::addColumn<QString>("remove");
+        QTest::newRow("farmer") << "/manager/farmers" << "/api/staff/manager/farmers" << "deleteFarmerAction";
+        QTest::newRow("rider") << "/manager/logistics/riders" << "/api/staff/manager/employees" << "deleteRiderAction";
+    }
+    void aDetailsDeleteHoldsTheRecordEverywhere()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, apiPath);
+        QFETCH(QString, remove);
+        open(400, list);
+        QTRY_VERIFY_WITH_TIMEOUT(!allNamed(QStringLiteral("deleteButton")).isEmpty(), 20000);
+        const QString key = PageWrites::keyOf(allNamed(QStringLiteral("deleteButton")).first());
+        const QString location = list + QLatin1Char('/') + key;
+        const QString deletePath = apiPath + QLatin1Char('/') + key;
+        Router::instance().push(location);
+        QTRY_VERIFY_WITH_TIMEOUT(detailsShown(), 20000);
+        f->server().setFault(deletePath, lateSuccess());
+        pressInDrawer(remove);
+        confirm();
+        QTRY_VERIFY(showsBusySign(named<QAbstractButton>(remove)));
+
+        Router::instance().push(list);
+        QTRY_VERIFY_WITH_TIMEOUT(!keyed(QStringLiteral("deleteButton"), key).isEmpty(), 20000);
+        QAbstractButton *row = keyed(QStringLiteral("deleteButton"), key).first();
+        QVERIFY(!row->isEnabled());
+        QVERIFY(showsBusySign(row));
+        for (QAbstractButton *edit : allNamed(QStringLiteral("editButton")))
+            if (edit->parentWidget() == row->parentWidget()) {
+                QVERIFY(!edit->isEnabled());
+                QVERIFY(!showsBusySign(edit));
+            }
+        QMetaObject::invokeMethod(row, "clicked", Q_ARG(bool, false));
+        QTest::qWait(100);
+        QVERIFY(!confirmation());
+
+        Router::instance().push(location);
+        QTRY_VERIFY_WITH_TIMEOUT(detailsShown(), 20000);
+        QAbstractButton *more = named<QAbstractButton>(QStringLiteral("moreActionsButton"));
+        QVERIFY(!more->isEnabled());
+        QVERIFY(showsBusySign(more));
+        QVERIFY(!named<QAbstractButton>(remove)->isEnabled());
+        QMetaObject::invokeMethod(named<QAbstractButton>(remove), "clicked", Q_ARG(bool, false));
+        QTest::qWait(100);
+        QVERIFY(!confirmation());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!f->dialogs().isEmpty(), 20000);
+        QTest::qWait(100);
+        QCOMPARE(f->requests(kDelete, deletePath).size(), 1);
+    }
+
+    // A delete from a list row still holds its record when the list is left and opened again: the row of
+    // the fresh page shows it busy and asks nothing, the other rows stay usable. One DELETE.
+    void aListDeleteHoldsTheRecordOnAFreshPage_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("apiPath");
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("routes table") << "/manager/logistics/routes" << 1280 << "/api/staff/manager/routes"
+                                      << "/manager/logistics/centers";
+        QTest::newRow("staff table") << "/manager/staff" << 1280 << "/api/staff/manager/employees" << kPricing;
+        QTest::newRow("farmer cards") << "/manager/farmers" << 400 << "/api/staff/manager/farmers" << kPricing;
+    }
+    void aListDeleteHoldsTheRecordOnAFreshPage()
+    {
+        QFETCH(QString, location);
+        QFETCH(int, width);
+        QFETCH(QString, apiPath);
+        QFETCH(QString, elsewhere);
+        open(width, location);
+        QTRY_VERIFY_WITH_TIMEOUT(allNamed(QStringLiteral("deleteButton")).size() >= 2, 20000);
+        QTest::qWait(200); // the page's other start-up loads
+        const QString key = PageWrites::keyOf(allNamed(QStringLiteral("deleteButton")).first());
+        const QString deletePath = apiPath + QLatin1Char('/') + key;
+        f->server().setFault(deletePath, lateSuccess());
+        allNamed(QStringLiteral("deleteButton")).first()->click();
+        confirm();
+        QTRY_VERIFY(!keyed(QStringLiteral("deleteButton"), key).isEmpty()
+                    && showsBusySign(keyed(QStringLiteral("deleteButton"), key).first()));
+
+        leaveAndReturn(elsewhere, location);
+        QTRY_VERIFY_WITH_TIMEOUT(allNamed(QStringLiteral("deleteButton")).size() >= 2, 20000);
+        QAbstractButton *held = keyed(QStringLiteral("deleteButton"), key).value(0);
+        QVERIFY(held);
+        QVERIFY(!held->isEnabled());
+        QVERIFY(showsBusySign(held));
+        QAbstractButton *other = allNamed(QStringLiteral("deleteButton")).last();
+        QVERIFY(PageWrites::keyOf(other) != key);
+        QVERIFY(other->isEnabled());
+        QMetaObject::invokeMethod(held, "clicked", Q_ARG(bool, false));
+        QTest::qWait(100);
+        QVERIFY(!confirmation());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!f->dialogs().isEmpty(), 20000);
+        QTest::qWait(100);
+        QCOMPARE(f->requests(kDelete, deletePath).size(), 1);
+    }
+
+    // A create whose form was closed while it runs: the control that opens the form stays disabled with
+    // its busy sign, on a fresh page too, and opens nothing; once the create has its outcome it is usable
+    // again. One POST.
+    void aCreateRunsOnceAfterItsFormClosed_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("postPath");
+        QTest::addColumn<QStringList>("typed"); // "field=text"
+        QTest::addColumn<bool>("choosesFarmer");
+        QTest::addColumn<QString>("submit");
+        QTest::newRow("loan") << "/manager/finance/loans" << "addButton" << "/api/staff/manager/loans"
+                              << QStringList{"principalField=5000"} << true << "submitButton";
+        QTest::newRow("route") << "/manager/logistics/routes" << "addButton" << "/api/staff/manager/routes"
+                               << QStringList{"routeNameField=Othaya"} << false << "submitButton";
+        QTest::newRow("product") << "/manager/inventory/products" << "addButton" << "/api/staff/manager/products"
+                                 << QStringList{"productNameField=Salt Lick", "buyingPriceField=10", "sellingPriceField=15",
+                                                "stockQuantityField=3"}
+                                 << false << "submitButton";
+        QTest::newRow("price update") << kPricing << "updatePriceButton" << "/api/staff/manager/milk-prices"
+                                      << QStringList{"priceField=52.5"} << false << "updatePriceSubmit";
+    }
+    void aCreateRunsOnceAfterItsFormClosed()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, opener);
+        QFETCH(QString, postPath);
+        QFETCH(QStringList, typed);
+        QFETCH(bool, choosesFarmer);
+        QFETCH(QString, submit);
+        open(1280, location);
+        QTRY_VERIFY_WITH_TIMEOUT(named<QAbstractButton>(opener) && named<QAbstractButton>(opener)->isVisible(), 20000);
+        // The page's start-up loads of the same path have arrived before the create's answer is delayed.
+        QTRY_VERIFY_WITH_TIMEOUT(!f->requests(QStringLiteral("GET"), postPath).isEmpty(), 20000);
+        QTest::qWait(300);
+        named<QAbstractButton>(opener)->click();
+        QTRY_VERIFY(DialogHost::current()->topmost());
+        auto *wrapper = qobject_cast<ResponsiveDialogWrapper *>(DialogHost::current()->topmost()->content());
+        QVERIFY(wrapper);
+        QWidget *form = wrapper->form();
+        for (const QString &entry : typed) {
+            auto *field = test::findNamed<CustomTextField>(form, entry.section(QLatin1Char('='), 0, 0));
+            QVERIFY2(field, qPrintable(entry));
+            field->setText(entry.section(QLatin1Char('='), 1));
+        }
+        if (choosesFarmer) {
+            auto *farmer = test::findNamed<FormDropdown>(form, QStringLiteral("farmerField"));
+            QTRY_VERIFY_WITH_TIMEOUT(farmer->items().size() >= 2, 20000);
+            farmer->choose(1);
+        }
+        f->server().setFault(postPath, lateAnswer(6000));
+        QAbstractButton *save = test::findNamed<QAbstractButton>(wrapper, submit);
+        QVERIFY(save);
+        save->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f->requests(kPost, postPath).size(), 1, 20000);
+        QVERIFY(DialogHost::back()); // Escape: the form closes while its create runs
+        QTRY_VERIFY(!DialogHost::current()->isDialogOpen());
+
+        QAbstractButton *add = named<QAbstractButton>(opener);
+        QVERIFY(!add->isEnabled());
+        QVERIFY(showsBusySign(add));
+        leaveAndReturn(location == kPricing ? QStringLiteral("/manager/farmers") : kPricing, location);
+        QTRY_VERIFY_WITH_TIMEOUT(named<QAbstractButton>(opener) && named<QAbstractButton>(opener)->isVisible(), 20000);
+        add = named<QAbstractButton>(opener);
+        QVERIFY(!add->isEnabled());
+        QVERIFY(showsBusySign(add));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!DialogHost::current()->isDialogOpen());
+
+        QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 20000);
+        QVERIFY(!showsBusySign(add));
+        QTest::qWait(100);
+        QCOMPARE(f->requests(kPost, postPath).size(), 1);
+    }
+
+    // Claims belong to the session they were taken in: after a sign-out the record is free for the next
+    // session, and the old write's end does not free the new session's claim of it.
+    void claimsEndWithTheirSession()
+    {
+        f = std::make_unique<test::LogisticsFixture>();
+        DialogHost *host = DialogHost::current();
+        WritesInFlight *writes = WritesInFlight::instance();
+        host->beginSession();
+        const quint64 first = writes->claim(writekind::kFarmer, 3, writekind::kDelete);
+        QVERIFY(first);
+        QVERIFY(!writes->claim(writekind::kFarmer, 3, writekind::kEdit));
+        QCOMPARE(writes->actionOf(writekind::kFarmer, 3), writekind::kDelete);
+        QVERIFY(!writes->isHeld(writekind::kFarmer, 4));
+        host->endSession();
+        QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+
+        host->beginSession();
+        QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+        const quint64 second = writes->claim(writekind::kFarmer, 3, writekind::kEdit);
+        QVERIFY(second);
+        writes->release(first);
+        QCOMPARE(writes->actionOf(writekind::kFarmer, 3), writekind::kEdit);
+        writes->release(second);
+        QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+        host->endSession();
     }
 };
 

@@ -18,6 +18,7 @@
 #include "platform/router.h"
 #include "screens/main_layout/main_layout.h"
 #include "screens/main_layout/shell_view.h"
+#include "screens/manager/farmers/manager_farmer_details_screen.h"
 #include "screens/manager/operations/add_collection_dialog.h"
 #include "services/sync_service.h"
 #include "task_outcome.h"
@@ -34,6 +35,20 @@ using zembora::test::findNamed;
 namespace {
 
 const QString kCollections = QStringLiteral("/api/staff/manager/collections");
+
+// The console lines of the running test.
+QStringList &consoleLines()
+{
+    static QStringList lines;
+    return lines;
+}
+QtMessageHandler g_previousHandler = nullptr;
+void recordConsole(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    consoleLines().append(message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 } // namespace
 
@@ -199,6 +214,41 @@ private slots:
         for (const QJsonValue &v : std::as_const(server().data().collections))
             booked += v.toObject().value(QStringLiteral("uuid")).toString() == uuid;
         QCOMPARE(booked, 1);
+    }
+
+    // A delete confirmed before the sign-out and answered after it shows nothing over the login page: its
+    // result goes to the console only.
+    void aDeleteThatEndsAfterTheSessionShowsNothing()
+    {
+        signInAsManager();
+        Router::instance().push(QStringLiteral("/manager/farmers/3"));
+        ManagerFarmerDetailsScreen *details = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((details = findNamed<ManagerFarmerDetailsScreen>(m_app, QStringLiteral("ManagerFarmerDetailsScreen")))
+                                     && details->state() == QStringLiteral("details"),
+                                 20000);
+        devserver::Fault late{devserver::Fault::Status, 200, R"({"success":true,"message":"Deleted"})", 1500, 1};
+        server().setFault(QStringLiteral("/api/staff/manager/farmers/3"), late);
+        test::start(details->deleteFarmer());
+        QTRY_VERIFY(host()->topmost() && findNamed<QAbstractButton>(host()->topmost()->content(), QStringLiteral("confirmDelete")));
+        findNamed<QAbstractButton>(host()->topmost()->content(), QStringLiteral("confirmDelete"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(server().requests(QStringLiteral("DELETE"), QStringLiteral("/api/staff/manager/farmers/3")).size(),
+                                  1, 10000);
+
+        consoleLines().clear();
+        g_previousHandler = qInstallMessageHandler(recordConsole);
+        auto signedOut = test::start(m_auth->logout());
+        QTRY_VERIFY_WITH_TIMEOUT(signedOut->done, 20000);
+        QVERIFY(loginShown());
+        const auto reported = [] {
+            for (const QString &line : consoleLines())
+                if (line.contains(QLatin1String("Farmer deleted successfully.")))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reported(), 20000);
+        qInstallMessageHandler(g_previousHandler);
+        QTest::qWait(100);
+        verifyNothingLeftOver();
     }
 
     // The update notice is about the installed version: sign-in and sign-out leave it where it is.

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "platform/spinner.h"
 #include "widgets/app_button.h"
@@ -21,6 +22,9 @@ const char kAction[] = "zemboraWriteAction";
 const char kKey[] = "zemboraWriteKey";
 const char kHeldEnabled[] = "zemboraHeldEnabled"; // the enabled state a claim took away
 const char kIdleIcon[] = "zemboraIdleIcon";       // the icon the busy sign covers
+const char kRecordKind[] = "zemboraRecordKind";   // the record a control writes: its kind,
+const char kRecordId[] = "zemboraRecordId";       // its id (0: the control opens a create form),
+const char kRecordAction[] = "zemboraRecordAction"; // the action its busy sign is for (empty: any)
 const QString kSignName = QStringLiteral("busySign");
 
 Spinner *signOf(const QAbstractButton *button)
@@ -103,8 +107,10 @@ protected:
         if (!button)
             return false;
         if (event->type() == QEvent::Show) {
-            if (PageWrites *writes = PageWrites::find(button); writes && writes->isClaimed())
-                writes->apply(button);
+            const PageWrites *writes = PageWrites::find(button);
+            if ((writes && writes->isClaimed()) || button->property(kRecordKind).isValid()
+                || button->property(kHeldEnabled).isValid())
+                PageWrites::apply(button);
         } else if (event->type() == QEvent::Resize && !button->layout()) {
             if (Spinner *sign = signOf(button))
                 sign->setGeometry(QRect(iconArea(button).topLeft(), sign->sizeHint()));
@@ -151,6 +157,45 @@ void PageWrites::markAction(QAbstractButton *action, const QString &key)
 QString PageWrites::keyOf(const QWidget *action)
 {
     return action ? action->property(kKey).toString() : QString();
+}
+
+namespace {
+
+// The action of the session's write that holds the record a control is marked with; empty when none.
+QString heldAction(const QWidget *control)
+{
+    const QVariant kind = control ? control->property(kRecordKind) : QVariant();
+    if (!kind.isValid())
+        return {};
+    return WritesInFlight::instance()->actionOf(kind.toString(), control->property(kRecordId).toLongLong());
+}
+
+} // namespace
+
+void PageWrites::markRecord(QAbstractButton *control, const QString &kind, qint64 id, const QString &action)
+{
+    if (!control || kind.isEmpty())
+        return;
+    control->setProperty(kRecordKind, kind);
+    control->setProperty(kRecordId, id);
+    control->setProperty(kRecordAction, action);
+    control->installEventFilter(WriteActionWatcher::instance());
+    QObject::connect(WritesInFlight::instance(), &WritesInFlight::changed, control,
+                     [control, kind, id](const QString &changedKind, qint64 changedId) {
+                         if (changedKind == kind && changedId == id)
+                             apply(control);
+                     });
+    apply(control);
+}
+
+void PageWrites::markCreate(QAbstractButton *control, const QString &kind)
+{
+    markRecord(control, kind, WritesInFlight::kCreate);
+}
+
+bool PageWrites::isRecordHeld(const QWidget *control)
+{
+    return !heldAction(control).isEmpty();
 }
 
 bool PageWrites::showsBusySign(const QAbstractButton *action)
@@ -204,18 +249,29 @@ void PageWrites::applyAll()
 {
     const QList<QAbstractButton *> buttons = m_page->findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons)
-        if (button->property(kAction).toBool())
+        if (button->property(kAction).toBool() || button->property(kRecordKind).isValid())
             apply(button);
 }
 
-void PageWrites::apply(QAbstractButton *action) const
+void PageWrites::apply(QAbstractButton *action)
 {
-    if (m_claim) {
+    bool blocked = false;
+    bool busy = false;
+    if (const PageWrites *writes = action->property(kAction).toBool() ? find(action) : nullptr; writes && writes->m_claim) {
+        blocked = true;
+        busy = writes->m_busy && !writes->m_key.isEmpty() && keyOf(action) == writes->m_key;
+    }
+    if (const QString held = heldAction(action); !held.isEmpty()) {
+        blocked = true;
+        const QString marked = action->property(kRecordAction).toString();
+        busy = busy || marked.isEmpty() || marked == held;
+    }
+    if (blocked) {
         if (!action->property(kHeldEnabled).isValid()) {
             action->setProperty(kHeldEnabled, action->isEnabled());
             action->setEnabled(false);
         }
-        setBusySign(action, m_busy && !m_key.isEmpty() && keyOf(action) == m_key);
+        setBusySign(action, busy);
         return;
     }
     const QVariant held = action->property(kHeldEnabled);

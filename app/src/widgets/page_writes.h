@@ -18,6 +18,11 @@ class DialogRoute;
 // write has started the controls marked with its key show a busy sign; releasing gives each control the
 // state it had. The tracker belongs to the route scope current when it is made, the page's: dialogs tied
 // to it close when the page is left, and a write that ends after that finds the page no longer shown.
+//
+// Beyond the page, a control can be marked with the record it writes (markRecord) or with the kind whose
+// create form it opens (markCreate): whatever page it is on, it is disabled while the session's write of
+// that record, or create of that kind, runs (WritesInFlight), and shows the busy sign for the marked
+// action.
 class PageWrites : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +33,12 @@ public:
     // Marks a control as a write action of its page; `key` names what it writes (a record's id, "delete").
     static void markAction(QAbstractButton *action, const QString &key = {});
     static QString keyOf(const QWidget *action);
+    // Marks a control as a write of `action` ("delete", "edit"; empty: any) on the record `id` of `kind`.
+    static void markRecord(QAbstractButton *control, const QString &kind, qint64 id, const QString &action = {});
+    // Marks the control that opens the create form of `kind`.
+    static void markCreate(QAbstractButton *control, const QString &kind);
+    // Whether the record (or create) a control is marked with has a write of the session running.
+    static bool isRecordHeld(const QWidget *control);
     // Whether a control shows the busy sign.
     static bool showsBusySign(const QAbstractButton *action);
 
@@ -68,7 +79,7 @@ private:
     friend class WriteActionWatcher;
     explicit PageWrites(QWidget *page);
     void applyAll();
-    void apply(QAbstractButton *action) const;
+    static void apply(QAbstractButton *action);
 
     QWidget *m_page;
     ScopeId m_scope;

@@ -5,10 +5,12 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/done_task.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
 #include "utils/app_error.h"
+#include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
 
 namespace zembora {
@@ -144,7 +146,11 @@ QCoro::Task<bool> FarmerInventoryController::createRequest(qint64 productId, dou
 {
     if (m_creating)
         co_return false;
+    WritesInFlight::Claim claim(writekind::kProductRequest, WritesInFlight::kCreate, writekind::kCreate);
+    if (!claim.isTaken())
+        co_return false; // a request of the session is still being sent (from a page that has gone)
     QPointer<FarmerInventoryController> self(this);
+    const quint64 session = DialogUtils::sessionTicket();
     setCreating(true);
     const FarmerInventoryApiService api = m_api;
     std::exception_ptr failure;
@@ -153,6 +159,11 @@ QCoro::Task<bool> FarmerInventoryController::createRequest(qint64 productId, dou
         co_await std::move(post);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!DialogUtils::isCurrentSession(session)) {
+        if (failure)
+            qDebug().noquote() << "A product request that ended after its session:" << AppError::textOf(failure);
+        co_return !failure;
     }
     if (!self)
         co_return !failure;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QtDebug>
 
+#include "controllers/writes_in_flight.h"
 #include "models/json_fields.h"
 #include "platform/done_task.h"
 #include "platform/registry.h"
@@ -73,17 +74,28 @@ QString ManagerFarmerController::farmerLocation(qint64 id)
 
 QCoro::Task<> ManagerFarmerController::createFarmer(QByteArray body)
 {
-    return m_farmers.writeCreate(m_api.createFarmer(std::move(body)));
+    return runClaimed<void>(writekind::kFarmer, WritesInFlight::kCreate, writekind::kCreate,
+                            [this, body] { return m_farmers.writeCreate(m_api.createFarmer(body)); });
 }
 
 QCoro::Task<> ManagerFarmerController::updateFarmer(qint64 id, QByteArray body)
 {
-    return m_farmers.write(m_api.updateFarmer(id, std::move(body)));
+    return runClaimed<void>(writekind::kFarmer, id, writekind::kEdit,
+                            [this, id, body] { return m_farmers.write(m_api.updateFarmer(id, body)); });
 }
 
 QCoro::Task<> ManagerFarmerController::deleteFarmer(qint64 id)
 {
-    return m_farmers.write(m_api.deleteFarmer(id));
+    return runClaimed<void>(writekind::kFarmer, id, writekind::kDelete,
+                            [this, id] { return m_farmers.write(m_api.deleteFarmer(id)); });
+}
+
+QCoro::Task<> ManagerFarmerController::removeFarmer(QPointer<ManagerFarmerController> controller, qint64 id)
+{
+    if (!controller)
+        throw AppError::general(QStringLiteral("The farmers page is no longer open."));
+    QCoro::Task<> removing = controller->deleteFarmer(id);
+    co_await std::move(removing);
 }
 
 QByteArray ManagerFarmerController::farmerBody(const QString &farmerNumber, const QString &firstName,
@@ -123,6 +135,7 @@ QCoro::Task<> ManagerFarmerController::updateRequestStatus(qint64 id, QString st
 {
     if (m_requests.isLoading())
         co_return; // one status change at a time
+    const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     try {
         QCoro::Task<> writing = m_requests.write(m_api.updateFarmerRequestStatus(id, std::move(status), approvedPrice));
@@ -130,7 +143,9 @@ QCoro::Task<> ManagerFarmerController::updateRequestStatus(qint64 id, QString st
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (failure && !DialogUtils::isCurrentSession(session))
+        qDebug().noquote() << "Failed to update request status (after its session):" << AppError::textOf(failure);
+    else if (failure)
         DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to update request status: ") + AppError::textOf(failure)),
                                      TitleText(QStringLiteral("Error")));
 }

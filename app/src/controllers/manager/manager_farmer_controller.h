@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -62,10 +63,13 @@ public:
     void restartFarmers() { m_farmers.restart(); }
 
     // Each completes after the reload of page 1, or fails with the server's error. A create that failed
-    // in a way that may have reached the server (SyncService::shouldQueue) reloads page 1 as well.
+    // in a way that may have reached the server (SyncService::shouldQueue) reloads page 1 as well. One
+    // write per farmer, and one create, at a time in the session (WritesInFlight): a second fails at once.
     QCoro::Task<> createFarmer(QByteArray body);
     QCoro::Task<> updateFarmer(qint64 id, QByteArray body);
     QCoro::Task<> deleteFarmer(qint64 id);
+    // deleteFarmer of a controller that may have gone with its page (then a general error).
+    static QCoro::Task<> removeFarmer(QPointer<ManagerFarmerController> controller, qint64 id);
 
     // The write body of the farmer form, keys in this order: "farmer_number", "first_name", "middle_name",
     // "last_name" (trimmed texts), "national_id", "phone" (trimmed, null when blank), "route_id",

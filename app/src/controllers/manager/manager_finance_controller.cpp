@@ -3,9 +3,11 @@
 #include <QPointer>
 #include <QtDebug>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/done_task.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
+#include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
 
 namespace zembora {
@@ -122,22 +124,37 @@ void ManagerFinanceController::restart(Family family)
 
 QCoro::Task<bool> ManagerFinanceController::addDeduction(OrderedJsonObject body)
 {
-    return record(Family::Deductions, m_api.createDeduction(std::move(body)), QStringLiteral("Deduction added successfully"));
+    return record(Family::Deductions, writekind::kDeduction, [this, body] { return m_api.createDeduction(body); },
+                  QStringLiteral("Deduction added successfully"));
 }
 
 QCoro::Task<bool> ManagerFinanceController::issueLoan(OrderedJsonObject body)
 {
-    return record(Family::Loans, m_api.createLoan(std::move(body)), QStringLiteral("Loan issued successfully"));
+    return record(Family::Loans, writekind::kLoan, [this, body] { return m_api.createLoan(body); },
+                  QStringLiteral("Loan issued successfully"));
 }
 
-QCoro::Task<bool> ManagerFinanceController::record(Family family, QCoro::Task<void> request, QString successMessage)
+QCoro::Task<bool> ManagerFinanceController::record(Family family, QString kind, std::function<QCoro::Task<void>()> request,
+                                                  QString successMessage)
 {
     QPointer<ManagerFinanceController> self(this);
+    const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
-    try {
-        co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        WritesInFlight::Claim claim(kind, WritesInFlight::kCreate, writekind::kCreate);
+        if (!claim.isTaken())
+            co_return false; // the kind's create runs: nothing is sent
+        try {
+            QCoro::Task<> sending = request();
+            co_await std::move(sending);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!DialogUtils::isCurrentSession(session)) {
+        qDebug().noquote() << "A finance record that ended after its session:"
+                           << (failure ? AppError::textOf(failure) : successMessage);
+        co_return !failure;
     }
     if (!failure) {
         SuccessUtils::showSuccess(successMessage);

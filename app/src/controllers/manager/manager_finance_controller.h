@@ -7,6 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 #include "api_service/manager_finance_api_service.h"
 #include "api_service/manager_operations_api_service.h"
 #include "controllers/paged_list.h"
@@ -85,6 +87,8 @@ public:
     // Sends the body as given. On success opens "Success" (not awaited), refreshes the family from page 1
     // and gives true. On failure shows the error and gives false; a failure that may have reached the
     // server (SyncService::shouldQueue) refreshes the family too, so the list shows whether it arrived.
+    // One create of each kind at a time in the session (WritesInFlight): a second gives false at once,
+    // sending nothing. A write that ends after its session shows nothing.
     QCoro::Task<bool> addDeduction(OrderedJsonObject body);
     QCoro::Task<bool> issueLoan(OrderedJsonObject body);
 
@@ -94,7 +98,7 @@ signals:
 
 private:
     QList<QJsonObject> rowsOf(Family family) const;
-    QCoro::Task<bool> record(Family family, QCoro::Task<void> request, QString successMessage);
+    QCoro::Task<bool> record(Family family, QString kind, std::function<QCoro::Task<void>()> request, QString successMessage);
     void setFarmersLoading(bool loading);
 
     ManagerFinanceApiService m_api;

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "platform/done_task.h"
 #include "platform/registry.h"
@@ -136,16 +137,24 @@ QCoro::Task<> ManagerInventoryController::fetchDetails(Kind kind, qint64 id)
 
 // --- Writes ---
 
-QCoro::Task<bool> ManagerInventoryController::runWrite(List *list, QCoro::Task<void> request, QString message, bool isCreate)
+QCoro::Task<bool> ManagerInventoryController::runWrite(List *list, WriteOf record, std::function<QCoro::Task<void>()> request,
+                                                      QString message)
 {
     QPointer<ManagerInventoryController> self(this);
     const quint64 session = DialogUtils::sessionTicket();
+    const bool isCreate = record.action == writekind::kCreate;
     std::exception_ptr failure;
-    try {
-        QCoro::Task<> writing = isCreate ? list->writeCreate(std::move(request)) : list->write(std::move(request));
-        co_await std::move(writing);
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        // Held until the outcome, not across the success dialog.
+        WritesInFlight::Claim claim(record.kind, record.id, record.action);
+        try {
+            if (!claim.isTaken())
+                throw WritesInFlight::heldError();
+            QCoro::Task<> writing = isCreate ? list->writeCreate(request()) : list->write(request());
+            co_await std::move(writing);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     if (failure) {
         if (DialogUtils::isCurrentSession(session))
@@ -161,37 +170,44 @@ QCoro::Task<bool> ManagerInventoryController::runWrite(List *list, QCoro::Task<v
 
 QCoro::Task<bool> ManagerInventoryController::createProduct(QByteArray body)
 {
-    return runWrite(&m_products, m_api.createProduct(std::move(body)), QStringLiteral("Product created successfully."), true);
+    return runWrite(&m_products, {writekind::kProduct, WritesInFlight::kCreate, writekind::kCreate},
+                    [this, body] { return m_api.createProduct(body); }, QStringLiteral("Product created successfully."));
 }
 
 QCoro::Task<bool> ManagerInventoryController::updateProduct(qint64 id, QByteArray body)
 {
-    return runWrite(&m_products, m_api.updateProduct(id, std::move(body)), QStringLiteral("Product updated successfully."), false);
+    return runWrite(&m_products, {writekind::kProduct, id, writekind::kEdit},
+                    [this, id, body] { return m_api.updateProduct(id, body); }, QStringLiteral("Product updated successfully."));
 }
 
 QCoro::Task<bool> ManagerInventoryController::deleteProduct(qint64 id)
 {
-    return runWrite(&m_products, m_api.deleteProduct(id), QStringLiteral("Product deleted successfully."), false);
+    return runWrite(&m_products, {writekind::kProduct, id, writekind::kDelete},
+                    [this, id] { return m_api.deleteProduct(id); }, QStringLiteral("Product deleted successfully."));
 }
 
 QCoro::Task<bool> ManagerInventoryController::createSupplier(QByteArray body)
 {
-    return runWrite(&m_suppliers, m_api.createSupplier(std::move(body)), QStringLiteral("Supplier created successfully."), true);
+    return runWrite(&m_suppliers, {writekind::kSupplier, WritesInFlight::kCreate, writekind::kCreate},
+                    [this, body] { return m_api.createSupplier(body); }, QStringLiteral("Supplier created successfully."));
 }
 
 QCoro::Task<bool> ManagerInventoryController::updateSupplier(qint64 id, QByteArray body)
 {
-    return runWrite(&m_suppliers, m_api.updateSupplier(id, std::move(body)), QStringLiteral("Supplier updated successfully."), false);
+    return runWrite(&m_suppliers, {writekind::kSupplier, id, writekind::kEdit},
+                    [this, id, body] { return m_api.updateSupplier(id, body); }, QStringLiteral("Supplier updated successfully."));
 }
 
 QCoro::Task<bool> ManagerInventoryController::deleteSupplier(qint64 id)
 {
-    return runWrite(&m_suppliers, m_api.deleteSupplier(id), QStringLiteral("Supplier deleted successfully."), false);
+    return runWrite(&m_suppliers, {writekind::kSupplier, id, writekind::kDelete},
+                    [this, id] { return m_api.deleteSupplier(id); }, QStringLiteral("Supplier deleted successfully."));
 }
 
 QCoro::Task<> ManagerInventoryController::createTransaction(QByteArray body)
 {
-    return m_purchaseOrders.writeCreate(m_api.createPurchaseOrder(std::move(body)));
+    return runClaimed<void>(writekind::kPurchaseOrder, WritesInFlight::kCreate, writekind::kCreate,
+                            [this, body] { return m_purchaseOrders.writeCreate(m_api.createPurchaseOrder(body)); });
 }
 
 QCoro::Task<> ManagerInventoryController::fulfillPurchaseOrder(qint64 id)

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 #include "api_service/manager_inventory_api_service.h"
@@ -27,7 +28,9 @@ class DialogRoute;
 // A write holds its list's busy flag, reloads that list from page 1 (superseding a running load) and
 // completes after its success dialog has been closed, with true; a failure shows its error dialog, not
 // awaited, reloads nothing and gives false. A create that may have reached the server all the same
-// (SyncService::shouldQueue) also reloads page 1, so the manager sees whether it arrived.
+// (SyncService::shouldQueue) also reloads page 1, so the manager sees whether it arrived. One write per
+// product or supplier, and one create of each kind (purchase orders too), at a time in the session
+// (WritesInFlight); a second fails at once.
 //
 // Load and details failures show one error dialog at a time, under the silence rule: while one is open a
 // further failure goes to the console only.
@@ -148,7 +151,14 @@ private:
     void setDetails(Kind kind, bool loading, std::optional<QJsonObject> selected);
     QCoro::Task<> fetchDetails(Kind kind, qint64 id);
     QCoro::Task<> runFulfilment(qint64 id);
-    QCoro::Task<bool> runWrite(List *list, QCoro::Task<void> request, QString message, bool isCreate);
+    // The record a write claims (WritesInFlight) while it runs.
+    struct WriteOf {
+        QString kind;
+        qint64 id = 0;
+        QString action;
+    };
+    // Sends `request()` once the record is claimed; a record whose write runs gets the held error.
+    QCoro::Task<bool> runWrite(List *list, WriteOf record, std::function<QCoro::Task<void>()> request, QString message);
     // A failed load or details load: one dialog at a time, under the silence rule.
     void presentLoadError(const QString &message);
 

@@ -1,5 +1,6 @@
 #include "controllers/manager/manager_logistics_controller.h"
 
+#include "controllers/writes_in_flight.h"
 #include "models/json_fields.h"
 #include "platform/registry.h"
 
@@ -66,6 +67,42 @@ QByteArray ManagerLogisticsController::centerBody(const QString &name, const QSt
     w.add("location", trimmedOrNull(location));
     w.add("route_id", std::optional<qint64>(routeId));
     return w.text();
+}
+
+QCoro::Task<> ManagerLogisticsController::createRoute(QByteArray body)
+{
+    return runClaimed<void>(writekind::kRoute, WritesInFlight::kCreate, writekind::kCreate,
+                            [this, body] { return m_routes.writeCreate(m_api.createRoute(body)); });
+}
+
+QCoro::Task<> ManagerLogisticsController::updateRoute(qint64 id, QByteArray body)
+{
+    return runClaimed<void>(writekind::kRoute, id, writekind::kEdit,
+                            [this, id, body] { return m_routes.write(m_api.updateRoute(id, body)); });
+}
+
+QCoro::Task<> ManagerLogisticsController::deleteRoute(qint64 id)
+{
+    return runClaimed<void>(writekind::kRoute, id, writekind::kDelete,
+                            [this, id] { return m_routes.write(m_api.deleteRoute(id)); });
+}
+
+QCoro::Task<> ManagerLogisticsController::createCollectionCenter(QByteArray body)
+{
+    return runClaimed<void>(writekind::kCenter, WritesInFlight::kCreate, writekind::kCreate,
+                            [this, body] { return m_centers.writeCreate(m_api.createCollectionCenter(body)); });
+}
+
+QCoro::Task<> ManagerLogisticsController::updateCollectionCenter(qint64 id, QByteArray body)
+{
+    return runClaimed<void>(writekind::kCenter, id, writekind::kEdit,
+                            [this, id, body] { return m_centers.write(m_api.updateCollectionCenter(id, body)); });
+}
+
+QCoro::Task<> ManagerLogisticsController::deleteCollectionCenter(qint64 id)
+{
+    return runClaimed<void>(writekind::kCenter, id, writekind::kDelete,
+                            [this, id] { return m_centers.write(m_api.deleteCollectionCenter(id)); });
 }
 
 } // namespace zembora

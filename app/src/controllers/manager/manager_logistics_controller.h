@@ -38,9 +38,11 @@ public:
     QCoro::Task<> fetchRoutesPage(int page) { return m_routes.fetchPage(page); }
     QCoro::Task<> fetchNextRoutesPage() { return m_routes.fetchNextPage(); }
     QCoro::Task<> setRoutesPageSize(int size) { return m_routes.setPageSize(size); }
-    QCoro::Task<> createRoute(QByteArray body) { return m_routes.writeCreate(m_api.createRoute(std::move(body))); }
-    QCoro::Task<> updateRoute(qint64 id, QByteArray body) { return m_routes.write(m_api.updateRoute(id, std::move(body))); }
-    QCoro::Task<> deleteRoute(qint64 id) { return m_routes.write(m_api.deleteRoute(id)); }
+    // One write per route, and one route create, at a time in the session (WritesInFlight): a second
+    // fails at once. The same for the centres.
+    QCoro::Task<> createRoute(QByteArray body);
+    QCoro::Task<> updateRoute(qint64 id, QByteArray body);
+    QCoro::Task<> deleteRoute(qint64 id);
     // Every route (page 1 at a page size of 1000), in reply order; throws on failure.
     QCoro::Task<QList<RouteModel>> fetchAllRoutes();
 
@@ -57,15 +59,9 @@ public:
     QCoro::Task<> fetchCentersPage(int page) { return m_centers.fetchPage(page); }
     QCoro::Task<> fetchNextCentersPage() { return m_centers.fetchNextPage(); }
     QCoro::Task<> setCentersPageSize(int size) { return m_centers.setPageSize(size); }
-    QCoro::Task<> createCollectionCenter(QByteArray body)
-    {
-        return m_centers.writeCreate(m_api.createCollectionCenter(std::move(body)));
-    }
-    QCoro::Task<> updateCollectionCenter(qint64 id, QByteArray body)
-    {
-        return m_centers.write(m_api.updateCollectionCenter(id, std::move(body)));
-    }
-    QCoro::Task<> deleteCollectionCenter(qint64 id) { return m_centers.write(m_api.deleteCollectionCenter(id)); }
+    QCoro::Task<> createCollectionCenter(QByteArray body);
+    QCoro::Task<> updateCollectionCenter(qint64 id, QByteArray body);
+    QCoro::Task<> deleteCollectionCenter(qint64 id);
 
     // The bodies the forms send, keys in this order: {"name", "code"} and {"name", "location", "route_id"};
     // texts trimmed, a blank code or location as null.

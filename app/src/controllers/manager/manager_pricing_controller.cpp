@@ -9,9 +9,11 @@
 #include <limits>
 #include <exception>
 
+#include "controllers/writes_in_flight.h"
 #include "models/json_fields.h"
 #include "platform/raw_json.h"
 #include "utils/app_error.h"
+#include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
 
 namespace zembora {
@@ -184,14 +186,25 @@ QByteArray ManagerPricingController::newPriceBody(const QString &effectiveDate, 
 QCoro::Task<bool> ManagerPricingController::setNewPrice(QString effectiveDate, double pricePerLitre)
 {
     QPointer<ManagerPricingController> self(this);
+    const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
-    try {
-        if (!std::isfinite(pricePerLitre))
-            throw AppError::general(QStringLiteral("Failed to set new price: the price must be a number."));
-        QCoro::Task<void> request = m_api.setNewPrice(newPriceBody(effectiveDate, pricePerLitre));
-        co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        WritesInFlight::Claim claim(writekind::kPrice, WritesInFlight::kCreate, writekind::kCreate);
+        if (!claim.isTaken())
+            co_return false; // a price update runs: nothing is sent
+        try {
+            if (!std::isfinite(pricePerLitre))
+                throw AppError::general(QStringLiteral("Failed to set new price: the price must be a number."));
+            QCoro::Task<void> request = m_api.setNewPrice(newPriceBody(effectiveDate, pricePerLitre));
+            co_await std::move(request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!DialogUtils::isCurrentSession(session)) {
+        if (failure)
+            qDebug().noquote() << "A price update that ended after its session:" << AppError::textOf(failure);
+        co_return !failure;
     }
     if (failure) {
         try {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "controllers/writes_in_flight.h"
 #include "models/json_fields.h"
 #include "platform/raw_json.h"
 #include "utils/app_error.h"
@@ -66,17 +67,29 @@ QCoro::Task<void> ManagerRidersController::sendWithRiderRole(QPointer<ManagerRid
 
 QCoro::Task<> ManagerRidersController::createRider(QByteArray body)
 {
-    return m_riders.writeCreate(sendWithRiderRole(this, m_api, std::nullopt, std::move(body)));
+    return runClaimed<void>(writekind::kRider, WritesInFlight::kCreate, writekind::kCreate, [this, body] {
+        return m_riders.writeCreate(sendWithRiderRole(this, m_api, std::nullopt, body));
+    });
 }
 
 QCoro::Task<> ManagerRidersController::updateRider(qint64 id, QByteArray body)
 {
-    return m_riders.write(sendWithRiderRole(this, m_api, id, std::move(body)));
+    return runClaimed<void>(writekind::kEmployee, id, writekind::kEdit,
+                            [this, id, body] { return m_riders.write(sendWithRiderRole(this, m_api, id, body)); });
 }
 
 QCoro::Task<> ManagerRidersController::deleteRider(qint64 id)
 {
-    return m_riders.write(m_api.deleteStaff(id));
+    return runClaimed<void>(writekind::kEmployee, id, writekind::kDelete,
+                            [this, id] { return m_riders.write(m_api.deleteStaff(id)); });
+}
+
+QCoro::Task<> ManagerRidersController::removeRider(QPointer<ManagerRidersController> controller, qint64 id)
+{
+    if (!controller)
+        throw AppError::general(QStringLiteral("The riders page is no longer open."));
+    QCoro::Task<> removing = controller->deleteRider(id);
+    co_await std::move(removing);
 }
 
 } // namespace zembora

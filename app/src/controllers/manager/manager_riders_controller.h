@@ -49,10 +49,13 @@ public:
 
     // Each fails with the server's error (or, without a rider role, riderRoleMissingMessage()) and
     // otherwise completes after the reload of page 1. A create that may have reached the server (a
-    // time-out, a dropped connection, 502/503/504...) also reloads page 1 before it fails.
+    // time-out, a dropped connection, 502/503/504...) also reloads page 1 before it fails. One write per
+    // employee, and one rider create, at a time in the session (WritesInFlight): a second fails at once.
     QCoro::Task<> createRider(QByteArray body);
     QCoro::Task<> updateRider(qint64 id, QByteArray body);
     QCoro::Task<> deleteRider(qint64 id);
+    // deleteRider of a controller that may have gone with its page (then a general error).
+    static QCoro::Task<> removeRider(QPointer<ManagerRidersController> controller, qint64 id);
 
     const std::optional<QJsonObject> &riderDetails() const { return m_details.details(); }
     bool isLoadingDetails() const { return m_details.isLoading(); }

@@ -1,5 +1,6 @@
 #include "controllers/manager/manager_staff_controller.h"
 
+#include "controllers/writes_in_flight.h"
 #include "models/json_fields.h"
 
 namespace zembora {
@@ -32,6 +33,24 @@ QByteArray ManagerStaffController::staffBody(const QString &firstName, const QSt
         w.add("initial_password", std::optional<QString>(initialPassword->trimmed()));
     w.add("role_id", roleId);
     return w.text();
+}
+
+QCoro::Task<> ManagerStaffController::createStaff(QByteArray body)
+{
+    return runClaimed<void>(writekind::kStaff, WritesInFlight::kCreate, writekind::kCreate,
+                            [this, body] { return m_staff.writeCreate(m_api.createStaff(body)); });
+}
+
+QCoro::Task<> ManagerStaffController::updateStaff(qint64 id, QByteArray body)
+{
+    return runClaimed<void>(writekind::kEmployee, id, writekind::kEdit,
+                            [this, id, body] { return m_staff.write(m_api.updateStaff(id, body)); });
+}
+
+QCoro::Task<> ManagerStaffController::deleteStaff(qint64 id)
+{
+    return runClaimed<void>(writekind::kEmployee, id, writekind::kDelete,
+                            [this, id] { return m_staff.write(m_api.deleteStaff(id)); });
 }
 
 } // namespace zembora

@@ -44,12 +44,11 @@ public:
     bool isLoadingRoles() const { return m_roles.isLoading(); }
     QCoro::Task<> loadRoles() { return m_roles.load(); }
 
-    QCoro::Task<> createStaff(QByteArray body) { return m_staff.writeCreate(m_api.createStaff(std::move(body))); }
-    QCoro::Task<> updateStaff(qint64 id, QByteArray body)
-    {
-        return m_staff.write(m_api.updateStaff(id, std::move(body)));
-    }
-    QCoro::Task<> deleteStaff(qint64 id) { return m_staff.write(m_api.deleteStaff(id)); }
+    // One write per employee, and one staff create, at a time in the session (WritesInFlight): a second
+    // fails at once.
+    QCoro::Task<> createStaff(QByteArray body);
+    QCoro::Task<> updateStaff(qint64 id, QByteArray body);
+    QCoro::Task<> deleteStaff(qint64 id);
 
     // The body of the staff and rider forms, keys in this order: "first_name", "last_name", "email",
     // "phone", then "initial_password" when one is given (creating), then "role_id" (null without one).

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 #include "platform/router.h"
 #include "theme/app_theme.h"
@@ -89,6 +90,8 @@ QCoro::Task<> DeleteConfirmationDialog::confirmAndRun(QPointer<QAbstractButton> 
                                                      std::function<QCoro::Task<bool>()> write, QString leaveTo,
                                                      ConfirmLabels labels)
 {
+    if (PageWrites::isRecordHeld(starter))
+        co_return; // the record's write runs, started here or on another page: this one is not started
     const QPointer<PageWrites> writes = PageWrites::find(starter);
     const bool onPage = !writes.isNull();
     PageWrites::Claim claim(writes, PageWrites::keyOf(starter));
@@ -117,12 +120,17 @@ QCoro::Task<> DeleteConfirmationDialog::confirmAndRun(QPointer<QAbstractButton> 
     if (onPage && (!writes || !writes->isShown()))
         co_return; // its page went before the answer came through: nothing is started
     claim.showBusy();
+    const quint64 session = DialogUtils::sessionTicket();
     bool succeeded = false;
     try {
         QCoro::Task<bool> running = write();
         succeeded = co_await std::move(running);
     } catch (...) {
-        DialogUtils::openErrorDialog(MessageText(AppError::textOf(std::current_exception())), TitleText(QStringLiteral("Error")));
+        const QString text = AppError::textOf(std::current_exception());
+        if (DialogUtils::isCurrentSession(session))
+            DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
+        else
+            qDebug().noquote() << "A write that ended after its session:" << text;
     }
     claim.release();
     const bool shown = onPage ? writes && writes->isShown() : true;
@@ -134,12 +142,19 @@ namespace {
 
 QCoro::Task<bool> reportedDelete(std::function<QCoro::Task<>()> remove, QString successMessage, QString failurePrefix)
 {
+    const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     try {
         QCoro::Task<> removing = remove();
         co_await std::move(removing);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!DialogUtils::isCurrentSession(session)) {
+        // Signed out meanwhile: nothing of it over the login page or the next user's session.
+        qDebug().noquote() << "A delete that ended after its session:"
+                           << (failure ? failurePrefix + AppError::textOf(failure) : successMessage);
+        co_return false;
     }
     if (failure) {
         DialogUtils::openErrorDialog(MessageText(failurePrefix + AppError::textOf(failure)), TitleText(QStringLiteral("Error")));

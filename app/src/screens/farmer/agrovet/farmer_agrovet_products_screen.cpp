@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/farmer/farmer_inventory_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "platform/spinner.h"
@@ -23,6 +24,7 @@
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/status_chip.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 #include "widgets/unified_table_pagination.h"
@@ -221,6 +223,7 @@ FarmerAgrovetProductsDesktop::FarmerAgrovetProductsDesktop(QWidget *parent)
     column->addStretch(1);
     connect(refresh, &QToolButton::clicked, this, [c] { refreshRequests(c); });
     connect(add, &QPushButton::clicked, this, [c] { startNewRequest(c); });
+    PageWrites::markCreate(add, writekind::kProductRequest);
 }
 
 // --- Narrow ---
@@ -279,6 +282,7 @@ FarmerAgrovetProductsMobile::FarmerAgrovetProductsMobile(QWidget *parent)
     wirePager(m_pager, c);
     connect(refresh, &QToolButton::clicked, this, [c] { refreshRequests(c); });
     connect(m_fab, &QToolButton::clicked, this, [c] { startNewRequest(c); });
+    PageWrites::markCreate(m_fab, writekind::kProductRequest);
     if (c) {
         connect(c, &FarmerInventoryController::requestsChanged, this, &FarmerAgrovetProductsMobile::sync);
         connect(c, &FarmerInventoryController::isLoadingRequestsChanged, this, &FarmerAgrovetProductsMobile::sync);

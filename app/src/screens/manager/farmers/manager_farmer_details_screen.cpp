@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "controllers/manager/manager_farmer_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "models/manager/farmer_model.h"
 #include "platform/dialog_host.h"
 #include "platform/done_task.h"
@@ -46,14 +47,6 @@ TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted
     return label;
 }
 
-QCoro::Task<> removeFarmer(QPointer<ManagerFarmerController> controller, qint64 id)
-{
-    if (!controller)
-        throw AppError::general(QStringLiteral("The farmers page is no longer open."));
-    QCoro::Task<> removing = controller->deleteFarmer(id);
-    co_await std::move(removing);
-}
-
 } // namespace
 
 ManagerFarmerDetailsScreen::ManagerFarmerDetailsScreen(QString idText, QWidget *parent)
@@ -71,6 +64,7 @@ ManagerFarmerDetailsScreen::ManagerFarmerDetailsScreen(QString idText, QWidget *
     connect(frame.more, &QToolButton::clicked, this, [this] { openActions(); });
     connect(frame.retry, &QPushButton::clicked, this, [this] { loadDetails(); });
     PageWrites::markAction(frame.more, QStringLiteral("delete"));
+    m_more = frame.more;
     m_drawer->setContent(buildActions());
 
     new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
@@ -243,6 +237,12 @@ QWidget *ManagerFarmerDetailsScreen::buildActions()
     connect(actions.remove, &QPushButton::clicked, this, [this] { deleteFarmer(); });
     PageWrites::markAction(actions.edit, QStringLiteral("edit"));
     PageWrites::markAction(actions.remove, QStringLiteral("delete"));
+    // The farmer's writes from any page: a delete or an edit of this farmer that runs shows here too.
+    if (const std::optional<qint64> id = ManagerRiderDetailsScreen::parseId(m_idText)) {
+        PageWrites::markRecord(m_more, writekind::kFarmer, *id);
+        PageWrites::markRecord(actions.edit, writekind::kFarmer, *id, writekind::kEdit);
+        PageWrites::markRecord(actions.remove, writekind::kFarmer, *id, writekind::kDelete);
+    }
     m_deleteAction = actions.remove;
     return actions.panel;
 }
@@ -265,7 +265,8 @@ std::optional<qint64> ManagerFarmerDetailsScreen::detailsId() const
 void ManagerFarmerDetailsScreen::editFarmer()
 {
     m_drawer->close();
-    if (m_writes->isClaimed() || !m_controller || !m_controller->farmerDetails() || !detailsId())
+    if (m_writes->isClaimed() || PageWrites::isRecordHeld(m_deleteAction) || !m_controller || !m_controller->farmerDetails()
+        || !detailsId())
         return;
     std::optional<FarmerModel> farmer;
     try {
@@ -301,7 +302,7 @@ QCoro::Task<> ManagerFarmerDetailsScreen::deleteFarmer()
     // Success: the dialog, then the farmers list, unless the user has left this page meanwhile.
     return DeleteConfirmationDialog::confirmAndDelete(
         m_deleteAction, QStringLiteral("Are you sure you want to delete farmer ") + name + QStringLiteral("?"),
-        [controller = m_controller, id = *id] { return removeFarmer(controller, id); },
+        [controller = m_controller, id = *id] { return ManagerFarmerController::removeFarmer(controller, id); },
         QStringLiteral("Farmer deleted successfully."), QStringLiteral("Failed to delete farmer: "), kFarmersLocation);
 }
 

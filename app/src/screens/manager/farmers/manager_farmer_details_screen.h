@@ -66,6 +66,7 @@ private:
     SideDrawer *m_drawer = nullptr;
     PageWrites *m_writes = nullptr;
     QAbstractButton *m_deleteAction = nullptr;
+    QAbstractButton *m_more = nullptr;
     bool m_sideBySide = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_farmer_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/router.h"
 #include "screens/manager/farmers/add_farmer_dialog.h"
 #include "screens/manager/staff/staff_rows.h"
@@ -32,14 +33,6 @@ namespace {
 const QColor kBlue(0x25, 0x63, 0xEB);
 const QColor kRed(0xDC, 0x26, 0x26);
 const QColor kViolet(0x7C, 0x3A, 0xED);
-
-QCoro::Task<> removeFarmer(QPointer<ManagerFarmerController> controller, qint64 id)
-{
-    if (!controller)
-        throw AppError::general(QStringLiteral("The farmers page is no longer open."));
-    QCoro::Task<> remove = controller->deleteFarmer(id);
-    co_await std::move(remove);
-}
 
 QStringList columnHeaders()
 {
@@ -87,7 +80,7 @@ void ManagerFarmersScreen::confirmDelete(QAbstractButton *starter, const FarmerM
     const qint64 id = farmer.id;
     DeleteConfirmationDialog::confirmAndDelete(starter, QStringLiteral("Are you sure you want to delete farmer ") + farmer.firstName
                                                    + QLatin1Char(' ') + farmer.lastName + QStringLiteral("?"),
-                                               [controller, id] { return removeFarmer(controller, id); },
+                                               [controller, id] { return ManagerFarmerController::removeFarmer(controller, id); },
                                                QStringLiteral("Farmer deleted successfully."),
                                                QStringLiteral("Failed to delete farmer: "));
 }
@@ -154,6 +147,7 @@ ManagerFarmersDesktop::ManagerFarmersDesktop(QWidget *parent) : QWidget(parent),
             c->fetchFarmers(true);
     });
     connect(add, &QPushButton::clicked, this, [] { AddFarmerDialog::open(std::nullopt); });
+    PageWrites::markCreate(add, writekind::kFarmer);
 }
 
 // --- Narrow ---
@@ -181,6 +175,7 @@ ManagerFarmersMobile::ManagerFarmersMobile(QWidget *parent) : QWidget(parent), m
             c->fetchFarmers(true);
     });
     connect(m_fab, &QToolButton::clicked, this, [] { AddFarmerDialog::open(std::nullopt); });
+    PageWrites::markCreate(m_fab, writekind::kFarmer);
 }
 
 void ManagerFarmersMobile::resizeEvent(QResizeEvent *event)
@@ -199,6 +194,8 @@ QWidget *ManagerFarmersMobile::buildCard(const FarmerModel &farmer)
     connect(remove, &QToolButton::clicked, remove, [remove, farmer, c] { ManagerFarmersScreen::confirmDelete(remove, farmer, c); });
     PageWrites::markAction(edit);
     PageWrites::markAction(remove, QString::number(farmer.id));
+    PageWrites::markRecord(edit, writekind::kFarmer, farmer.id, writekind::kEdit);
+    PageWrites::markRecord(remove, writekind::kFarmer, farmer.id, writekind::kDelete);
     auto *actions = new QWidget();
     actions->setObjectName(QStringLiteral("cardActions"));
     auto *row = new QHBoxLayout(actions);

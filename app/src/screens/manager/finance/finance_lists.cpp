@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/registry.h"
 #include "screens/manager/finance/finance_forms.h"
 #include "screens/manager/staff/staff_rows.h"
@@ -18,6 +19,7 @@
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/record_card.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/text_label.h"
 #include "widgets/width_switch.h"
 
@@ -83,6 +85,12 @@ FinanceFamily payments()
                    {QStringLiteral("dash-circle"), QStringLiteral("Deductions"), amount("", "total_deductions")}};
     f.emphasis = {.label = QStringLiteral("Net Payment"), .value = amount("", "net_payment", {}, Style::BoldBlue)};
     return f;
+}
+
+// The create in flight (WritesInFlight) that the family's add button waits for.
+QString createKind(Family family)
+{
+    return family == Family::Loans ? writekind::kLoan : writekind::kDeduction;
 }
 
 FinanceFamily deductions()
@@ -252,6 +260,7 @@ FinanceListDesktop::FinanceListDesktop(const FinanceFamily &f, QWidget *parent) 
         add->setObjectName(QStringLiteral("addButton"));
         add->setIconName(QStringLiteral("plus-lg"), 18);
         connect(add, &QPushButton::clicked, this, [open = f.openForm] { open(); });
+        PageWrites::markCreate(add, createKind(f.family));
         buttons.append(add);
     }
     QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(f.title, f.subtitle, buttons));
@@ -314,6 +323,7 @@ FinanceListMobile::FinanceListMobile(const FinanceFamily &f, QWidget *parent) : 
     if (f.openForm) {
         m_fab = listparts::floatingAddButton(QStringLiteral("addButton"), f.addLabel, this);
         connect(m_fab, &QToolButton::clicked, this, [open = f.openForm] { open(); });
+        PageWrites::markCreate(m_fab, createKind(f.family));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "platform/done_task.h"
 #include "platform/router.h"
@@ -61,6 +62,12 @@ InventoryDetailsPage::InventoryDetailsPage(QString idText, Texts texts, QWidget 
     PageWrites::markAction(actions.edit, QStringLiteral("edit"));
     PageWrites::markAction(actions.remove, QStringLiteral("delete"));
     m_deleteAction = actions.remove;
+    // The record's writes from any page show here too.
+    if (const std::optional<qint64> id = inventory::parseId(m_idText)) {
+        PageWrites::markRecord(frame.more, m_texts.recordKind, *id);
+        PageWrites::markRecord(actions.edit, m_texts.recordKind, *id, writekind::kEdit);
+        PageWrites::markRecord(actions.remove, m_texts.recordKind, *id, writekind::kDelete);
+    }
     m_drawer->setContent(actions.panel);
 
     new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
@@ -155,7 +162,7 @@ void InventoryDetailsPage::editRecord()
 {
     m_drawer->close();
     const std::optional<QJsonObject> shown = record();
-    if (m_writes->isClaimed() || !shown || !inventory::idOf(*shown))
+    if (m_writes->isClaimed() || PageWrites::isRecordHeld(m_deleteAction) || !shown || !inventory::idOf(*shown))
         return;
     DialogRoute *route = openEdit(*shown);
     if (!route)

@@ -39,6 +39,7 @@ public:
         QString listLocation;
         QString editSubtitle;
         QString deleteSubtitle;
+        QString recordKind; // its writes in flight (WritesInFlight): writekind::kProduct, kSupplier
     };
 
     QString state() const; // "loading", "notFound" or "details"

@@ -12,6 +12,7 @@
 #include "widgets/lists/card_list.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/unified_table_pagination.h"
 
 namespace zembora {
@@ -63,6 +64,7 @@ InventoryListDesktop::InventoryListDesktop(const InventoryListSetup &setup, QWid
         add->setObjectName(QStringLiteral("addButton"));
         add->setIconName(QStringLiteral("plus-lg"), 18);
         connect(add, &QPushButton::clicked, this, setup.openAdd);
+        PageWrites::markCreate(add, setup.createKind);
         buttons.append(add);
     }
     QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(setup.wideTitle, setup.wideSubtitle, buttons));
@@ -125,6 +127,7 @@ InventoryListMobile::InventoryListMobile(const InventoryListSetup &setup, QWidge
         return;
     m_fab = listparts::floatingAddButton(QStringLiteral("addButton"), setup.addText, this);
     connect(m_fab, &QToolButton::clicked, this, setup.openAdd);
+    PageWrites::markCreate(m_fab, setup.createKind);
 }
 
 void InventoryListMobile::resizeEvent(QResizeEvent *event)

@@ -33,6 +33,7 @@ struct InventoryListSetup {
     std::function<void(QTableWidget *table, int row, const QJsonObject &record)> fillRow;
     std::function<QWidget *(const QJsonObject &record)> buildCard;
     std::function<void()> openAdd; // with `addText`; no add button without one
+    QString createKind;            // the add button's create in flight (WritesInFlight)
     QString loadingText;           // the count line while the first load runs, else "Loading <noun>s..."
     bool narrowCountLine = true;   // the narrow list shows the count line
     bool numberedCards = false;    // the narrow list pages with the numbered pager, not "Load More"

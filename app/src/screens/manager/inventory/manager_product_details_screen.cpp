@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/done_task.h"
 #include "screens/manager/inventory/add_product_dialog.h"
 #include "screens/manager/inventory/inventory_page.h"
@@ -16,7 +17,7 @@ ManagerProductDetailsScreen::ManagerProductDetailsScreen(QString idText, QWidget
                            {QStringLiteral("ManagerProductDetailsScreen"), QStringLiteral("Product Details"), QStringLiteral("product"),
                             QStringLiteral("Product not found"), QStringLiteral("box-seam"),
                             QStringLiteral("/manager/inventory/products"), QStringLiteral("Update product information"),
-                            QStringLiteral("Remove this product permanently")},
+                            QStringLiteral("Remove this product permanently"), writekind::kProduct},
                            parent)
 {
     if (m_controller)

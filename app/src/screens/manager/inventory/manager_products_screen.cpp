@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "screens/manager/inventory/add_product_dialog.h"
 #include "screens/manager/inventory/inventory_page.h"
 #include "utils/json_readers.h"
@@ -112,6 +113,7 @@ InventoryListSetup ManagerProductsScreen::setup()
     };
     s.buildCard = productCard;
     s.openAdd = [] { AddProductDialog::open(std::nullopt); };
+    s.createKind = writekind::kProduct;
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/done_task.h"
 #include "screens/manager/inventory/add_supplier_dialog.h"
 #include "screens/manager/inventory/inventory_page.h"
@@ -16,7 +17,7 @@ ManagerSupplierDetailsScreen::ManagerSupplierDetailsScreen(QString idText, QWidg
                            {QStringLiteral("ManagerSupplierDetailsScreen"), QStringLiteral("Supplier Details"),
                             QStringLiteral("supplier"), QStringLiteral("Supplier not found"), QStringLiteral("truck"),
                             QStringLiteral("/manager/inventory/suppliers"), QStringLiteral("Update supplier information"),
-                            QStringLiteral("Remove this supplier permanently")},
+                            QStringLiteral("Remove this supplier permanently"), writekind::kSupplier},
                            parent)
 {
     if (m_controller)

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "screens/manager/inventory/add_supplier_dialog.h"
 #include "screens/manager/inventory/inventory_page.h"
 #include "widgets/lists/info_row.h"
@@ -63,6 +64,7 @@ InventoryListSetup ManagerSuppliersScreen::setup()
     };
     s.buildCard = supplierCard;
     s.openAdd = [] { AddSupplierDialog::open(std::nullopt); };
+    s.createKind = writekind::kSupplier;
     return s;
 }
 

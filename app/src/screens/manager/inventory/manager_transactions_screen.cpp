@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "screens/manager/inventory/add_transaction_dialog.h"
 #include "screens/manager/inventory/inventory_page.h"
 #include "screens/manager/inventory/purchasing_format.h"
@@ -116,6 +117,7 @@ InventoryListSetup ManagerTransactionsScreen::setup(bool mobile)
     };
     s.buildCard = &ManagerTransactionsMobile::card;
     s.openAdd = [] { AddTransactionDialog::open(); };
+    s.createKind = writekind::kPurchaseOrder;
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_logistics_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "screens/manager/logistics/add_collection_center_dialog.h"
 #include "screens/manager/logistics/logistics_page.h"
 #include "utils/app_error.h"
@@ -102,6 +103,8 @@ ManagerCentersDesktop::ManagerCentersDesktop(QWidget *parent) : QWidget(parent),
                          [remove, center, c] { ManagerCentersScreen::confirmDelete(remove, center.id, center.name, c); });
         PageWrites::markAction(edit);
         PageWrites::markAction(remove, QString::number(center.id));
+        PageWrites::markRecord(edit, writekind::kCenter, center.id, writekind::kEdit);
+        PageWrites::markRecord(remove, writekind::kCenter, center.id, writekind::kDelete);
         table->setCellWidget(row, 3, listparts::actionCell({edit, remove}));
     };
     m_panel = new TablePanel(c ? c->centersList() : nullptr, std::move(options));
@@ -113,6 +116,7 @@ ManagerCentersDesktop::ManagerCentersDesktop(QWidget *parent) : QWidget(parent),
             c->fetchCollectionCenters(true);
     });
     connect(add, &QPushButton::clicked, this, [] { AddCollectionCenterDialog::open(std::nullopt); });
+    PageWrites::markCreate(add, writekind::kCenter);
 }
 
 // --- Narrow ---
@@ -140,6 +144,7 @@ ManagerCentersMobile::ManagerCentersMobile(QWidget *parent) : QWidget(parent), m
             c->fetchCollectionCenters(true);
     });
     connect(m_fab, &QToolButton::clicked, this, [] { AddCollectionCenterDialog::open(std::nullopt); });
+    PageWrites::markCreate(m_fab, writekind::kCenter);
 }
 
 void ManagerCentersMobile::resizeEvent(QResizeEvent *event)
@@ -161,6 +166,8 @@ QWidget *ManagerCentersMobile::buildCard(const CollectionCenterModel &center)
             [remove, center, c] { ManagerCentersScreen::confirmDelete(remove, center.id, center.name, c); });
     PageWrites::markAction(edit);
     PageWrites::markAction(remove, QString::number(center.id));
+    PageWrites::markRecord(edit, writekind::kCenter, center.id, writekind::kEdit);
+    PageWrites::markRecord(remove, writekind::kCenter, center.id, writekind::kDelete);
     QWidget *card = recordCard({kOrange, kOrange, QStringLiteral("building"), center.name,
                                 QStringLiteral("ID: #") + QString::number(center.id), {edit, remove},
                                 {infoRow(QStringLiteral("signpost-split"), QStringLiteral("Assigned Route"),

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_riders_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "models/manager/staff_model.h"
 #include "platform/dialog_host.h"
 #include "platform/done_task.h"
@@ -47,14 +48,6 @@ TextLabel *text(const QString &value, int size, QFont::Weight weight, bool muted
     return label;
 }
 
-QCoro::Task<> removeRider(QPointer<ManagerRidersController> controller, qint64 id)
-{
-    if (!controller)
-        throw AppError::general(QStringLiteral("The riders page is no longer open."));
-    QCoro::Task<> removing = controller->deleteRider(id);
-    co_await std::move(removing);
-}
-
 } // namespace
 
 ManagerRiderDetailsScreen::ManagerRiderDetailsScreen(QString idText, QWidget *parent)
@@ -73,6 +66,7 @@ ManagerRiderDetailsScreen::ManagerRiderDetailsScreen(QString idText, QWidget *pa
     connect(frame.more, &QToolButton::clicked, this, [this] { openActions(); });
     connect(frame.retry, &QPushButton::clicked, this, [this] { loadDetails(); });
     PageWrites::markAction(frame.more, QStringLiteral("delete"));
+    m_more = frame.more;
     m_drawer->setContent(buildActions());
 
     m_watcher = new BreakpointWatcher(this, [this](WidthClass) { applyWidth(); });
@@ -261,6 +255,12 @@ QWidget *ManagerRiderDetailsScreen::buildActions()
     connect(actions.remove, &QPushButton::clicked, this, [this] { deleteRider(); });
     PageWrites::markAction(actions.edit, QStringLiteral("edit"));
     PageWrites::markAction(actions.remove, QStringLiteral("delete"));
+    // The rider's writes from any page (the staff list too) show here.
+    if (const std::optional<qint64> id = parseId(m_idText)) {
+        PageWrites::markRecord(m_more, writekind::kEmployee, *id);
+        PageWrites::markRecord(actions.edit, writekind::kEmployee, *id, writekind::kEdit);
+        PageWrites::markRecord(actions.remove, writekind::kEmployee, *id, writekind::kDelete);
+    }
     m_deleteAction = actions.remove;
     return actions.panel;
 }
@@ -283,7 +283,7 @@ std::optional<qint64> ManagerRiderDetailsScreen::detailsId() const
 void ManagerRiderDetailsScreen::editRider()
 {
     m_drawer->close();
-    if (m_writes->isClaimed() || !m_controller || !m_controller->riderDetails())
+    if (m_writes->isClaimed() || PageWrites::isRecordHeld(m_deleteAction) || !m_controller || !m_controller->riderDetails())
         return;
     if (!detailsId())
         return;
@@ -326,7 +326,7 @@ QCoro::Task<> ManagerRiderDetailsScreen::deleteRider()
     // Success: the dialog, then the riders list, unless the user has left this page meanwhile.
     return DeleteConfirmationDialog::confirmAndDelete(
         m_deleteAction, QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral("?"),
-        [controller = m_controller, id = *id] { return removeRider(controller, id); },
+        [controller = m_controller, id = *id] { return ManagerRidersController::removeRider(controller, id); },
         QStringLiteral("Rider deleted successfully."), QStringLiteral("Failed to delete rider: "), kRidersLocation);
 }
 

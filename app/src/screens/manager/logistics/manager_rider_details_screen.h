@@ -69,6 +69,7 @@ private:
     QWidget *m_detailsPage = nullptr;
     SideDrawer *m_drawer = nullptr;
     PageWrites *m_writes = nullptr;
+    QAbstractButton *m_more = nullptr;
     QAbstractButton *m_deleteAction = nullptr;
     BreakpointWatcher *m_watcher = nullptr;
     QWidget *m_appBar = nullptr;

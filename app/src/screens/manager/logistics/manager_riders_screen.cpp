@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_riders_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/router.h"
 #include "screens/manager/logistics/add_rider_dialog.h"
 #include "screens/manager/logistics/riders_page.h"
@@ -27,20 +28,12 @@ namespace zembora {
 
 namespace {
 
-QCoro::Task<> removeRider(QPointer<ManagerRidersController> controller, qint64 id)
-{
-    if (!controller)
-        throw AppError::general(QStringLiteral("The riders page is no longer open."));
-    QCoro::Task<> remove = controller->deleteRider(id);
-    co_await std::move(remove);
-}
-
 void confirmDelete(QAbstractButton *starter, const StaffModel &rider, QPointer<ManagerRidersController> controller)
 {
     const qint64 id = rider.id;
     DeleteConfirmationDialog::confirmAndDelete(
         starter, QStringLiteral("Are you sure you want to delete ") + rider.fullName() + QStringLiteral("?"),
-        [controller, id] { return removeRider(controller, id); }, QStringLiteral("rider deleted successfully."),
+        [controller, id] { return ManagerRidersController::removeRider(controller, id); }, QStringLiteral("rider deleted successfully."),
         QStringLiteral("Failed to delete rider: "));
 }
 
@@ -110,6 +103,7 @@ ManagerRidersDesktop::ManagerRidersDesktop(QWidget *parent) : QWidget(parent), m
             c->fetchRiders(true);
     });
     connect(add, &QPushButton::clicked, this, [] { AddRiderDialog::open(std::nullopt); });
+    PageWrites::markCreate(add, writekind::kRider);
 }
 
 // --- Narrow ---
@@ -137,6 +131,7 @@ ManagerRidersMobile::ManagerRidersMobile(QWidget *parent) : QWidget(parent), m_c
             c->fetchRiders(true);
     });
     connect(m_fab, &QToolButton::clicked, this, [] { AddRiderDialog::open(std::nullopt); });
+    PageWrites::markCreate(m_fab, writekind::kRider);
 }
 
 void ManagerRidersMobile::resizeEvent(QResizeEvent *event)
@@ -166,6 +161,8 @@ QWidget *ManagerRidersMobile::buildCard(const StaffModel &rider)
     connect(remove, &QPushButton::clicked, remove, [remove, rider, c] { confirmDelete(remove, rider, c); });
     PageWrites::markAction(edit);
     PageWrites::markAction(remove, QString::number(id));
+    PageWrites::markRecord(edit, writekind::kEmployee, id, writekind::kEdit);
+    PageWrites::markRecord(remove, writekind::kEmployee, id, writekind::kDelete);
     auto *actions = new QWidget();
     actions->setObjectName(QStringLiteral("cardActions"));
     auto *row = new QHBoxLayout(actions);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_logistics_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "screens/manager/logistics/add_route_dialog.h"
 #include "screens/manager/logistics/logistics_page.h"
 #include "utils/app_error.h"
@@ -104,6 +105,8 @@ ManagerRoutesDesktop::ManagerRoutesDesktop(QWidget *parent) : QWidget(parent), m
                          [remove, route, c] { ManagerRoutesScreen::confirmDelete(remove, route.id, route.name, c); });
         PageWrites::markAction(edit);
         PageWrites::markAction(remove, QString::number(route.id));
+        PageWrites::markRecord(edit, writekind::kRoute, route.id, writekind::kEdit);
+        PageWrites::markRecord(remove, writekind::kRoute, route.id, writekind::kDelete);
         table->setCellWidget(row, 3, listparts::actionCell({edit, remove}));
     };
     m_panel = new TablePanel(c ? c->routesList() : nullptr, std::move(options));
@@ -115,6 +118,7 @@ ManagerRoutesDesktop::ManagerRoutesDesktop(QWidget *parent) : QWidget(parent), m
             c->fetchRoutes(true);
     });
     connect(add, &QPushButton::clicked, this, [] { AddRouteDialog::open(std::nullopt); });
+    PageWrites::markCreate(add, writekind::kRoute);
 }
 
 // --- Narrow ---
@@ -142,6 +146,7 @@ ManagerRoutesMobile::ManagerRoutesMobile(QWidget *parent) : QWidget(parent), m_c
             c->fetchRoutes(true);
     });
     connect(m_fab, &QToolButton::clicked, this, [] { AddRouteDialog::open(std::nullopt); });
+    PageWrites::markCreate(m_fab, writekind::kRoute);
 }
 
 void ManagerRoutesMobile::resizeEvent(QResizeEvent *event)
@@ -163,6 +168,8 @@ QWidget *ManagerRoutesMobile::buildCard(const RouteModel &route)
             [remove, route, c] { ManagerRoutesScreen::confirmDelete(remove, route.id, route.name, c); });
     PageWrites::markAction(edit);
     PageWrites::markAction(remove, QString::number(route.id));
+    PageWrites::markRecord(edit, writekind::kRoute, route.id, writekind::kEdit);
+    PageWrites::markRecord(remove, writekind::kRoute, route.id, writekind::kDelete);
     QWidget *card = recordCard({kGreen, kGreenDark, QStringLiteral("signpost-split"), route.name,
                                 QStringLiteral("ID: #") + QString::number(route.id), {edit, remove},
                                 {infoRow(QStringLiteral("code-slash"), QStringLiteral("Route Code"),

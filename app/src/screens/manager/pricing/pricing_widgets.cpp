@@ -6,10 +6,12 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/spinner.h"
 #include "theme/app_theme.h"
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
+#include "widgets/page_writes.h"
 #include "widgets/text_label.h"
 
 namespace zembora {
@@ -97,6 +99,7 @@ CurrentPriceCard::CurrentPriceCard(bool mobile, QWidget *parent) : QWidget(paren
     m_update->setPadding(mobile ? QMargins(12, 6, 14, 6) : QMargins(18, 12, 20, 12));
     m_update->setTextStyle(mobile ? 13 : 14, QFont::DemiBold);
     m_update->setCursor(Qt::PointingHandCursor);
+    PageWrites::markCreate(m_update, writekind::kPrice);
 
     auto *priceRow = new QHBoxLayout();
     priceRow->setSpacing(8);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_staff_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "screens/manager/staff/add_staff_dialog.h"
 #include "screens/manager/staff/staff_page.h"
 #include "screens/manager/staff/staff_rows.h"
@@ -47,6 +48,8 @@ QList<QToolButton *> memberButtons(const StaffModel &member, QPointer<ManagerSta
     QObject::connect(remove, &QToolButton::clicked, remove, [remove, member, c] { ManagerStaffScreen::confirmDelete(remove, member, c); });
     PageWrites::markAction(edit);
     PageWrites::markAction(remove, QString::number(member.id));
+    PageWrites::markRecord(edit, writekind::kEmployee, member.id, writekind::kEdit);
+    PageWrites::markRecord(remove, writekind::kEmployee, member.id, writekind::kDelete);
     return {edit, remove};
 }
 
@@ -117,6 +120,7 @@ ManagerStaffDesktop::ManagerStaffDesktop(QWidget *parent) : QWidget(parent), m_c
             c->fetchStaff(true);
     });
     connect(add, &QPushButton::clicked, this, [] { AddStaffDialog::open(std::nullopt); });
+    PageWrites::markCreate(add, writekind::kStaff);
 }
 
 // --- Narrow ---
@@ -144,6 +148,7 @@ ManagerStaffMobile::ManagerStaffMobile(QWidget *parent) : QWidget(parent), m_con
             c->fetchStaff(true);
     });
     connect(m_fab, &QToolButton::clicked, this, [] { AddStaffDialog::open(std::nullopt); });
+    PageWrites::markCreate(m_fab, writekind::kStaff);
 }
 
 void ManagerStaffMobile::resizeEvent(QResizeEvent *event)
