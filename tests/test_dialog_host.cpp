@@ -363,7 +363,7 @@ private slots:
 
     // A dialog tied to a page closes, with an empty result, when the page's scope ends, and the page that
     // replaced it stays current; dialogs of no page and of other pages stay; a page that has ended opens
-    // none.
+    // none (and the content given for it is deleted).
     void aPagesDialogsCloseWhenItsScopeEnds()
     {
         Registry &registry = Registry::instance();
@@ -391,7 +391,9 @@ private slots:
         QCOMPARE(registry.currentScope(), next->id());
 
         mine.ownerScope = pageId;
-        QVERIFY(!DialogHost::open(new QWidget(), mine));
+        QPointer<QWidget> refused = new QWidget();
+        QVERIFY(!DialogHost::open(refused.data(), mine));
+        QVERIFY(!refused); // the host took it and dropped it
         DialogRoute *late = DialogHost::open(new QWidget());
         late->setOwnerScope(pageId);
         QVERIFY(!late->isOpen());
