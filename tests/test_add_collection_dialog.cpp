@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "controllers/manager/manager_operations_controller.h"
+#include "button_shape.h"
 #include "offline_road.h"
 #include "screens/manager/operations/add_collection_dialog.h"
 #include "screens/manager/operations/operations_placeholder_screen.h"
@@ -213,6 +214,33 @@ private slots:
         QTest::mouseClick(named<QAbstractButton>("dialogCancel"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!win->host->isDialogOpen(), 5000);
         QCOMPARE(road->server().requests(QStringLiteral("POST"), kCollections).size(), 0);
+    }
+
+    // While it saves, "Save Collection" keeps its place, width and blue, with a white spinner in place of
+    // its text, and "Cancel" beside it does not move.
+    void aSavingButtonKeepsItsShape_data() { widths_data(); }
+    void aSavingButtonKeepsItsShape()
+    {
+        QFETCH(int, width);
+        openAt(width);
+        fillIn(QStringLiteral("12"));
+        auto *cancel = named<QAbstractButton>("dialogCancel");
+        QVERIFY(cancel);
+        QApplication::processEvents();
+        const test::ButtonShape before = test::shapeOf(form->saveButton(), cancel);
+        save();
+        QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("confirmCollectionDialog"), 5000);
+        QTest::mouseClick(win->top()->findChild<QAbstractButton *>(QStringLiteral("confirmAccept")), Qt::LeftButton);
+        QTRY_VERIFY(form->isSubmitting());
+        QApplication::processEvents(); // a layout the change asked for has run
+        const test::ButtonShape busy = test::shapeOf(form->saveButton(), cancel);
+        QCOMPARE(busy.button, before.button);
+        QCOMPARE(busy.neighbour, before.neighbour);
+        QCOMPARE(busy.fill, before.fill);
+        QVERIFY2(busy.spinnerPixels > 10, qPrintable(QString::number(busy.spinnerPixels)));
+        QVERIFY(form->saveButton()->isBusy());
+        QVERIFY(!form->saveButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("successDialog"), 20000);
     }
 
     void aConfirmedCollectionIsRecordedAndTheFormCloses_data()

@@ -1,9 +1,11 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "widgets/animated_counter.h"
 #include "widgets/custom_text_field.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/form_dropdown.h"
 #include "widgets/lists/details_card.h"
 #include "widgets/lists/record_card.h"
 #include "widgets/surface_card.h"
@@ -442,6 +445,69 @@ private slots:
             }
         QCOMPARE(above > 5, labelAbove);
         QCOMPARE(field->lineEdit()->placeholderText(), hint);
+    }
+
+    // Only a drop-down's empty hint is grey: the entries of its open list and a chosen value are drawn in the
+    // text colour, in either theme, also when the value was set before its items arrived (an edit form).
+    void dropdownDrawsValuesInTheTextColour_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("chosenFirst"); // the value is set before the items
+        QTest::addColumn<bool>("open");
+        for (bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("%s, open list, nothing chosen, hint", theme) << dark << QStringLiteral("Select route") << false << true;
+            QTest::addRow("%s, open list, nothing chosen", theme) << dark << QString() << false << true;
+            QTest::addRow("%s, value set before its items", theme) << dark << QString() << true << false;
+            QTest::addRow("%s, value set before its items, hint", theme) << dark << QStringLiteral("Select supplier") << true << false;
+        }
+    }
+    void dropdownDrawsValuesInTheTextColour()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, hint);
+        QFETCH(bool, chosenFirst);
+        QFETCH(bool, open);
+        AppTheme::apply(dark ? AppTheme::makeDark() : AppTheme::makeLight());
+        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::makeLight()); });
+        QWidget page;
+        auto *column = new QVBoxLayout(&page);
+        auto *dropdown = new FormDropdown(QStringLiteral("Supplier"), QStringLiteral("truck"));
+        column->addWidget(dropdown);
+        column->addStretch(1);
+        dropdown->setHint(hint);
+        if (chosenFirst)
+            dropdown->setValue(QStringLiteral("2"));
+        dropdown->setItems({{QStringLiteral("MMMM Agro Supplies"), QStringLiteral("1")},
+                            {QStringLiteral("MMMM Dairy Feeds"), QStringLiteral("2")}});
+        page.resize(360, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QComboBox *combo = dropdown->comboBox();
+        QWidget *drawn = combo;
+        if (open) {
+            combo->setCurrentIndex(-1); // nothing chosen, hint or not
+            combo->showPopup();
+            QTRY_VERIFY(combo->view()->isVisible());
+            drawn = combo->view()->viewport();
+        } else {
+            QCOMPARE(dropdown->shownText(), QStringLiteral("MMMM Dairy Feeds"));
+        }
+        const QImage image = drawn->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        combo->hidePopup();
+        // Text drawn in the text colour has pixels as dark (light theme) or as bright (dark theme) as that
+        // colour; the hint's grey has none.
+        QImage shown(image.size(), QImage::Format_ARGB32);
+        shown.fill(theme().scaffoldBackground);
+        QPainter(&shown).drawImage(0, 0, image);
+        int strong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int lightness = shown.pixelColor(x, y).lightness();
+                strong += dark ? lightness > 235 : lightness < 70;
+            }
+        QVERIFY2(strong > 20, qPrintable(QString::number(strong)));
     }
 
     // A label too long to rest inside a narrow field floats on the outline instead of being cut.

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -363,7 +364,7 @@ private slots:
 
     // A dialog tied to a page closes, with an empty result, when the page's scope ends, and the page that
     // replaced it stays current; dialogs of no page and of other pages stay; a page that has ended opens
-    // none.
+    // none (and the content given for it is deleted).
     void aPagesDialogsCloseWhenItsScopeEnds()
     {
         Registry &registry = Registry::instance();
@@ -391,7 +392,9 @@ private slots:
         QCOMPARE(registry.currentScope(), next->id());
 
         mine.ownerScope = pageId;
-        QVERIFY(!DialogHost::open(new QWidget(), mine));
+        QPointer<QWidget> refused = new QWidget();
+        QVERIFY(!DialogHost::open(refused.data(), mine));
+        QVERIFY(!refused); // the host took it and dropped it
         DialogRoute *late = DialogHost::open(new QWidget());
         late->setOwnerScope(pageId);
         QVERIFY(!late->isOpen());
@@ -507,6 +510,95 @@ private slots:
             QVERIFY2(wrapper->rect().contains(inFrame), qPrintable(button->text()));
         }
         route->close();
+    }
+
+    // The two buttons of a form's footer share one height, narrow (outlined Cancel beside the action) and
+    // wide (text Cancel beside it).
+    void footerButtonsShareOneHeight_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("400") << 400;
+        QTest::newRow("1280") << 1280;
+    }
+    void footerButtonsShareOneHeight()
+    {
+        QFETCH(int, width);
+        m_window->resize(width, 800);
+        auto *form = new QWidget();
+        form->setMinimumHeight(200);
+        auto *submit = new AppButton(QStringLiteral("Add Deduction"), AppButton::Variant::Filled);
+        DialogRoute *route = nullptr;
+        auto *wrapper = new ResponsiveDialogWrapper(QStringLiteral("Add Deduction"), form, {submit}, [&route] {
+            if (route)
+                route->close();
+        });
+        route = wrapper->open();
+        QVERIFY(route);
+        QCOMPARE(wrapper->isFullScreen(), width < 600);
+        // Cancel belongs to the frame, which is built anew at the breakpoint.
+        const auto cancel = [wrapper] { return wrapper->findChild<AppButton *>(QStringLiteral("dialogCancel")); };
+        QVERIFY(cancel() && cancel()->isVisible() && submit->isVisible());
+        QTRY_VERIFY(!wrapper->graphicsEffect());
+        QCOMPARE(cancel()->height(), submit->height());
+        QCOMPARE(cancel()->y(), submit->y());
+        QVERIFY(submit->height() >= submit->sizeHint().height());
+        QVERIFY(cancel()->height() >= cancel()->sizeHint().height());
+        // Back and forth across the breakpoint, the action keeps the size it had.
+        const QSize shown = submit->size();
+        m_window->resize(width < 600 ? 1280 : 400, 800);
+        QTRY_COMPARE(wrapper->isFullScreen(), width >= 600);
+        QTRY_COMPARE(cancel()->height(), submit->height());
+        m_window->resize(width, 800);
+        QTRY_COMPARE(wrapper->isFullScreen(), width < 600);
+        QTRY_COMPARE(submit->size(), shown);
+        route->close();
+    }
+
+    // A form open across 1280 -> 400 -> 1280 (its frame rebuilt each time): the field being typed in keeps
+    // the focus, typing goes on into it, and Escape closes the form at the end.
+    void focusSurvivesTheBreakpoint()
+    {
+        auto *under = new QLineEdit(m_window);
+        under->setObjectName(QStringLiteral("fieldUnderTheDialog"));
+        under->show();
+        auto *form = new QWidget();
+        auto *column = new QVBoxLayout(form);
+        auto *name = new QLineEdit();
+        name->setObjectName(QStringLiteral("nameField"));
+        auto *phone = new QLineEdit();
+        phone->setObjectName(QStringLiteral("phoneField"));
+        column->addWidget(name);
+        column->addWidget(phone);
+        auto *submit = new AppButton(QStringLiteral("Add Farmer"), AppButton::Variant::Filled);
+        DialogRoute *route = nullptr;
+        int cancelled = 0;
+        auto *wrapper = new ResponsiveDialogWrapper(QStringLiteral("Add Farmer"), form, {submit}, [&route, &cancelled] {
+            ++cancelled;
+            if (route)
+                route->close();
+        });
+        route = wrapper->open();
+        QVERIFY(route);
+        QPointer<DialogRoute> open = route;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTest::mouseClick(phone, Qt::LeftButton);
+        QTRY_VERIFY(phone->hasFocus());
+        QTest::keyClicks(nullptr, QStringLiteral("07")); // as typed: to whatever has the focus
+        QCOMPARE(phone->text(), QStringLiteral("07"));
+
+        const QList<std::pair<int, QString>> steps{{400, QStringLiteral("071")}, {1280, QStringLiteral("0712")}};
+        for (const auto &[width, typed] : steps) {
+            m_window->resize(width, 800);
+            QTRY_COMPARE(wrapper->isFullScreen(), width < 600);
+            QVERIFY2(phone->hasFocus(), qPrintable(QString::number(width)));
+            QTest::keyClicks(nullptr, typed.right(1));
+            QCOMPARE(phone->text(), typed);
+        }
+        QVERIFY(under->text().isEmpty());
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+        QCOMPARE(cancelled, 1);
+        QVERIFY(!open || !open->isOpen());
     }
 
     void cardsTakeTheWindowWidthLessTheInsetWhenNarrow()

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <chrono>
 
@@ -34,6 +35,7 @@
 #include "widgets/app_button.h"
 #include "widgets/custom_text_field.h"
 #include "widgets/form_dropdown.h"
+#include "widgets/forms/closed_choice_wheel.h"
 #include "widgets/unified_table_pagination.h"
 
 using namespace zembora;
@@ -205,6 +207,73 @@ private slots:
             QTest::keyClick(d->comboBox(), Qt::Key_Down);
             QCOMPARE(d->value(), d->items()[values[1]].value);
         }
+    }
+
+    // One wheel turn over a closed drop-down reaches each widget around it once, whether the user turned it
+    // (the application passes what nobody took on to the parents) or the program sent it: a scroll area
+    // around takes it; without one it goes on up to the window.
+    void closedDropdownPassesATurnOnOnce_data()
+    {
+        QTest::addColumn<bool>("real");
+        QTest::addColumn<bool>("inScrollArea");
+        QTest::newRow("real turn, in a scroll area") << true << true;
+        QTest::newRow("real turn, in a plain panel") << true << false;
+        QTest::newRow("sent turn, in a scroll area") << false << true;
+        QTest::newRow("sent turn, in a plain panel") << false << false;
+    }
+    void closedDropdownPassesATurnOnOnce()
+    {
+        QFETCH(bool, real);
+        QFETCH(bool, inScrollArea);
+        struct Counter : QObject {
+            int turns = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                turns += event->type() == QEvent::Wheel;
+                return false;
+            }
+        };
+        QWidget window;
+        auto *outer = new QVBoxLayout(&window);
+        auto *panel = new QWidget();
+        auto *column = new QVBoxLayout(panel);
+        auto *combo = new QComboBox();
+        combo->addItems({QStringLiteral("Morning"), QStringLiteral("Evening")});
+        passWheelWhileClosed(combo);
+        column->addWidget(combo);
+        QScrollArea *area = nullptr;
+        if (inScrollArea) {
+            column->addSpacing(1200);
+            area = new QScrollArea();
+            area->setWidgetResizable(true);
+            area->setWidget(panel);
+            outer->addWidget(area);
+        } else {
+            outer->addWidget(panel);
+        }
+        window.resize(300, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (area)
+            QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        Counter atPanel, atWindow;
+        panel->installEventFilter(&atPanel);
+        window.installEventFilter(&atWindow);
+
+        const QPointF at = QRectF(combo->rect()).center();
+        QWheelEvent turn(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        if (real) {
+            QSpontaneKeyEvent::setSpontaneous(&turn); // as the window system delivers it
+            QApplication::instance()->notify(combo, &turn);
+        } else {
+            QApplication::sendEvent(combo, &turn);
+        }
+        QCOMPARE(atPanel.turns, 1);
+        QCOMPARE(atWindow.turns, inScrollArea ? 0 : 1);
+        QCOMPARE(combo->currentIndex(), 0);
+        if (area)
+            QVERIFY(area->verticalScrollBar()->value() > 0);
     }
 
     // The pager's closed rows-per-page box lets the wheel scroll the page; the keyboard still chooses.

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "button_shape.h"
 #include "controllers/auth_controller.h"
 #include "controllers/manager/manager_pricing_controller.h"
 #include "dev_server.h"
@@ -24,6 +25,7 @@
 #include "widgets/custom_text_field.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/refresh_scroll_area.h"
+#include "widgets/responsive_dialog_wrapper.h"
 #include "widgets/text_label.h"
 #include "widgets/unified_table_pagination.h"
 
@@ -465,6 +467,43 @@ private slots:
         QCOMPARE(sent.value(QLatin1String("effective_from")).toString(), QDate::currentDate().toString(Qt::ISODate));
         QTRY_COMPARE_WITH_TIMEOUT(findNamed<TextLabel>(screen, QStringLiteral("currentPriceValue"))->plainText(),
                                   QStringLiteral("KES 52.5"), 20000);
+    }
+
+    // While it sends, "Update Price" keeps its place, width and fill, with a white spinner in place of its
+    // text, and "Cancel" beside it does not move.
+    void aSendingButtonKeepsItsShape_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("400") << 400;
+        QTest::newRow("1280") << 1280;
+    }
+    void aSendingButtonKeepsItsShape()
+    {
+        QFETCH(int, width);
+        ManagerPricingScreen *screen = openScreen(width);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->controller()->currentPrice().has_value(), 20000);
+        UpdatePriceDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        server().setFault(kPrices, {devserver::Fault::Status, 422, body("{'message':'Validation error'}"), 0, 1});
+        auto *cancel = findNamed<QAbstractButton>(m_window.get(), QStringLiteral("dialogCancel"));
+        QVERIFY(cancel && cancel->isVisible());
+        dialog->priceField()->setText(QStringLiteral("52.5"));
+        QTRY_VERIFY(!dialog->wrapper()->graphicsEffect()); // it has risen into place
+        const test::ButtonShape before = test::shapeOf(dialog->submitButton(), cancel);
+        QVERIFY(before.button.width() >= 140);
+        QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+        QVERIFY(dialog->isSubmitting());
+        QApplication::processEvents(); // a layout the change asked for has run
+        const test::ButtonShape busy = test::shapeOf(dialog->submitButton(), cancel);
+        QCOMPARE(busy.button, before.button);
+        QCOMPARE(busy.neighbour, before.neighbour);
+        QCOMPARE(busy.fill, before.fill);
+        QVERIFY2(busy.spinnerPixels > 10, qPrintable(QString::number(busy.spinnerPixels)));
+        QVERIFY(dialog->submitButton()->isBusy());
+        QVERIFY(!dialog->submitButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isSubmitting(), 20000);
+        QVERIFY(!dialog->submitButton()->isBusy());
+        QCOMPARE(test::shapeOf(dialog->submitButton(), cancel).button, before.button);
     }
 
     void failedUpdateKeepsTheFormOpen()

@@ -612,7 +612,11 @@ DialogRoute *DialogHost::open(QWidget *content, DialogOptions options)
         delete content;
         return nullptr;
     }
-    return host->openRoute([content] { return content; }, std::move(options));
+    QPointer<QWidget> given(content);
+    DialogRoute *route = host->openRoute([content] { return content; }, std::move(options));
+    if (!route)
+        delete given.data(); // not shown (its page has gone): the host owned it all the same
+    return route;
 }
 
 DialogRoute *DialogHost::openRoute(const Builder &build, DialogOptions options)

@@ -144,8 +144,8 @@ public:
 
     // Opens a dialog as the topmost route and returns at once (the route is topmost on return). The builder
     // runs with the dialog's scope current, so what the content looks up belongs to the dialog. The host
-    // takes ownership of the content; without a host nothing is built (a given widget is deleted) and
-    // null is returned.
+    // takes ownership of the content; without a host, or when the owner's scope has ended, nothing is
+    // built (a given widget is deleted) and null is returned.
     static DialogRoute *open(Builder build, DialogOptions options = {});
     static DialogRoute *open(QWidget *content, DialogOptions options = {});
     // Opens and waits until the dialog is closed; gives its result (empty when nothing could be shown).

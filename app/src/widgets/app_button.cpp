@@ -19,10 +19,10 @@ AppButton::AppButton(const QString &text, Variant variant, QWidget *parent) : QP
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(true); // Return and Enter press the focused button
-    // The style sheet of the application must not draw this button, nor give it a minimum size of its own:
-    // layouts keep it at its size hint at least.
-    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0px; min-height: 0px;"
-                                 " min-width: 0px; }"));
+    // The style sheet of the application must not draw this button, nor give it a minimum height of its own:
+    // layouts keep it at its size hint at least. No minimum width is set here: the style sheet would apply it
+    // whenever the button is polished and so undo a minimum width its owner gave.
+    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0px; min-height: 0px; }"));
 }
 
 void AppButton::setColors(const QColor &background, const QColor &foreground, const QColor &border)

@@ -81,12 +81,12 @@ void FormDropdown::syncCombo()
             }
         }
     }
-    const bool hintBefore = m_combo->currentIndex() < 0;
     m_syncing = true;
     m_combo->setCurrentIndex(index);
     m_syncing = false;
-    if ((index < 0) != hintBefore)
-        restyle(); // the hint in grey, a value in the text colour
+    // The box's colour follows what it shows (adding items may have moved the index behind our back).
+    if ((index < 0) != m_hintColoured)
+        restyle();
     update();
 }
 
@@ -208,13 +208,18 @@ void FormDropdown::restyle()
     m_combo->setFont(t.font(14));
     const QString chevron = AppIcon::tintedFile(QStringLiteral("chevron-down"),
                                                 m_choiceEnabled ? t.secondaryText : t.disabledText);
+    // The box shows the hint in grey and a value in the text colour; the entries of its open list (drawn as
+    // the box's items) always take the text colour, never the box's.
+    m_hintColoured = m_combo->currentIndex() < 0;
     m_combo->setStyleSheet(
         QStringLiteral("QComboBox { border: none; background: transparent; padding: 0px; min-height: 0px; color: %1; }"
                        "QComboBox:focus { border: none; }"
                        "QComboBox::drop-down { border: none; width: 28px; subcontrol-origin: padding;"
                        " subcontrol-position: center right; }"
-                       "QComboBox::down-arrow { image: url(%2); width: 14px; height: 14px; }")
-            .arg((m_combo->currentIndex() < 0 ? t.secondaryText : t.text).name(QColor::HexArgb), chevron));
+                       "QComboBox::down-arrow { image: url(%2); width: 14px; height: 14px; }"
+                       "QComboBox::item { color: %3; }")
+            .arg((m_hintColoured ? t.secondaryText : t.text).name(QColor::HexArgb), chevron,
+                 t.text.name(QColor::HexArgb)));
     QPalette hintPalette = m_combo->palette();
     hintPalette.setColor(QPalette::PlaceholderText, t.secondaryText);
     m_combo->setPalette(hintPalette);

@@ -88,6 +88,7 @@ private:
     QComboBox *m_combo;
     IconView *m_icon;
     bool m_syncing = false;
+    bool m_hintColoured = false; // the box's colour is the hint's grey
 };
 
 } // namespace zembora

@@ -1,5 +1,6 @@
 #include "widgets/responsive_dialog_wrapper.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -87,8 +88,10 @@ ResponsiveDialogWrapper::ResponsiveDialogWrapper(const QString &title, QWidget *
     : QWidget(parent), m_title(title), m_form(form), m_onCancel(std::move(onCancel)), m_width(width)
 {
     setObjectName(QStringLiteral("responsiveDialog"));
-    for (QWidget *a : actions)
+    for (QWidget *a : actions) {
         m_actions.append(a);
+        m_actionPolicies.append(a ? a->sizePolicy() : QSizePolicy());
+    }
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -142,12 +145,22 @@ void ResponsiveDialogWrapper::keyPressEvent(QKeyEvent *event)
 void ResponsiveDialogWrapper::build(bool mobile)
 {
     m_mobile = mobile;
+    // The focus stays in the dialog meanwhile: a focused widget that is hidden by its move would hand the
+    // focus on along the chain, out of the dialog (and the dialog host then keeps every key from it).
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && !isAncestorOf(focused))
+        focused = nullptr;
+    const bool hadFocus = focused || hasFocus();
+    if (focused)
+        setFocus(Qt::OtherFocusReason);
     // Keep the caller's widgets; drop the old frame around them.
     if (m_form)
         m_form->setParent(this);
-    for (const auto &a : m_actions)
-        if (a)
+    for (qsizetype i = 0; i < m_actions.size(); ++i)
+        if (QWidget *a = m_actions[i]) {
             a->setParent(this);
+            a->setSizePolicy(m_actionPolicies[i]);
+        }
     delete m_frame;
 
     m_frame = new QWidget(this);
@@ -207,9 +220,10 @@ void ResponsiveDialogWrapper::build(bool mobile)
             cancelButton->setColors(Qt::transparent, theme().text,
                                     theme().dark ? QColor(255, 255, 255, 61) : QColor(0xE0, 0xE0, 0xE0));
             cancelButton->setPadding({12, 16, 12, 16});
-            cancelButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            // Both take the row's height, which the taller of them sets.
+            cancelButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
             last->setParent(footer);
-            last->setSizePolicy(QSizePolicy::Preferred, last->sizePolicy().verticalPolicy());
+            last->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
             cancelButton->setParent(footer);
             row->addWidget(cancelButton, 1);
             row->addWidget(last, 2);
@@ -255,6 +269,24 @@ void ResponsiveDialogWrapper::build(bool mobile)
     m_frame->show();
     updateGeometry();
     update();
+    if (focused && focused->isVisibleTo(this))
+        focused->setFocus(Qt::OtherFocusReason);
+    else if (hadFocus)
+        focusFirst();
+}
+
+void ResponsiveDialogWrapper::focusFirst()
+{
+    for (QWidget *root : {m_form.data(), m_frame}) {
+        if (!root)
+            continue;
+        QWidget *w = root->nextInFocusChain();
+        for (int i = 0; w && w != root && i < 1000; ++i, w = w->nextInFocusChain())
+            if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    }
 }
 
 QSize ResponsiveDialogWrapper::sizeHint() const

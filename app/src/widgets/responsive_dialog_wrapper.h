@@ -26,6 +26,8 @@ class TextLabel;
 // high. Either way the form scrolls between the header and a footer of buttons that keep their size,
 // however tall the form grows. It switches when the window crosses 600.
 // Escape runs `onCancel`; a tap beside the dialog does nothing, so typed input is never lost by accident.
+// The two buttons of the narrow footer share one height. A rebuild keeps the focus where it was (or gives it
+// to the form's first field), so typing and Escape go on at once.
 class ResponsiveDialogWrapper : public QWidget {
     Q_OBJECT
 public:
@@ -53,10 +55,14 @@ protected:
 private:
     void build(bool mobile);
     void cancel();
+    // Where the focus goes after a rebuild when the widget that had it has gone: the form's first field,
+    // else the first button of the footer.
+    void focusFirst();
 
     QString m_title;
     QPointer<QWidget> m_form;
     QList<QPointer<QWidget>> m_actions;
+    QList<QSizePolicy> m_actionPolicies; // as the caller gave them; the narrow footer changes them
     std::function<void()> m_onCancel;
     int m_width;
     bool m_mobile = false;

@@ -19,8 +19,12 @@ protected:
         if (watched != m_combo || event->type() != QEvent::Wheel || m_combo->view()->isVisible())
             return QObject::eventFilter(watched, event);
         // The box never sees the turn. It goes to the widgets around the box, nearest first, until one
-        // takes it (the form's scroll area): what the application does with a turn a widget ignores,
-        // done here so that a turn sent by the program travels the same way as the user's.
+        // takes it (the form's scroll area). The application does that itself with a turn of the user's
+        // that the box ignores; a turn sent by the program is not passed on, so it travels that way here.
+        if (event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
         const auto *wheel = static_cast<const QWheelEvent *>(event);
         QPointF position = wheel->position();
         QWidget *widget = m_combo;

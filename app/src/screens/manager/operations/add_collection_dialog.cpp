@@ -13,7 +13,6 @@
 #include "controllers/rider/rider_collections_controller.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
-#include "platform/spinner.h"
 #include "responsive/responsive.h"
 #include "theme/app_theme.h"
 #include "utils/dialog_utils.h"
@@ -179,10 +178,6 @@ AddCollectionDialog::AddCollectionDialog(Flavour flavour, QWidget *parent)
     m_save = new AppButton(QStringLiteral("Save Collection"), AppButton::Variant::Filled);
     m_save->setObjectName(QStringLiteral("saveCollectionButton"));
     m_save->setColors(kBlue, Qt::white);
-    m_save->setMinimumWidth(m_save->sizeHint().width());
-    m_spinner = new Spinner(m_save, 20, Qt::white);
-    m_spinner->setObjectName(QStringLiteral("saveCollectionSpinner"));
-    m_spinner->hide();
     connect(m_save, &QPushButton::clicked, this, [this] { submitCollection(); });
 
     auto *column = new QVBoxLayout(this);
@@ -497,10 +492,8 @@ void AddCollectionDialog::setSubmitting(bool on)
     if (on == m_isSubmitting)
         return;
     m_isSubmitting = on;
+    m_save->setBusy(on);
     m_save->setEnabled(!on);
-    m_save->setText(on ? QString() : QStringLiteral("Save Collection"));
-    m_spinner->move((m_save->width() - m_spinner->width()) / 2, (m_save->height() - m_spinner->height()) / 2);
-    m_spinner->setVisible(on);
     emit submittingChanged(on);
 }
 

@@ -30,7 +30,6 @@ class FormDropdown;
 class FormSectionCard;
 class CollectionFormData;
 class ManagerOperationsController;
-class Spinner;
 
 // The form for recording one milk collection: route, collection centre and farmer (each choice narrowing
 // the next; the manager also chooses the rider), the date and the session of the day, the litres and
@@ -119,7 +118,6 @@ private:
     CustomTextField *m_temperature;
     CustomTextField *m_density;
     AppButton *m_save;
-    Spinner *m_spinner;
     BreakpointWatcher *m_watcher;
 };
 

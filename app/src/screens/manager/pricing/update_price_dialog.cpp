@@ -11,7 +11,6 @@
 #include "controllers/manager/manager_pricing_controller.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
-#include "platform/spinner.h"
 #include "theme/app_theme.h"
 #include "utils/error_utils.h"
 #include "utils/validators.h"
@@ -107,8 +106,6 @@ UpdatePriceDialog::UpdatePriceDialog(QWidget *parent) : QWidget(parent)
     m_submit = new AppButton(QStringLiteral("Update Price"), AppButton::Variant::Filled);
     m_submit->setObjectName(QStringLiteral("updatePriceSubmit"));
     m_submit->setMinimumWidth(140);
-    m_spinner = new Spinner(m_submit, 20, Qt::white);
-    m_spinner->hide();
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
 
     QPointer<UpdatePriceDialog> self(this);
@@ -165,11 +162,8 @@ QCoro::Task<> UpdatePriceDialog::pickDate()
 void UpdatePriceDialog::setSubmitting(bool submitting)
 {
     m_submitting = submitting;
+    m_submit->setBusy(submitting);
     m_submit->setEnabled(!submitting);
-    m_submit->setText(submitting ? QString() : QStringLiteral("Update Price"));
-    m_spinner->setVisible(submitting);
-    if (submitting)
-        m_spinner->move((m_submit->width() - m_spinner->width()) / 2, (m_submit->height() - m_spinner->height()) / 2);
 }
 
 QCoro::Task<> UpdatePriceDialog::submit()

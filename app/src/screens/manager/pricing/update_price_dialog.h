@@ -12,7 +12,6 @@ class CustomTextField;
 class DialogRoute;
 class ManagerPricingController;
 class ResponsiveDialogWrapper;
-class Spinner;
 
 // The form that sets a new milk price: the price per litre and the day it applies from (today at first,
 // changed only through the date picker). "Update Price" validates, sends the price through
@@ -54,7 +53,6 @@ private:
     CustomTextField *m_price = nullptr;
     CustomTextField *m_date = nullptr;
     AppButton *m_submit = nullptr;
-    Spinner *m_spinner = nullptr;
     bool m_submitting = false;
     bool m_picking = false;
 };
