@@ -79,8 +79,32 @@ void AnimatedCounter::restartIfChanged()
     m_shown = 0;
     m_animation->stop();
     m_animation->start();
+    fitText();
     updateGeometry();
     update();
+}
+
+QString AnimatedCounter::fullText(qint64 number) const
+{
+    return m_prefix + formatNumber(number) + m_suffix;
+}
+
+void AnimatedCounter::fitText()
+{
+    const QString full = fullText(m_target);
+    const QFontMetrics fm(theme().font(m_pixelSize, m_weight));
+    const bool compact = fm.horizontalAdvance(full) + 2 > width();
+    if (compact != m_compact) {
+        m_compact = compact;
+        update();
+    }
+    setToolTip(compact ? full : QString());
+}
+
+void AnimatedCounter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitText();
 }
 
 void AnimatedCounter::setValue(const QString &value)
@@ -105,6 +129,7 @@ void AnimatedCounter::setTextStyle(int pixelSize, QFont::Weight weight)
 {
     m_pixelSize = pixelSize;
     m_weight = weight;
+    fitText();
     updateGeometry();
     update();
 }
@@ -123,7 +148,7 @@ void AnimatedCounter::setAlignment(Qt::Alignment alignment)
 
 QString AnimatedCounter::displayText() const
 {
-    return m_prefix + formatNumber(m_shown) + m_suffix;
+    return m_compact ? m_prefix + compactNumber(double(m_shown)) + m_suffix : fullText(m_shown);
 }
 
 bool AnimatedCounter::isCounting() const

@@ -112,6 +112,8 @@ DashboardHero::Card DashboardHero::buildCard(const DashboardStat &stat)
     if (m_figures == Figures::Counting) {
         auto *counter = new AnimatedCounter(QStringLiteral("0"), 2000, stat.prefix, stat.suffix);
         counter->setTextStyle(26, QFont::Bold);
+        // The card keeps its share of the row whatever the figure: a figure too wide for it goes compact.
+        counter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         value = counter;
     } else {
         auto *label = new TextLabel(stat.prefix + QStringLiteral("0") + stat.suffix);
