@@ -24,6 +24,7 @@
 #include "widgets/dashboard/dashboard_screen.h"
 #include "widgets/dashboard/trend_line_chart.h"
 #include "widgets/side_bar.h"
+#include "widgets/text_label.h"
 #include "zembora_app.h"
 
 using namespace zembora;
@@ -74,6 +75,21 @@ class TestDashboardFigures : public QObject {
 
     // A rectangle of `w` in the window's coordinates.
     QRect inWindow(const QWidget *w) const { return QRect(w->mapTo(m_app, QPoint(0, 0)), w->size()); }
+
+    // Every card named in the window, side by side in equal shares.
+    void checkCardsShareTheRow(QWidget *screen, const QStringList &cards)
+    {
+        QList<int> widths;
+        for (const QString &name : cards) {
+            auto *card = findNamed<QWidget>(screen, name);
+            QVERIFY2(card, qPrintable(name));
+            const QRect r = inWindow(card);
+            QVERIFY2(r.left() >= 0 && r.right() < m_app->width(), qPrintable(name + QStringLiteral(" at ") + QString::number(r.right())));
+            widths.append(r.width());
+        }
+        const auto [narrowest, widest] = std::minmax_element(widths.cbegin(), widths.cend());
+        QVERIFY2(*widest - *narrowest <= 2, qPrintable(QStringLiteral("card widths %1 to %2").arg(*narrowest).arg(*widest)));
+    }
 
 private slots:
     void initTestCase()
@@ -154,17 +170,12 @@ private slots:
                                   figures.first().target, 20000);
         QVERIFY(screen->isSideBySide());
 
-        // Every card in the window, side by side in equal shares.
-        QList<int> widths;
-        for (const Figure &f : figures) {
-            auto *card = findNamed<QWidget>(screen, f.card);
-            QVERIFY2(card, qPrintable(f.card));
-            const QRect r = inWindow(card);
-            QVERIFY2(r.left() >= 0 && r.right() < m_app->width(), qPrintable(f.card + QStringLiteral(" at ") + QString::number(r.right())));
-            widths.append(r.width());
-        }
-        const auto [narrowest, widest] = std::minmax_element(widths.cbegin(), widths.cend());
-        QVERIFY2(*widest - *narrowest <= 2, qPrintable(QStringLiteral("card widths %1 to %2").arg(*narrowest).arg(*widest)));
+        QStringList cards;
+        for (const Figure &f : figures)
+            cards.append(f.card);
+        checkCardsShareTheRow(screen, cards);
+        if (QTest::currentTestFailed())
+            return;
         // A figure whole where it fits, else compact with the whole figure as tooltip; a held count at the
         // limit.
         for (const Figure &f : figures) {
@@ -201,6 +212,34 @@ private slots:
             const auto at = std::find_if(drawn.cbegin(), drawn.cend(), [index](const QPointF &p) { return p.x() == index; });
             QVERIFY2(at != drawn.cend() && at->y() == amount, qPrintable(QString::number(index)));
         }
+    }
+
+    // The rider's figures are texts: a whole text too wide for its card shows its compact form, with the
+    // whole text as tooltip.
+    void riderFiguresKeepTheirCardsShare()
+    {
+        m_backend->server().setFault(QStringLiteral("/api/staff/rider/dashboard"),
+                                     {devserver::Fault::Status, 200,
+                                      reply("{'data':{'summary':{'total_litres_today':1e30,'farmers_visited_today':3,"
+                                            "'active_routes':2,'total_litres_month':-1e30},'recentActivities':[]}}"),
+                                      0, -1});
+        signIn(QStringLiteral("rider"));
+        QTRY_VERIFY(shell() && shell()->isVisible());
+        QWidget *page = shell()->outlet()->page();
+        TextLabel *today = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((today = findNamed<TextLabel>(page, QStringLiteral("statCollectedTodayValue")))
+                                     && today->plainText() != QStringLiteral("0L"),
+                                 20000);
+        checkCardsShareTheRow(page, {"statCollectedToday", "statFarmersVisited", "statActiveRoutes", "statCollectedMonth"});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(today->plainText(), QStringLiteral("1e30L"));
+        QVERIFY2(today->toolTip().startsWith(QStringLiteral("1,000,000,000,000,000,0")), qPrintable(today->toolTip()));
+        auto *month = findNamed<TextLabel>(page, QStringLiteral("statCollectedMonthValue"));
+        QCOMPARE(month->plainText(), QStringLiteral("-1e30L"));
+        auto *visited = findNamed<TextLabel>(page, QStringLiteral("statFarmersVisitedValue"));
+        QCOMPARE(visited->plainText(), QStringLiteral("3"));
+        QVERIFY(visited->toolTip().isEmpty());
     }
 };
 
