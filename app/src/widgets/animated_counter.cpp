@@ -169,9 +169,17 @@ void AnimatedCounter::paintEvent(QPaintEvent *)
     const AppTheme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(t.font(m_pixelSize, m_weight));
+    // Even the compact form may not fit a very narrow card: it then takes a smaller size, never cut.
+    const QString text = displayText();
+    int size = m_pixelSize;
+    QFont font = t.font(size, m_weight);
+    while (size > 12 && QFontMetrics(font).horizontalAdvance(text) > width()) {
+        --size;
+        font = t.font(size, m_weight);
+    }
+    p.setFont(font);
     p.setPen(m_role ? m_role(t) : t.text);
-    p.drawText(rect(), int(m_alignment), displayText());
+    p.drawText(rect(), int(m_alignment), text);
 }
 
 } // namespace zembora

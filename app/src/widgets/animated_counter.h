@@ -15,7 +15,8 @@ class FrameAnimation;
 // and the "L" is shown only if the suffix holds it; a text without digits counts to 0. Setting a value
 // with the same prefix, suffix and target does not restart the count; any change restarts it from 0.
 // When the final text is wider than the counter, the number shows in the compact form the chart axes use
-// (prefix + compactNumber + suffix: "KSh -9e18") and the full text is the counter's tooltip.
+// (prefix + compactNumber + suffix: "KSh -9e18") and the full text is the counter's tooltip; a text still
+// too wide is drawn smaller, never cut.
 class AnimatedCounter : public QWidget {
     Q_OBJECT
 public:
