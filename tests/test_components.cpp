@@ -625,6 +625,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(counter->displayText(), shown, 10000);
     }
 
+    // A counter narrower than its figure shows the compact form with the whole figure as tooltip; one
+    // narrower than even that draws it smaller: no ink reaches its right edge.
+    void narrowCounterShowsItsFigureWhole()
+    {
+        QWidget window;
+        window.resize(300, 100);
+        auto *counter = new AnimatedCounter(QStringLiteral("-9000000000000000000"), 60, QStringLiteral("KSh "), QString(), &window);
+        counter->setTextStyle(26, QFont::Bold);
+        counter->setGeometry(0, 0, 90, 40);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!counter->isCounting(), 10000);
+        QVERIFY(counter->isCompact());
+        QCOMPARE(counter->displayText(), QStringLiteral("KSh -9e18"));
+        QCOMPARE(counter->toolTip(), QStringLiteral("KSh -9,000,000,000,000,000,000"));
+        const QImage picture = counter->grab().toImage();
+        const int dpr = int(picture.devicePixelRatio());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = picture.width() - 2 * dpr; x < picture.width(); ++x)
+                QVERIFY2(qAlpha(picture.pixel(x, y)) == 0 || qGray(picture.pixel(x, y)) > 200,
+                         qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+    }
+
     void counterRestartsOnlyForANewValue()
     {
         QWidget window;

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include "screens/manager/pricing/pricing_format.h"
 #include "test_support.h"
 #include "utils/compact_number.h"
+#include "utils/json_readers.h"
 #include "utils/validators.h"
 #include "widgets/dashboard/chart_helpers.h"
 #include "widgets/dashboard/range_options.h"
@@ -89,6 +92,58 @@ private slots:
         QFETCH(double, value);
         QFETCH(qint64, whole);
         QCOMPARE(roundClamped(value), whole);
+    }
+
+    // A trend point far out of the axis is drawn one axis height beyond its edge, so the line through the
+    // others keeps its place; points on the axis are drawn where they are.
+    void trendSpotsHoldFarPoints_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("drawn");
+        QTest::newRow("on the axis") << 812.5 << 1000.0 << 812.5;
+        QTest::newRow("below zero, near") << -40.0 << 1000.0 << -40.0;
+        QTest::newRow("-1e30") << -1e30 << 1000.0 << -1000.0;
+        QTest::newRow("1e30 past a small axis") << 1e30 << 1000.0 << 2000.0;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1000.0 << 0.0;
+        QTest::newRow("no axis yet") << -1e30 << 0.0 << -1.0;
+    }
+    void trendSpotsHoldFarPoints()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, top);
+        QFETCH(double, drawn);
+        QCOMPARE(trendChartSpot(3, {QStringLiteral("2025-03-04"), amount}, top), QPointF(3, drawn));
+    }
+
+    // A received count: a number toward zero, a whole-number text; held at +-9e18 beyond it (also a text
+    // past every double), never 0 for a count that is merely huge.
+    void countsAreHeld_data()
+    {
+        QTest::addColumn<QString>("json"); // the value as a reply writes it
+        QTest::addColumn<qint64>("count"); // -1: none
+        const qint64 limit = 9000000000000000000;
+        QTest::newRow("whole") << "42" << qint64(42);
+        QTest::newRow("a fraction toward zero") << "-42.9" << qint64(-42);
+        QTest::newRow("a whole text") << "'42'" << qint64(42);
+        QTest::newRow("a fraction text is none") << "'42.7'" << qint64(-1);
+        QTest::newRow("1e30") << "1e30" << limit;
+        QTest::newRow("-1e30") << "-1e30" << -limit;
+        QTest::newRow("a text past every double") << "'1e400'" << limit;
+        QTest::newRow("a negative text past every double") << "'-1e400'" << -limit;
+        QTest::newRow("a text of 25 digits") << "'1234567890123456789012345'" << limit;
+        QTest::newRow("just under the limit, exact") << "'8999999999999999999'" << qint64(8999999999999999999);
+        QTest::newRow("a word") << "'many'" << qint64(-1);
+        QTest::newRow("true") << "true" << qint64(-1);
+    }
+    void countsAreHeld()
+    {
+        QFETCH(QString, json);
+        QFETCH(qint64, count);
+        const QByteArray text = ("[" + json + "]").toUtf8().replace('\'', '"');
+        const QJsonValue value = QJsonDocument::fromJson(text).array().at(0);
+        const std::optional<qint64> read = heldCountFromJson(value);
+        QCOMPARE(read.value_or(-1), count);
     }
 
     void decimalGrammar_data()
@@ -201,7 +256,7 @@ private slots:
         QCOMPARE(trendDayOrShortLabel(mixed, 1.5).text, QStringLiteral("03-14"));
         QVERIFY(trendDayOrShortLabel(mixed, 2).isEmpty());
 
-        QCOMPARE(trendChartSpot(4, {QStringLiteral("2025-03-05"), 812.5}), QPointF(4, 812.5));
+        QCOMPARE(trendChartSpot(4, {QStringLiteral("2025-03-05"), 812.5}, 1000), QPointF(4, 812.5));
         QCOMPARE(chartGridLine().color().alpha(), qRound(0.1 * 255));
         QCOMPARE(chartGridLine().widthF(), 1.0);
     }

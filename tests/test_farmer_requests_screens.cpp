@@ -141,6 +141,35 @@ private slots:
         QVERIFY(!screen->findChild<UnifiedTablePagination *>(QStringLiteral("pager"))->isVisible());
     }
 
+    // A load that failed shows its failure and "Retry" at both widths, not "No requests found", and no
+    // pager; "Retry" loads page 1 again.
+    void aFailedLoadShowsTheFailure_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 400;
+        QTest::newRow("wide") << 1280;
+    }
+    void aFailedLoadShowsTheFailure()
+    {
+        QFETCH(int, width);
+        f = std::make_unique<FarmerRequestsFixture>(width, 800);
+        f->server().setFault(kFarmerRequestsPath,
+                             {devserver::Fault::Status, 500, jsonText("{'message':'Requests are being archived.'}"), 0, 1});
+        auto *screen = new FarmerAgrovetProductsScreen();
+        f->window->layout()->addWidget(screen);
+        f->loaded();
+        QWidget *failed = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failed = screen->findChild<QWidget *>(QStringLiteral("failedState"))) && failed->isVisible(), 20000);
+        QCOMPARE(texts(failed, QStringLiteral("failedText")), QStringList{QStringLiteral("Requests are being archived.")});
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("emptyState"))->isVisible());
+        QVERIFY(!screen->findChild<UnifiedTablePagination *>(QStringLiteral("pager"))->isVisible());
+        const qsizetype before = f->gets(kFarmerRequestsPath);
+        failed->findChild<QAbstractButton *>(QStringLiteral("retryButton"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->controller()->requests().isEmpty() && !f->controller()->isLoadingRequests(), 20000);
+        QCOMPARE(f->gets(kFarmerRequestsPath), before + 1);
+        QTRY_VERIFY(!failed->isVisible());
+    }
+
     // Table cells and narrow rows derive the same values from one request.
     void derivedValues_data()
     {

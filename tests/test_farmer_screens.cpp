@@ -446,6 +446,24 @@ private slots:
         QTEST(ApprovalPriceDialog::priceValidator(text).value_or(QString()), "error");
     }
 
+    // The narrow request cards after a failed load: the failure and "Retry", not "No requests found".
+    void failedRequestsShowTheFailure()
+    {
+        f = std::make_unique<test::FarmerFixture>(400, 900);
+        f->server().setFault(kFarmerRequestsPath, {devserver::Fault::Status, 500,
+                                                   QByteArray(R"({"message":"Requests are being archived."})"), 0, 1});
+        f->window->layout()->addWidget(new ManagerFarmerRequestsScreen());
+        ManagerFarmerRequestsMobile *mobile = nullptr;
+        QTRY_VERIFY((mobile = named<ManagerFarmerRequestsMobile>(QStringLiteral("ManagerFarmerRequestsMobile"))));
+        QTRY_COMPARE_WITH_TIMEOUT(mobile->state(), QStringLiteral("failed"), 20000);
+        auto *failed = test::findNamed<QWidget>(mobile, QStringLiteral("failedState"));
+        QVERIFY(failed->isVisible());
+        QCOMPARE(test::findNamed<TextLabel>(failed, QStringLiteral("failedText"))->plainText(),
+                 QStringLiteral("Requests are being archived."));
+        test::findNamed<QAbstractButton>(failed, QStringLiteral("retryButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(mobile->state(), QStringLiteral("cards"), 20000);
+    }
+
     void reviewFlow_data()
     {
         QTest::addColumn<int>("width");

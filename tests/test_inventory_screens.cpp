@@ -20,6 +20,7 @@
 #include "widgets/responsive_dialog_wrapper.h"
 #include "widgets/side_drawer.h"
 #include "widgets/text_label.h"
+#include "widgets/unified_table_pagination.h"
 
 using namespace zembora;
 using test::kProductsPath;
@@ -264,6 +265,54 @@ private slots:
         QVERIFY(f->requests("GET", kSuppliersPath).last().query.query().contains("page=1"));
         QVERIFY(!c->suppliersList()->lastLoadFailed());
         QCOMPARE(f->dialogs().size(), 0);
+    }
+
+    // The failed text reads whole, in the table's card and in the card list: its label is as tall as its
+    // wrapped text at the width it got.
+    void failedTextReadsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("400") << 400;
+        QTest::newRow("1280") << 1280;
+    }
+    void failedTextReadsWhole()
+    {
+        QFETCH(int, width);
+        f = std::make_unique<test::InventoryFixture>(width, 700);
+        f->server().setFault(kSuppliersPath, test::statusReply(200, test::jsonText("{'data':[1],'pagination':{'total':1,'totalPages':1,'page':1}}")));
+        show(QStringLiteral("/manager/inventory/suppliers"));
+        f->loadedInventory();
+        QWidget *window = f->window.get();
+        QTRY_VERIFY_WITH_TIMEOUT(named("failedState") && named("failedState")->isVisibleTo(window), 20000);
+        auto *label = named<TextLabel>("failedText");
+        QCOMPARE(label->plainText(), QStringLiteral("The server's answer could not be read."));
+        QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 high, its text needs %2 at %3 wide")
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))
+                                    .arg(label->width())));
+    }
+
+    // A table shown with pages whose refresh then fails shows its failed state alone: no count line and no
+    // pager with the earlier load's "Showing 1 to 5 of 12 entries" and page buttons.
+    void pagerHidesUnderTheFailedState()
+    {
+        f = std::make_unique<test::InventoryFixture>(1280, 700);
+        show(QStringLiteral("/manager/inventory/suppliers"));
+        ManagerInventoryController *c = f->loadedInventory();
+        QWidget *window = f->window.get();
+        auto *pager = named<UnifiedTablePagination>("pager");
+        QTRY_VERIFY_WITH_TIMEOUT(pager && pager->isVisibleTo(window) && pager->values().totalPages > 1, 20000);
+        f->server().setFault(kSuppliersPath, test::statusReply(500, test::jsonText("{'message':'Supplier records are locked.'}")));
+        c->suppliersList()->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(named("failedState")->isVisibleTo(window), 20000);
+        QVERIFY(!pager->isVisibleTo(window));
+        QVERIFY(!named("countLine")->isVisibleTo(window));
+        f->closeDialogs();
+        f->server().clearFaults();
+        named<QAbstractButton>("retryButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(pager->isVisibleTo(window) && !named("failedState")->isVisibleTo(window), 20000);
+        QCOMPARE(pager->values().totalItems, 12);
     }
 
     // The product page's rows at both widths: the table's texts, or the cards with "Load More".

@@ -179,6 +179,124 @@ private slots:
         QCOMPARE(controller->collections().size(), 5);
     }
 
+    // A load that fails with nothing to show (an error status, a dropped connection, no network with
+    // nothing queued) shows the failed state with its short text and "Retry", not "0 records found" and
+    // the empty state, and no pager; page 1 loads again once the server is back.
+    void failedLoadShowsTheFailure_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("text");
+        for (int width : {400, 1280}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow(w + " 500") << width << "500" << "Collections are being rebuilt.";
+            QTest::newRow(w + " dropped") << width << "drop" << "No connection to the server.";
+            QTest::newRow(w + " offline, nothing queued") << width << "offline" << "No connection to the server.";
+        }
+    }
+    void failedLoadShowsTheFailure()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, fault);
+        QFETCH(QString, text);
+        const QString path = ManagerOperationsApiService::collectionsPath();
+        if (fault == QLatin1String("500"))
+            road->server().setFault(path, devserver::Fault{devserver::Fault::Status, 500,
+                                                           QByteArray(R"({"message":"Collections are being rebuilt."})"), 0, -1});
+        else if (fault == QLatin1String("drop"))
+            road->server().setFault(path, devserver::Fault{devserver::Fault::Drop, 0, {}, 0, -1});
+        const bool online = fault != QLatin1String("offline");
+        road->checker.setOnline(online);
+        if (online)
+            QTRY_VERIFY_WITH_TIMEOUT(road->sync->isOnline() && !road->sync->isSyncing(), 10000);
+        controller = Registry::instance().put(std::make_unique<ManagerOperationsController>());
+        window = std::make_unique<QWidget>();
+        window->resize(width, 800);
+        screen = new ManagerCollectionsScreen(window.get());
+        screen->resize(width, 800);
+        window->show();
+        controller->fetchCollections(true);
+        QWidget *w = window.get();
+        QTRY_VERIFY_WITH_TIMEOUT(test::findNamed(w, QStringLiteral("failedState")) && test::findNamed(w, QStringLiteral("failedState"))->isVisible(), 20000);
+        QVERIFY(controller->showsFailedState());
+        QCOMPARE(test::findNamed<TextLabel>(w, QStringLiteral("failedText"))->plainText(), text);
+        QVERIFY(test::findNamed(w, QStringLiteral("retryButton"))->isVisible());
+        const auto shown = [w](const char *name) {
+            QWidget *found = test::findNamed(w, QLatin1String(name));
+            return found && found->isVisible();
+        };
+        QVERIFY(!shown("emptyState"));
+        QVERIFY(!shown("countLine"));
+        QVERIFY(!shown("pager"));
+
+        road->server().clearFaults();
+        if (online)
+            road->checker.setOnline(false);
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->collections().isEmpty() && !controller->isLoading(), 20000);
+        QTRY_VERIFY(!shown("failedState"));
+        QVERIFY(!controller->lastLoadFailed());
+        QCOMPARE(test::findNamed<TextLabel>(w, QStringLiteral("countLine"))->plainText(), CollectionRowText::countLine(controller->totalItems()));
+        QVERIFY(shown("countLine"));
+    }
+
+    // "Retry" loads page 1 again; the failed text reads whole: its label is as tall as its wrapped text at
+    // the width it got, in the table's card and in the card list.
+    void retryReloadsAndTheTextReadsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("400") << 400;
+        QTest::newRow("1280") << 1280;
+    }
+    void retryReloadsAndTheTextReadsWhole()
+    {
+        QFETCH(int, width);
+        const QString path = ManagerOperationsApiService::collectionsPath();
+        road->server().setFault(path, devserver::Fault{devserver::Fault::MalformedJson, 200, {}, 0, -1});
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(road->sync->isOnline() && !road->sync->isSyncing(), 10000);
+        controller = Registry::instance().put(std::make_unique<ManagerOperationsController>());
+        window = std::make_unique<QWidget>();
+        window->resize(width, 800);
+        screen = new ManagerCollectionsScreen(window.get());
+        screen->resize(width, 800);
+        window->show();
+        controller->fetchCollections(true);
+        QWidget *w = window.get();
+        QTRY_VERIFY_WITH_TIMEOUT(test::findNamed(w, QStringLiteral("failedState")) && test::findNamed(w, QStringLiteral("failedState"))->isVisible(), 20000);
+        auto *label = test::findNamed<TextLabel>(w, QStringLiteral("failedText"));
+        QVERIFY(label->plainText().size() > 30);
+        QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 high, its text needs %2 at %3 wide")
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))
+                                    .arg(label->width())));
+        QVERIFY(label->width() <= label->parentWidget()->width());
+
+        road->server().clearFaults();
+        const qsizetype before = road->server().requests(QStringLiteral("GET"), path).size();
+        QTest::mouseClick(test::findNamed<QAbstractButton>(w, QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->collections().isEmpty() && !controller->isLoading(), 20000);
+        const auto sent = road->server().requests(QStringLiteral("GET"), path);
+        QCOMPARE(sent.size(), before + 1);
+        QCOMPARE(sent.last().query.queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
+    }
+
+    // A list shown with pages that then fails with nothing to show (offline, nothing queued) says nothing
+    // of the earlier counts: no count line, no pager.
+    void pagerHidesUnderTheFailedState()
+    {
+        open(1280);
+        auto *pager = test::findNamed<UnifiedTablePagination>(window.get(), QStringLiteral("pager"));
+        QTRY_VERIFY(pager->isVisible());
+        road->checker.setOnline(false);
+        controller->fetchCollections(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading() && controller->showsFailedState(), 20000);
+        QTRY_VERIFY(test::findNamed(window.get(), QStringLiteral("failedState"))->isVisible());
+        QVERIFY(!pager->isVisible());
+        QVERIFY(!test::findNamed(window.get(), QStringLiteral("countLine"))->isVisible());
+    }
+
     // The section: the bare path moves to the collections; the tabs show below 600 and follow the location.
     void operationsSection_data()
     {

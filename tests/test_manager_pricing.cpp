@@ -292,17 +292,118 @@ private slots:
         QCOMPARE(c->priceHistory().size(), 10);
     }
 
+    // No current price in an answer that loaded shows the placeholder price; a refused or failed load of
+    // it shows its failure on the card instead (never a price of 0). Either way no dialog opens and the
+    // price form stays at hand.
+    void missingCurrentPriceIsOnlyLogged_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("failure"); // empty: the placeholder price shows
+        QTest::newRow("none in the answer") << 200 << body("{'success':true,'data':null}") << QString();
+        QTest::newRow("refused") << 404 << body("{'message':'No active milk price has been set'}")
+                                 << QStringLiteral("No active milk price has been set");
+    }
     void missingCurrentPriceIsOnlyLogged()
     {
-        server().setFault(kCurrent, {devserver::Fault::Status, 404, body("{'message':'No active price'}"), 0, -1});
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, failure);
+        server().setFault(kCurrent, {devserver::Fault::Status, status, answer, 0, -1});
         ManagerPricingScreen *screen = openScreen(1280);
         ManagerPricingController *c = screen->controller();
         QTRY_VERIFY_WITH_TIMEOUT(!server().requests(QStringLiteral("GET"), kCurrent).isEmpty() && !c->isLoadingCurrent(), 20000);
         QVERIFY(!c->currentPrice().has_value());
         QCOMPARE(m_presenter->shown.size(), 0);
-        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("currentPriceValue"))->plainText(), QStringLiteral("KES 0.00"));
-        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("currentPriceEffective"))->plainText(),
-                 QStringLiteral("Effective from: N/A"));
+        QCOMPARE(c->showsCurrentPriceFailure(), !failure.isEmpty());
+        QCOMPARE(findNamed<QWidget>(screen, QStringLiteral("currentPriceValue"))->isVisible(), failure.isEmpty());
+        QCOMPARE(findNamed<QWidget>(screen, QStringLiteral("currentPriceFailed"))->isVisible(), !failure.isEmpty());
+        if (failure.isEmpty()) {
+            QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("currentPriceValue"))->plainText(), QStringLiteral("KES 0.00"));
+            QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("currentPriceEffective"))->plainText(),
+                     QStringLiteral("Effective from: N/A"));
+        } else {
+            QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("currentPriceFailedText"))->plainText(), failure);
+        }
+        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("updatePriceButton"))->isVisible());
+        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("updatePriceButton"))->isEnabled());
+    }
+
+    // Failed loads of the price and the history (an error status, a dropped connection, no network) show
+    // their failures, not a price of 0 and "No Price History", and no pager; both load again once the
+    // server is back. A history that loaded empty keeps "No Price History".
+    void failedLoadsShowTheFailure_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("text");
+        for (int width : {400, 1280}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow(w + " 500") << width << "500" << "Prices are being audited.";
+            QTest::newRow(w + " dropped") << width << "drop" << "No connection to the server.";
+            QTest::newRow(w + " offline") << width << "offline" << "No connection to the server.";
+        }
+    }
+    void failedLoadsShowTheFailure()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, fault);
+        QFETCH(QString, text);
+        for (const QString &path : {kCurrent, kPrices}) {
+            if (fault == QLatin1String("500"))
+                server().setFault(path, {devserver::Fault::Status, 500, body("{'message':'Prices are being audited.'}"), 0, -1});
+            else if (fault == QLatin1String("drop"))
+                server().setFault(path, {devserver::Fault::Drop, 0, {}, 0, -1});
+        }
+        const bool online = fault != QLatin1String("offline");
+        m_online.setOnline(online);
+        ManagerPricingScreen *screen = openScreen(width, 800);
+        ManagerPricingController *c = screen->controller();
+        const auto shown = [screen](const char *name) {
+            QWidget *found = findNamed<QWidget>(screen, QLatin1String(name));
+            return found && found->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown("currentPriceFailed") && shown("failedState"), 20000);
+        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("currentPriceFailedText"))->plainText(), text);
+        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("failedText"))->plainText(), text);
+        QVERIFY(!shown("currentPriceValue"));
+        QVERIFY(!shown("currentPriceEffective"));
+        QVERIFY(!shown("historyEmpty"));
+        QVERIFY(!shown("priceHistoryPager"));
+        QVERIFY(shown("currentPriceRetryButton") && shown("retryButton"));
+
+        server().clearFaults();
+        if (online)
+            m_online.setOnline(false);
+        m_online.setOnline(true);
+        // The narrow list may go on to page 2 once its loader shows.
+        QTRY_VERIFY_WITH_TIMEOUT(c->currentPrice() && c->priceHistory().size() >= 5 && !c->isLoadingHistory(), 20000);
+        QTRY_VERIFY(shown("currentPriceValue") && !shown("currentPriceFailed") && !shown("failedState"));
+        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("currentPriceValue"))->plainText(), QStringLiteral("KES 50"));
+
+        // A history that loads empty shows its placeholder.
+        server().setFault(kPrices, {devserver::Fault::Status, 200,
+                                    body("{'data':[],'pagination':{'totalPages':1,'totalItems':0}}"), 0, -1});
+        ManagerPricingScreen::refresh(c);
+        QTRY_VERIFY_WITH_TIMEOUT(c->priceHistory().isEmpty() && !c->isLoadingHistory() && shown("historyEmpty"), 20000);
+        QVERIFY(!shown("failedState"));
+    }
+
+    // "Retry" on the card loads the price again; "Retry" under the history loads its page 1.
+    void retryLoadsAgain()
+    {
+        server().setFault(kCurrent, {devserver::Fault::Status, 503, body("{}"), 0, 1});
+        server().setFault(kPrices, {devserver::Fault::Status, 503, body("{}"), 0, 1});
+        ManagerPricingScreen *screen = openScreen(1280);
+        ManagerPricingController *c = screen->controller();
+        QTRY_VERIFY_WITH_TIMEOUT(c->showsCurrentPriceFailure() && c->showsHistoryFailure() && !c->isLoadingHistory(), 20000);
+        QTest::mouseClick(findNamed<QAbstractButton>(screen, QStringLiteral("currentPriceRetryButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(c->currentPrice().has_value(), 20000);
+        QVERIFY(c->showsHistoryFailure());
+        QTest::mouseClick(findNamed<QAbstractButton>(screen, QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(c->priceHistory().size() == 5 && !c->isLoadingHistory(), 20000);
+        QCOMPARE(lastHistoryQuery(), QStringLiteral("page=1&limit=5"));
+        QTRY_VERIFY(findNamed<QWidget>(screen, QStringLiteral("priceHistoryPager"))->isVisible());
     }
 
     // --- screens -------------------------------------------------------------------------------------

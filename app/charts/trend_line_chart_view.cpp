@@ -272,10 +272,16 @@ void QtTrendLineChartView::restyle()
 
 void QtTrendLineChartView::rebuild()
 {
+    const TrendScale scale = m_scale ? m_scale(m_points) : TrendLineChart::defaultScale(m_points);
+    const double top = scale.top > 0 && std::isfinite(scale.top) ? scale.top : 1.0;
+    const double step = scale.step > 0 && std::isfinite(scale.step) ? scale.step : top;
+    m_top = top;
+    m_step = step;
+
     const qsizetype n = m_points.size();
     QList<QPointF> spots;
     for (qsizetype i = 0; i < n; ++i)
-        spots.append(trendChartSpot(int(i), m_points[i]));
+        spots.append(trendChartSpot(int(i), m_points[i], top));
     const int perSegment = n > 1 ? int(std::clamp<qsizetype>(720 / (n - 1), 2, 16)) : 2;
     const QList<QPointF> curve = m_smooth ? TrendLineChart::smoothCurve(spots, perSegment) : spots;
     m_upper->replace(n > 1 ? curve : QList<QPointF>());
@@ -283,11 +289,6 @@ void QtTrendLineChartView::rebuild()
     // A single point has no line: it shows as a dot.
     m_dot->replace(n == 1 ? spots : QList<QPointF>());
 
-    const TrendScale scale = m_scale ? m_scale(m_points) : TrendLineChart::defaultScale(m_points);
-    const double top = scale.top > 0 && std::isfinite(scale.top) ? scale.top : 1.0;
-    const double step = scale.step > 0 && std::isfinite(scale.step) ? scale.step : top;
-    m_top = top;
-    m_step = step;
     clearCategories(m_y);
     // The first category ends at 0, so 0 is labelled too.
     m_y->setStartValue(-top * 1e-9);
@@ -338,7 +339,7 @@ void QtTrendLineChartView::hoverIndex(std::optional<int> index)
         return;
     m_hovered = index;
     if (m_points.size() > 1)
-        m_dot->replace(index ? QList<QPointF>{trendChartSpot(*index, m_points[*index])} : QList<QPointF>());
+        m_dot->replace(index ? QList<QPointF>{trendChartSpot(*index, m_points[*index], m_top)} : QList<QPointF>());
     viewport()->update();
 }
 
@@ -369,7 +370,7 @@ void QtTrendLineChartView::drawForeground(QPainter *painter, const QRectF &rect)
     if (!m_hovered || !m_tooltip)
         return;
     const DataPoint &point = m_points[*m_hovered];
-    const QPointF anchor = chart()->mapToScene(chart()->mapToPosition(trendChartSpot(*m_hovered, point), m_line));
+    const QPointF anchor = chart()->mapToScene(chart()->mapToPosition(trendChartSpot(*m_hovered, point, m_top), m_line));
     const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace zembora {
 
@@ -56,6 +57,11 @@ qint64 roundClamped(double value)
     if (!std::isfinite(value))
         return 0;
     return qint64(std::round(std::clamp(value, -kClampedWholeLimit, kClampedWholeLimit)));
+}
+
+int clampedInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString groupedNumber(qint64 value)

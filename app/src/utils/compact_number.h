@@ -4,6 +4,9 @@
 
 namespace zembora {
 
+// The numbers the figures, axes and counters show: their short and grouped forms, and how a received
+// number is held to a whole one.
+
 // The short English form of a number for figures and chart axes: thousands as K, millions as M and
 // billions as B, with one decimal below ten of the unit and none from ten up, a trailing ".0" dropped,
 // and a value that rounds up to the next unit written in that unit (999,950 gives "1M"). From a million
@@ -18,6 +21,8 @@ QString compactNumber(double value);
 qint64 roundClamped(double value);
 // The largest magnitude roundClamped gives.
 inline constexpr double kClampedWholeLimit = 9.0e18;
+// A received count as an int: held at the int range's ends, never wrapped round to the other sign.
+int clampedInt(qint64 value);
 
 // A whole number with its thousands grouped by commas: 1234567 -> "1,234,567", -1500 -> "-1,500".
 QString groupedNumber(qint64 value);

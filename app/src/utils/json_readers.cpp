@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/raw_json.h"
+#include "utils/compact_number.h"
 
 namespace zembora {
 
@@ -64,9 +65,33 @@ std::optional<double> doubleFromJson(const QJsonValue &value)
     return std::nullopt;
 }
 
-int clampedInt(qint64 value)
+std::optional<qint64> heldCountFromJson(const QJsonValue &value)
 {
-    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const auto held = [](double d) {
+        return qint64(std::trunc(std::clamp(d, -kClampedWholeLimit, kClampedWholeLimit)));
+    };
+    if (value.isDouble()) {
+        if (const auto i = json::strictInteger(value))
+            return std::clamp<qint64>(*i, qint64(-kClampedWholeLimit), qint64(kClampedWholeLimit));
+        const double d = value.toDouble();
+        return std::isfinite(d) ? std::optional<qint64>(held(d)) : std::nullopt;
+    }
+    if (!value.isString())
+        return std::nullopt;
+    // Whole numbers only: digits, with a power of ten or not ("42", "1e30"); "42.7" gives none.
+    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+([eE]\\+?[0-9]+)?$"));
+    const QString text = value.toString().trimmed();
+    if (!re.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 exact = (text.startsWith(QLatin1Char('+')) ? text.mid(1) : text).toLongLong(&ok);
+    if (ok)
+        return std::clamp<qint64>(exact, qint64(-kClampedWholeLimit), qint64(kClampedWholeLimit));
+    const double d = QLocale::c().toDouble(text, &ok);
+    // Past the doubles ("1e400") the text converts to an infinity, held like any other huge count.
+    if (!ok && !std::isinf(d))
+        return std::nullopt;
+    return held(d);
 }
 
 namespace json {

@@ -14,8 +14,10 @@ namespace zembora {
 std::optional<qint64> intFromJson(const QJsonValue &value);
 // doubleFromJson: a number gives its value; a text gives the finite real number it spells; else none.
 std::optional<double> doubleFromJson(const QJsonValue &value);
-// A received count as an int: held at the int range's ends, never wrapped round to the other sign.
-int clampedInt(qint64 value);
+// A received count: a number taken toward zero, or a text that spells a whole number (digits, with a power
+// of ten or not: "42", "1e30"; "42.7" gives none); beyond +-kClampedWholeLimit (utils/compact_number.h),
+// also past every double ("1e400"), it is held at the limit of its sign. Anything else gives none.
+std::optional<qint64> heldCountFromJson(const QJsonValue &value);
 
 namespace json {
 

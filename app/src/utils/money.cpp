@@ -88,16 +88,6 @@ std::optional<qint64> roundScaled(ScaledDecimal d, int places)
 
 } // namespace
 
-std::optional<qint64> roundToWhole(double value)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double rounded = std::round(value); // half away from zero
-    if (rounded < -9.2e18 || rounded > 9.2e18)
-        return std::nullopt;
-    return qint64(rounded);
-}
-
 QString groupedWhole(qint64 value)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(value);

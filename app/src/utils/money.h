@@ -9,8 +9,6 @@ namespace zembora {
 // Money as the client shows it: whole shillings, rounded half away from zero, with English thousands
 // separators.
 
-// Rounds half away from zero; none when the value is not finite or beyond the 64-bit range.
-std::optional<qint64> roundToWhole(double value);
 // "12,500", "-1,200".
 QString groupedWhole(qint64 value);
 // "KSh 12,500", "KSh -1,200"; a value that is not finite shows "KSh 0", one beyond the 64-bit range is held

@@ -79,8 +79,32 @@ void AnimatedCounter::restartIfChanged()
     m_shown = 0;
     m_animation->stop();
     m_animation->start();
+    fitText();
     updateGeometry();
     update();
+}
+
+QString AnimatedCounter::fullText(qint64 number) const
+{
+    return m_prefix + formatNumber(number) + m_suffix;
+}
+
+void AnimatedCounter::fitText()
+{
+    const QString full = fullText(m_target);
+    const QFontMetrics fm(theme().font(m_pixelSize, m_weight));
+    const bool compact = fm.horizontalAdvance(full) + 2 > width();
+    if (compact != m_compact) {
+        m_compact = compact;
+        update();
+    }
+    setToolTip(compact ? full : QString());
+}
+
+void AnimatedCounter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitText();
 }
 
 void AnimatedCounter::setValue(const QString &value)
@@ -105,6 +129,7 @@ void AnimatedCounter::setTextStyle(int pixelSize, QFont::Weight weight)
 {
     m_pixelSize = pixelSize;
     m_weight = weight;
+    fitText();
     updateGeometry();
     update();
 }
@@ -123,7 +148,7 @@ void AnimatedCounter::setAlignment(Qt::Alignment alignment)
 
 QString AnimatedCounter::displayText() const
 {
-    return m_prefix + formatNumber(m_shown) + m_suffix;
+    return m_compact ? m_prefix + compactNumber(double(m_shown)) + m_suffix : fullText(m_shown);
 }
 
 bool AnimatedCounter::isCounting() const
@@ -144,9 +169,17 @@ void AnimatedCounter::paintEvent(QPaintEvent *)
     const AppTheme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(t.font(m_pixelSize, m_weight));
+    // Even the compact form may not fit a very narrow card: it then takes a smaller size, never cut.
+    const QString text = displayText();
+    int size = m_pixelSize;
+    QFont font = t.font(size, m_weight);
+    while (size > 12 && QFontMetrics(font).horizontalAdvance(text) > width()) {
+        --size;
+        font = t.font(size, m_weight);
+    }
+    p.setFont(font);
     p.setPen(m_role ? m_role(t) : t.text);
-    p.drawText(rect(), int(m_alignment), displayText());
+    p.drawText(rect(), int(m_alignment), text);
 }
 
 } // namespace zembora

@@ -14,6 +14,9 @@ class FrameAnimation;
 // shown as prefix + "#,###" + suffix. Only the number is taken from the text: "1,234.6 L" counts to 1,235
 // and the "L" is shown only if the suffix holds it; a text without digits counts to 0. Setting a value
 // with the same prefix, suffix and target does not restart the count; any change restarts it from 0.
+// When the final text is wider than the counter, the number shows in the compact form the chart axes use
+// (prefix + compactNumber + suffix: "KSh -9e18") and the full text is the counter's tooltip; a text still
+// too wide is drawn smaller, never cut.
 class AnimatedCounter : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +35,8 @@ public:
     qint64 target() const { return m_target; }
     qint64 shownNumber() const { return m_shown; }
     QString displayText() const;
+    // Whether the compact form shows (the full text does not fit the width).
+    bool isCompact() const { return m_compact; }
     bool isCounting() const;
 
     // The number the value text counts to (commas removed, first "-?\d+(\.\d+)?", halves away from zero).
@@ -47,10 +52,14 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
     void restartIfChanged();
     QString key() const;
+    QString fullText(qint64 number) const;
+    // Chooses the full or the compact form for the width and the final text.
+    void fitText();
 
     QString m_value;
     QString m_prefix;
@@ -62,6 +71,7 @@ private:
     QFont::Weight m_weight = QFont::Bold;
     ColorRole m_role;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_compact = false;
     FrameAnimation *m_animation;
 };
 

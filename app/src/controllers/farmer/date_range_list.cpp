@@ -7,7 +7,7 @@
 
 #include "controllers/until_settled.h"
 #include "models/json_fields.h"
-#include "utils/json_readers.h"
+#include "utils/compact_number.h"
 #include "utils/error_utils.h"
 #include "platform/done_task.h"
 #include "utils/app_error.h"

@@ -9,6 +9,7 @@
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
+#include "utils/compact_number.h"
 #include "utils/json_readers.h"
 
 namespace zembora {
@@ -46,6 +47,12 @@ QList<QJsonObject> objectsOf(const QJsonArray &rows)
 
 ManagerOperationsController::ManagerOperationsController(QObject *parent) : CollectionFormData(parent)
 {
+    connect(&m_failure, &LoadFailureState::changed, this, &ManagerOperationsController::loadErrorChanged);
+    // A list shown with its failure loads again once the server is back.
+    connect(&m_failure, &LoadFailureState::serverBack, this, [this] {
+        if (showsFailedState() && !m_isLoading)
+            fetchCollections(true);
+    });
     // Records the replay has sent stop showing as waiting at once; page 1 then shows them as booked.
     if (SyncService *sync = syncService())
         connect(sync, &SyncService::collectionsSent, this, [this](const QStringList &uuids) {
@@ -193,6 +200,7 @@ QCoro::Task<void> ManagerOperationsController::fetchCollections(bool isRefresh, 
                 failure = std::current_exception();
             }
         }
+        m_failure.record(failure);
         if (failure) {
             // A failed "Load More" leaves the page where it was, so the next one asks the same page.
             if (mode == PageMode::Append && page > 1 && m_currentPage == page)

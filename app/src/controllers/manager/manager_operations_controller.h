@@ -17,6 +17,7 @@
 
 #include "api_service/manager_operations_api_service.h"
 #include "controllers/collection_form_data.h"
+#include "controllers/load_failure_state.h"
 #include "utils/ordered_json.h"
 
 namespace zembora {
@@ -33,6 +34,8 @@ class ManagerOperationsController : public CollectionFormData {
     Q_PROPERTY(int currentPage READ currentPage WRITE setCurrentPage NOTIFY currentPageChanged)
     Q_PROPERTY(int totalPages READ totalPages NOTIFY totalPagesChanged)
     Q_PROPERTY(int totalItems READ totalItems NOTIFY totalItemsChanged)
+    Q_PROPERTY(bool lastLoadFailed READ lastLoadFailed NOTIFY loadErrorChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
     Q_PROPERTY(bool isLoadingRoutes READ isLoadingRoutes NOTIFY isLoadingRoutesChanged)
     Q_PROPERTY(bool isLoadingCenters READ isLoadingCenters NOTIFY isLoadingCentersChanged)
     Q_PROPERTY(bool isLoadingFarmers READ isLoadingFarmers NOTIFY isLoadingFarmersChanged)
@@ -59,13 +62,22 @@ public:
     void setCurrentPage(int page);
     int totalPages() const { return m_totalPages; }
     int totalItems() const { return m_totalItems; }
+    // Whether the latest collection load that finished failed (also for want of a network); cleared by the
+    // next successful load.
+    bool lastLoadFailed() const { return m_failure.failed(); }
+    // The short text of that failure (failureShortText); empty when the last load succeeded.
+    const QString &loadError() const { return m_failure.text(); }
+    // The last load failed and no row is shown (not even a queued one): the views show the failure and
+    // "Retry" instead of the empty state. Page 1 loads again once the server is back.
+    bool showsFailedState() const { return m_failure.failed() && m_collections.isEmpty(); }
     const QJsonArray &riders() const { return m_riders; }
     bool isLoadingRiders() const { return m_isLoadingRiders; }
 
     // --- Operations ---
     // Loads `currentPage` (page 1 when `isRefresh`). Page 1 shows the queued records first (descending
     // key order), then the server's rows. Without a network, page 1 shows the queued records alone and
-    // nothing is said; another failure shows the error dialog "Error" and keeps the rows and the paging.
+    // no dialog is shown; another failure shows the error dialog "Error" and keeps the rows and the paging.
+    // Either failure is kept (lastLoadFailed, loadError) until a load succeeds.
     // A failed append ("Load More") sets `currentPage` back to the page before it.
     // A load overtaken by a newer one is dropped. Completes when the load has ended; never fails.
     QCoro::Task<void> fetchCollections(bool isRefresh = false, PageMode mode = PageMode::Replace);
@@ -129,6 +141,8 @@ signals:
     void currentPageChanged();
     void totalPagesChanged();
     void totalItemsChanged();
+    // lastLoadFailed or loadError changed.
+    void loadErrorChanged();
     void ridersChanged();
     void isLoadingRidersChanged();
     void analyticsDataChanged();
@@ -165,6 +179,7 @@ private:
 
     quint64 m_collectionsGeneration = 0;
     int m_collectionLoadsRunning = 0;
+    LoadFailureState m_failure;
     quint64 m_lookupsGeneration = 0;
     quint64 m_centersGeneration = 0;
     quint64 m_farmersGeneration = 0;

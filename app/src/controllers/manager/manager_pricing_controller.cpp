@@ -39,7 +39,20 @@ HistoryPage readHistoryPage(const QJsonObject &reply)
 
 } // namespace
 
-ManagerPricingController::ManagerPricingController(QObject *parent) : QObject(parent) {}
+ManagerPricingController::ManagerPricingController(QObject *parent) : QObject(parent)
+{
+    connect(&m_currentFailure, &LoadFailureState::changed, this, &ManagerPricingController::currentPriceErrorChanged);
+    connect(&m_historyFailure, &LoadFailureState::changed, this, &ManagerPricingController::historyErrorChanged);
+    // What shows a failure loads again once the server is back.
+    connect(&m_currentFailure, &LoadFailureState::serverBack, this, [this] {
+        if (showsCurrentPriceFailure() && !m_isLoadingCurrent)
+            fetchCurrentPrice();
+    });
+    connect(&m_historyFailure, &LoadFailureState::serverBack, this, [this] {
+        if (showsHistoryFailure() && !m_isLoadingHistory)
+            fetchHistory(true);
+    });
+}
 
 void ManagerPricingController::onStart()
 {
@@ -80,22 +93,24 @@ QCoro::Task<> ManagerPricingController::fetchCurrentPrice()
     QPointer<ManagerPricingController> self(this);
     const quint64 generation = ++m_currentGeneration;
     setIsLoadingCurrent(true);
+    std::exception_ptr failure;
+    std::optional<QJsonObject> price;
     try {
         QCoro::Task<std::optional<QJsonObject>> request = m_api.getCurrentPrice();
-        std::optional<QJsonObject> price = co_await std::move(request);
-        if (!self || generation != self->m_currentGeneration)
-            co_return;
-        if (self->m_currentPrice != price) {
-            self->m_currentPrice = std::move(price);
-            emit self->currentPriceChanged();
-        }
-    } catch (const std::exception &e) {
-        if (self && generation == self->m_currentGeneration)
-            qDebug().noquote() << "Error fetching current price:" << e.what();
+        price = co_await std::move(request);
     } catch (...) {
+        failure = std::current_exception();
     }
-    if (self && generation == self->m_currentGeneration)
-        self->setIsLoadingCurrent(false);
+    if (!self || generation != self->m_currentGeneration)
+        co_return; // superseded: a newer load owns the price and the flag
+    if (failure) {
+        qDebug().noquote() << "Error fetching current price:" << AppError::textOf(failure);
+    } else if (self->m_currentPrice != price) {
+        self->m_currentPrice = std::move(price);
+        emit self->currentPriceChanged();
+    }
+    self->m_currentFailure.record(failure);
+    self->setIsLoadingCurrent(false);
 }
 
 QCoro::Task<> ManagerPricingController::fetchHistory(bool isRefresh)
@@ -161,12 +176,14 @@ QCoro::Task<> ManagerPricingController::loadHistory(int page, RowsMode mode)
         const int totalItems = count(read.totalItems.value_or(self->m_priceHistory.size()));
         self->setPaging(page, totalPages, totalItems, limit);
         emit self->priceHistoryChanged();
+        self->m_historyFailure.record(nullptr);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self || generation != self->m_historyGeneration)
         co_return;
     if (failure) {
+        self->m_historyFailure.record(failure);
         // Not awaited: the flag is cleared at once, the dialog stays until closed.
         try {
             ErrorUtils::showError(failure, QStringLiteral("Error"));

@@ -10,12 +10,16 @@
 #include <optional>
 
 #include "api_service/manager_pricing_api_service.h"
+#include "controllers/load_failure_state.h"
 
 namespace zembora {
 
 // The pricing pages' state: the active price and the paged price history, both as the server sent them.
 // A load that a newer load of its kind has superseded is dropped; only the latest clears its busy flag. A
-// failed page load moves neither the page number nor the rows.
+// failed page load moves neither the page number nor the rows. The failure of the latest load of each kind
+// is kept (its short text, failureShortText) until one of that kind succeeds; while a failure leaves
+// nothing to show (no current price, no history row) the pages show it with "Retry", and that load runs
+// again once the server is back.
 class ManagerPricingController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoadingCurrent READ isLoadingCurrent NOTIFY isLoadingCurrentChanged)
@@ -38,8 +42,14 @@ public:
     int totalPages() const { return m_totalPages; }
     int totalItems() const { return m_totalItems; }
     int pageSize() const { return m_pageSize; }
+    // The current price's last load failed and no price is held: the card shows the failure, not a price.
+    bool showsCurrentPriceFailure() const { return m_currentFailure.failed() && !m_currentPrice; }
+    const QString &currentPriceError() const { return m_currentFailure.text(); }
+    // The history's last load failed and no row is held: the failed state, not "No Price History".
+    bool showsHistoryFailure() const { return m_historyFailure.failed() && m_priceHistory.isEmpty(); }
+    const QString &historyError() const { return m_historyFailure.text(); }
 
-    // A failure leaves the current price as it was and is written to the console only.
+    // A failure leaves the current price as it was and is written to the console (no dialog).
     QCoro::Task<> fetchCurrentPrice();
     // Loads the current page; a refresh goes back to page 1 and replaces the rows, otherwise the page's rows
     // are appended. A failure shows the error dialog without waiting for it.
@@ -64,6 +74,10 @@ signals:
     void pagingChanged();
     // The latest history load failed (the mobile list waits for the user before asking again).
     void historyLoadFailed();
+    // showsCurrentPriceFailure or currentPriceError changed.
+    void currentPriceErrorChanged();
+    // showsHistoryFailure or historyError changed.
+    void historyErrorChanged();
 
 private:
     enum class RowsMode { Replace, Append };
@@ -83,6 +97,8 @@ private:
     int m_pageSize = 5;
     quint64 m_currentGeneration = 0;
     quint64 m_historyGeneration = 0;
+    LoadFailureState m_currentFailure;
+    LoadFailureState m_historyFailure;
 };
 
 } // namespace zembora

@@ -12,6 +12,12 @@ qint64 integerOrZero(const QJsonObject &json, const char *key)
     return intFromJson(json.value(QLatin1String(key))).value_or(0);
 }
 
+// A count beyond what the figures hold shows held at the limit, not as 0.
+qint64 countOrZero(const QJsonObject &json, const char *key)
+{
+    return heldCountFromJson(json.value(QLatin1String(key))).value_or(0);
+}
+
 double decimalOrZero(const QJsonObject &json, const char *key)
 {
     return doubleFromJson(json.value(QLatin1String(key))).value_or(0.0);
@@ -22,10 +28,10 @@ double decimalOrZero(const QJsonObject &json, const char *key)
 DashboardSummary DashboardSummary::fromJson(const QJsonObject &json)
 {
     DashboardSummary s;
-    s.totalFarmers = integerOrZero(json, "total_farmers");
+    s.totalFarmers = countOrZero(json, "total_farmers");
     s.totalCollectedMonth = decimalOrZero(json, "total_collected_month");
     s.totalDeductionsMonth = decimalOrZero(json, "total_deductions_month");
-    s.totalStaff = integerOrZero(json, "total_staff");
+    s.totalStaff = countOrZero(json, "total_staff");
     return s;
 }
 

@@ -7,7 +7,7 @@ namespace zembora {
 
 SupplierDashboardSummary SupplierDashboardSummary::fromJson(const QJsonObject &json)
 {
-    auto figure = [&json](const char *key) { return intFromJson(json.value(QLatin1String(key))).value_or(0); };
+    auto figure = [&json](const char *key) { return heldCountFromJson(json.value(QLatin1String(key))).value_or(0); };
     SupplierDashboardSummary s;
     s.totalOrdersMonth = figure("total_orders_month");
     s.totalValueMonth = doubleFromJson(json.value(QLatin1String("total_value_month"))).value_or(0.0);

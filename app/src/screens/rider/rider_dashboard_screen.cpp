@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "theme/app_theme.h"
 #include "widgets/dashboard/chart_helpers.h"
+#include "utils/compact_number.h"
 #include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/dashboard/range_pill.h"
@@ -288,8 +289,14 @@ void RiderDashboardView::updatePills()
 void RiderDashboardView::updateFigures()
 {
     const RiderDashboardSummary s = m_controller->summary().value_or(RiderDashboardSummary());
-    m_hero->setFigureTexts({figureText(s.totalLitresToday), figureText(double(s.farmersVisitedToday)),
-                            figureText(double(s.activeRoutes)), figureText(s.totalLitresMonth)});
+    const QList<double> figures{s.totalLitresToday, double(s.farmersVisitedToday), double(s.activeRoutes), s.totalLitresMonth};
+    QStringList texts;
+    QStringList compact;
+    for (double figure : figures) {
+        texts.append(figureText(figure));
+        compact.append(compactNumber(figure));
+    }
+    m_hero->setFigureTexts(texts, compact);
 }
 
 void RiderDashboardView::updateTrend()

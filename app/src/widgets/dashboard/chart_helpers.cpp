@@ -18,9 +18,11 @@ QPen chartGridLine(double)
     return pen;
 }
 
-QPointF trendChartSpot(int index, const DataPoint &point)
+QPointF trendChartSpot(int index, const DataPoint &point, double axisTop)
 {
-    return {double(index), point.amount};
+    const double reach = std::isfinite(axisTop) && axisTop > 0 ? axisTop : 1.0;
+    const double y = std::isfinite(point.amount) ? std::clamp(point.amount, -reach, 2 * reach) : 0.0;
+    return {double(index), y};
 }
 
 QWidget *dashboardListSeparator(int)

@@ -41,8 +41,10 @@ struct BarGroup {
 // The horizontal grid line of the dashboard charts (the value is not used): grey at 10 %, 1 wide.
 QPen chartGridLine(double value = 0);
 
-// The chart point of trend entry `index`: x = the index, y = the amount.
-QPointF trendChartSpot(int index, const DataPoint &point);
+// The chart point of trend entry `index` on an axis from 0 to `axisTop`: x = the index, y = the amount,
+// held one axis height beyond either end (-axisTop to 2 x axisTop; not finite: 0), so that a point far out
+// of range leaves the plot toward its side and the line through the others stays drawn.
+QPointF trendChartSpot(int index, const DataPoint &point, double axisTop);
 
 // The gap between two rows of a dashboard list: an empty box 12 high (the position is not used).
 QWidget *dashboardListSeparator(int index = 0);

@@ -1,5 +1,6 @@
 #include "widgets/dashboard/dashboard_hero.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,46 @@ namespace zembora {
 namespace {
 
 constexpr int kStatWidth = 250;
+
+// A text figure that keeps to its card's share: when its whole text is wider than the label, its compact
+// form shows (when it has one), with the whole text as tooltip.
+class FittedFigure : public TextLabel {
+public:
+    using TextLabel::TextLabel;
+
+    void setTexts(const QString &whole, const QString &compact)
+    {
+        m_whole = whole;
+        m_compact = compact;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        TextLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        TextLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const bool compact = !m_compact.isEmpty() && QFontMetrics(font()).horizontalAdvance(m_whole) > contentsRect().width();
+        const QString shown = compact ? m_compact : m_whole;
+        if (plainText() != shown)
+            setPlainText(shown);
+        setToolTip(compact ? m_whole : QString());
+    }
+
+    QString m_whole;
+    QString m_compact;
+};
 
 } // namespace
 
@@ -98,12 +139,14 @@ void DashboardHero::setFigures(const QList<double> &figures)
     }
 }
 
-void DashboardHero::setFigureTexts(const QStringList &texts)
+void DashboardHero::setFigureTexts(const QStringList &texts, const QStringList &compactTexts)
 {
     if (m_figures != Figures::Text)
         return;
-    for (qsizetype i = 0; i < m_cards.size() && i < texts.size(); ++i)
-        static_cast<TextLabel *>(m_cards[i].value)->setPlainText(m_stats[i].prefix + texts[i] + m_stats[i].suffix);
+    for (qsizetype i = 0; i < m_cards.size() && i < texts.size(); ++i) {
+        const QString compact = i < compactTexts.size() ? m_stats[i].prefix + compactTexts[i] + m_stats[i].suffix : QString();
+        static_cast<FittedFigure *>(m_cards[i].value)->setTexts(m_stats[i].prefix + texts[i] + m_stats[i].suffix, compact);
+    }
 }
 
 DashboardHero::Card DashboardHero::buildCard(const DashboardStat &stat)
@@ -112,10 +155,15 @@ DashboardHero::Card DashboardHero::buildCard(const DashboardStat &stat)
     if (m_figures == Figures::Counting) {
         auto *counter = new AnimatedCounter(QStringLiteral("0"), 2000, stat.prefix, stat.suffix);
         counter->setTextStyle(26, QFont::Bold);
+        // The card keeps its share of the row whatever the figure: a figure too wide for it goes compact.
+        counter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         value = counter;
     } else {
-        auto *label = new TextLabel(stat.prefix + QStringLiteral("0") + stat.suffix);
+        auto *label = new FittedFigure();
+        label->setWordWrap(false);
         label->setTextStyle(26, QFont::Bold);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setTexts(stat.prefix + QStringLiteral("0") + stat.suffix, {});
         value = label;
     }
     value->setObjectName(stat.name + QStringLiteral("Value"));

@@ -49,10 +49,13 @@ public:
                   QWidget *parent = nullptr, Figures figures = Figures::Counting);
 
     void setGreeting(const QString &text);
-    // Counting figures, in card order; each rounded to a whole number (not finite: 0).
+    // Counting figures, in card order; each rounded to a whole number (not finite: 0). A figure too wide
+    // for its card shows compact (AnimatedCounter); the card keeps its share of the row.
     void setFigures(const QList<double> &figures);
-    // Text figures, in card order: each shown between its card's prefix and suffix.
-    void setFigureTexts(const QStringList &texts);
+    // Text figures, in card order: each shown between its card's prefix and suffix. A figure whose whole
+    // text is wider than its card shows its compact text (when given) instead, the whole one as tooltip;
+    // either way the card keeps its share of the row.
+    void setFigureTexts(const QStringList &texts, const QStringList &compactTexts = {});
     // Lays the cards out; `mobile` takes the smaller greeting.
     void arrange(Cards cards, bool mobile);
     bool cardsInOneRow() const { return m_cardsArranged == Cards::Row; }

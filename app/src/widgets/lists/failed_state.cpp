@@ -26,7 +26,9 @@ ListFailedState::ListFailedState(std::function<void()> retry, int minimumHeight,
     m_text->setTextStyle(13, QFont::Medium)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
     m_text->setCentered(true);
     m_text->setWordWrap(true);
-    column->addWidget(m_text, 0, Qt::AlignHCenter);
+    // The whole width, text centred: the column gives the label the height of its text at the width it
+    // gets (an aligned label would be laid out narrower than the width its height was taken for).
+    column->addWidget(m_text);
     m_retry = new AppButton(QStringLiteral("Retry"), AppButton::Variant::Outlined, this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     m_retry->setIconName(QStringLiteral("arrow-clockwise"), 16);

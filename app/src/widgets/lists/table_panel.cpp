@@ -211,6 +211,15 @@ TablePanel::Source sourceOf(PagedListBase *list)
     return source;
 }
 
+// The pager's values; none of a load that failed while the list shows its failed state (the pager hides).
+UnifiedTablePagination::Values shownPaging(const TablePanel::Source &src)
+{
+    UnifiedTablePagination::Values values = src.paging();
+    if (src.failure && src.failure())
+        values.totalPages = 0;
+    return values;
+}
+
 // Points the pager's previous, next, page and rows-per-page actions at the source.
 void drivePager(UnifiedTablePagination *pager, const TablePanel::Source &src)
 {
@@ -333,7 +342,7 @@ void TablePanel::sync()
     m_spinner->setVisible(waiting);
     m_empty->setVisible(rows == 0 && !loading);
     syncFailedState(rows == 0 && !loading);
-    m_pager->setValues(m_source.paging());
+    m_pager->setValues(shownPaging(m_source));
 }
 
 void TablePanel::buildFailedState(QWidget *card)
@@ -367,7 +376,7 @@ void bindPager(UnifiedTablePagination *pager, PagedListBase *list)
     if (!src.list)
         return;
     drivePager(pager, src);
-    const auto follow = [pager, paging = src.paging] { pager->setValues(paging()); };
+    const auto follow = [pager, src] { pager->setValues(shownPaging(src)); };
     src.subscribe(pager, follow);
     follow();
 }

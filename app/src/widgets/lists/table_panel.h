@@ -23,7 +23,7 @@ class TextLabel;
 // spinner or the empty state under the headings while the list is empty (the failed state with "Retry"
 // instead when its last load failed; the count line then hides), and the pager under the box:
 // previous, next and a page number show that page, a rows-per-page choice sets the page size. The pager
-// hides at one page and is inert while the list is busy.
+// hides at one page and while the failed state shows, and is inert while the list is busy.
 class TablePanel : public QWidget {
     Q_OBJECT
 public:
@@ -109,7 +109,8 @@ private:
 };
 
 // Drives a pager from a paged list: previous, next and a page number show that page, a rows-per-page
-// choice sets the page size; the pager follows the list's page, totals and busy flag.
+// choice sets the page size; the pager follows the list's page, totals and busy flag, and hides while the
+// list shows its failed state.
 void bindPager(UnifiedTablePagination *pager, PagedListBase *list);
 
 } // namespace zembora

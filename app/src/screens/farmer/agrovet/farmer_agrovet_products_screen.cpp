@@ -21,6 +21,7 @@
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/status_chip.h"
 #include "widgets/lists/table_panel.h"
@@ -259,6 +260,9 @@ FarmerAgrovetProductsMobile::FarmerAgrovetProductsMobile(QWidget *parent)
     m_empty = new DashboardEmptyState(QStringLiteral("inbox"), QStringLiteral("No requests found"), 160, card);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     inCard->addWidget(m_empty);
+    m_failed = new ListFailedState([c = m_controller] { refreshRequests(c); }, 160, card);
+    m_failed->hide();
+    inCard->addWidget(m_failed);
     m_rows = new QWidget(card);
     m_rows->setObjectName(QStringLiteral("requestRows"));
     m_rowsColumn = new QVBoxLayout(m_rows);
@@ -287,6 +291,7 @@ FarmerAgrovetProductsMobile::FarmerAgrovetProductsMobile(QWidget *parent)
         connect(c, &FarmerInventoryController::requestsChanged, this, &FarmerAgrovetProductsMobile::sync);
         connect(c, &FarmerInventoryController::isLoadingRequestsChanged, this, &FarmerAgrovetProductsMobile::sync);
         connect(c, &FarmerInventoryController::requestsPagingChanged, this, &FarmerAgrovetProductsMobile::sync);
+        connect(c->requestsList(), &PagedListBase::loadErrorChanged, this, &FarmerAgrovetProductsMobile::sync);
     }
     sync();
 }
@@ -307,12 +312,17 @@ void FarmerAgrovetProductsMobile::sync()
             m_rowsColumn->addWidget(divider());
         m_rowsColumn->addWidget(narrowRow(requests[i]));
     }
+    // A list that did not load says so, not "No requests found", and shows no pages.
+    const bool failed = m_controller && m_controller->requestsList()->showsFailedState();
     m_spinner->setVisible(loading && requests.isEmpty());
-    m_empty->setVisible(!loading && requests.isEmpty());
+    m_empty->setVisible(!loading && requests.isEmpty() && !failed);
+    m_failed->setVisible(!loading && failed);
+    if (failed)
+        m_failed->setText(m_controller->requestsList()->loadError());
     m_rows->setVisible(!requests.isEmpty());
     if (m_controller)
-        m_pager->setValues({m_controller->requestsPage(), m_controller->requestsTotalPages(), m_controller->requestsTotalItems(),
-                            m_controller->requestsPageSize(), loading});
+        m_pager->setValues({m_controller->requestsPage(), failed ? 0 : m_controller->requestsTotalPages(),
+                            m_controller->requestsTotalItems(), m_controller->requestsPageSize(), loading});
 }
 
 void FarmerAgrovetProductsMobile::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@ namespace zembora {
 class AppButton;
 class DialogRoute;
 class FarmerInventoryController;
+class ListFailedState;
 class Spinner;
 class TablePanel;
 class UnifiedTablePagination;
@@ -53,6 +54,7 @@ private:
     QPointer<FarmerInventoryController> m_controller;
     Spinner *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
+    ListFailedState *m_failed = nullptr;
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowsColumn = nullptr;
     UnifiedTablePagination *m_pager = nullptr;

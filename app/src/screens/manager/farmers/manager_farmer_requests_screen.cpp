@@ -15,6 +15,7 @@
 #include "theme/app_theme.h"
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/status_chip.h"
 #include "widgets/lists/table_panel.h"
@@ -204,9 +205,15 @@ ManagerFarmerRequestsMobile::ManagerFarmerRequestsMobile(QWidget *parent) : QWid
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch(1);
     m_stack->addWidget(empty);
+    m_failed = new ListFailedState([c] {
+        if (c)
+            c->fetchFarmerRequests(true);
+    }, 200);
+    m_stack->addWidget(m_failed);
     outer->addWidget(m_stack, 1);
 
     if (c) {
+        connect(c->requestsList(), &PagedListBase::loadErrorChanged, this, &ManagerFarmerRequestsMobile::sync);
         connect(c->requestsList(), &PagedListBase::rowsChanged, this, &ManagerFarmerRequestsMobile::sync);
         connect(c->requestsList(), &PagedListBase::isLoadingChanged, this, &ManagerFarmerRequestsMobile::sync);
         connect(c->requestsList(), &PagedListBase::pagingChanged, this, &ManagerFarmerRequestsMobile::sync);
@@ -221,6 +228,8 @@ QString ManagerFarmerRequestsMobile::state() const
         return QStringLiteral("loading");
     case 1:
         return QStringLiteral("cards");
+    case 3:
+        return QStringLiteral("failed");
     default:
         return QStringLiteral("empty");
     }
@@ -249,7 +258,11 @@ void ManagerFarmerRequestsMobile::sync()
     if (m_controller)
         m_pager->setValues({m_controller->requestsPage(), m_controller->requestsTotalPages(), m_controller->requestsTotalItems(),
                             m_controller->pageSize(), busy});
-    m_stack->setCurrentIndex(!rows.isEmpty() ? 1 : busy ? 0 : 2);
+    // A list that did not load says so, not "No requests found".
+    const bool failed = !busy && m_controller && m_controller->requestsList()->showsFailedState();
+    if (failed)
+        m_failed->setText(m_controller->requestsList()->loadError());
+    m_stack->setCurrentIndex(!rows.isEmpty() ? 1 : busy ? 0 : failed ? 3 : 2);
 }
 
 QWidget *ManagerFarmerRequestsMobile::buildCard(const QJsonObject &r)

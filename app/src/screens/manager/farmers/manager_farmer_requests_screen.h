@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace zembora {
 
+class ListFailedState;
 class ManagerFarmerController;
 class Spinner;
 class TablePanel;
@@ -34,7 +35,7 @@ class ManagerFarmerRequestsMobile : public QWidget {
 public:
     explicit ManagerFarmerRequestsMobile(QWidget *parent = nullptr);
     UnifiedTablePagination *pager() const { return m_pager; }
-    // "loading", "cards" or "empty".
+    // "loading", "cards", "empty" or "failed" (the last load failed with no row: the failed state).
     QString state() const;
     QList<QWidget *> cards() const;
 
@@ -46,6 +47,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QVBoxLayout *m_cards = nullptr;
     UnifiedTablePagination *m_pager = nullptr;
+    ListFailedState *m_failed = nullptr;
 };
 
 // The farmers' agro-vet requests at "/manager/inventory/requests": approve at a unit price, reject, issue or

@@ -34,6 +34,7 @@
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/lists/collection_rows.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/lists/info_row.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/refresh_scroll_area.h"
@@ -61,7 +62,7 @@ void connectRefresh(ManagerOperationsController *c, View *view, void (View::*ref
 {
     for (auto signal : {&ManagerOperationsController::collectionsChanged, &ManagerOperationsController::isLoadingChanged,
                         &ManagerOperationsController::currentPageChanged, &ManagerOperationsController::totalPagesChanged,
-                        &ManagerOperationsController::totalItemsChanged})
+                        &ManagerOperationsController::totalItemsChanged, &ManagerOperationsController::loadErrorChanged})
         QObject::connect(c, signal, view, refresh);
 }
 
@@ -203,6 +204,12 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     m_empty = new DashboardEmptyState(QStringLiteral("droplet"), QStringLiteral("No Milk Collections Found"), 160, card);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     inCard->addWidget(m_empty);
+    m_failed = new ListFailedState([c = m_controller] {
+        if (c)
+            c->fetchCollections(true);
+    }, 160, card);
+    m_failed->hide();
+    inCard->addWidget(m_failed);
     column->addWidget(card);
 
     m_pager = new UnifiedTablePagination(content);
@@ -259,7 +266,10 @@ void ManagerCollectionsDesktop::refresh()
 {
     const ManagerOperationsController *c = m_controller;
     const bool waiting = c->isLoading() && c->collections().isEmpty();
+    // A list that did not load says nothing of counts or pages: "0 records found" would read as "nothing".
+    const bool failed = !c->isLoading() && c->showsFailedState();
     m_count->setPlainText(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()));
+    m_count->setVisible(!failed);
     const QList<QJsonObject> &rows = c->collections();
     auto *table = static_cast<CollectionTable *>(m_table);
     table->holdFitting();
@@ -279,8 +289,11 @@ void ManagerCollectionsDesktop::refresh()
     table->releaseFitting();
     table->fit();
     m_spinner->setVisible(waiting);
-    m_empty->setVisible(rows.isEmpty() && !c->isLoading());
-    m_pager->setValues({c->currentPage(), c->totalPages(), c->totalItems(), kPageSize, c->isLoading()});
+    m_empty->setVisible(rows.isEmpty() && !c->isLoading() && !failed);
+    m_failed->setVisible(failed);
+    if (failed)
+        m_failed->setText(c->loadError());
+    m_pager->setValues({c->currentPage(), c->showsFailedState() ? 0 : c->totalPages(), c->totalItems(), kPageSize, c->isLoading()});
 }
 
 // --- Cards ---
@@ -414,7 +427,9 @@ void ManagerCollectionsMobile::refresh()
     const ManagerOperationsController *c = m_controller;
     const QList<QJsonObject> &rows = c->collections();
     const bool waiting = c->isLoading() && rows.isEmpty();
+    const bool failed = !c->isLoading() && c->showsFailedState();
     m_count->setPlainText(waiting ? QStringLiteral("Loading collections...") : CollectionRowText::countLine(c->totalItems()));
+    m_count->setVisible(!failed);
 
     // Cards of rows already shown stay; only the rest is built ("Load More" adds a page's cards, a flag
     // change builds none).
@@ -446,6 +461,13 @@ void ManagerCollectionsMobile::refresh()
             connect(more, &QPushButton::clicked, this, &ManagerCollectionsMobile::loadMore);
             column->addWidget(more);
         }
+    } else if (failed) {
+        auto *state = new ListFailedState([c = m_controller] {
+            if (c)
+                c->fetchCollections(true);
+        }, 200);
+        state->setText(c->loadError());
+        m_footer = state;
     } else {
         m_footer = new DashboardEmptyState(QStringLiteral("droplet"), QStringLiteral("No Collections Found"), 200);
         m_footer->setObjectName(QStringLiteral("emptyState"));

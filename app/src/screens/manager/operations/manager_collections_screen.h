@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace zembora {
 
+class ListFailedState;
 class ManagerOperationsController;
 class UnifiedTablePagination;
 class RefreshScrollArea;
@@ -21,7 +22,9 @@ class Spinner;
 class TextLabel;
 class BreakpointWatcher;
 
-// The collection table with its count line and pager (fixed page size 5; previous/next move a page).
+// The collection table with its count line and pager (fixed page size 5; previous/next move a page). A
+// list whose load failed with no row to show shows the failed state with "Retry", without the count line
+// and the pager.
 class ManagerCollectionsDesktop : public QWidget {
     Q_OBJECT
 public:
@@ -42,10 +45,12 @@ private:
     QTableWidget *m_table = nullptr;
     Spinner *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
+    ListFailedState *m_failed = nullptr;
     UnifiedTablePagination *m_pager = nullptr;
 };
 
-// The "Daily Intake" card list with pull-to-refresh, "Load More" and a floating add button.
+// The "Daily Intake" card list with pull-to-refresh, "Load More" and a floating add button; the failed
+// state in place of the empty one after a failed load with no row to show.
 class ManagerCollectionsMobile : public QWidget {
     Q_OBJECT
 public:
@@ -73,7 +78,7 @@ private:
     QVBoxLayout *m_list = nullptr;
     TextLabel *m_count = nullptr;
     QList<ShownCard> m_cards;  // in list order, after the count line
-    QWidget *m_footer = nullptr; // spinner, "Load More" and room, or the empty state
+    QWidget *m_footer = nullptr; // spinner, "Load More" and room, or the empty or failed state
     QToolButton *m_fab = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 #include "widgets/unified_table_pagination.h"
@@ -165,6 +166,11 @@ ManagerPricingDesktop::ManagerPricingDesktop(QWidget *parent) : QWidget(parent)
 
     // Current price.
     auto *card = new CurrentPriceCard(false, page);
+    m_card = card;
+    connect(card, &CurrentPriceCard::retryRequested, this, [this] {
+        if (m_controller)
+            m_controller->fetchCurrentPrice();
+    });
     m_currentStack = card->stack();
     m_price = card->price();
     m_effective = card->effective();
@@ -216,6 +222,12 @@ ManagerPricingDesktop::ManagerPricingDesktop(QWidget *parent) : QWidget(parent)
     m_historyEmpty = new DashboardEmptyState(QStringLiteral("clock-history"), QStringLiteral("No Price History"), 180, panel);
     m_historyEmpty->setObjectName(QStringLiteral("historyEmpty"));
     panelColumn->addWidget(m_historyEmpty);
+    m_historyFailed = new ListFailedState([this] {
+        if (m_controller)
+            m_controller->fetchHistory(true);
+    }, 180, panel);
+    m_historyFailed->hide();
+    panelColumn->addWidget(m_historyFailed);
     column->addWidget(panel);
 
     m_pager = new UnifiedTablePagination(page);
@@ -248,6 +260,9 @@ ManagerPricingDesktop::ManagerPricingDesktop(QWidget *parent) : QWidget(parent)
     connect(m_controller, &ManagerPricingController::isLoadingHistoryChanged, this, &ManagerPricingDesktop::updateHistory);
     connect(m_controller, &ManagerPricingController::isLoadingHistoryChanged, this, &ManagerPricingDesktop::updatePager);
     connect(m_controller, &ManagerPricingController::pagingChanged, this, &ManagerPricingDesktop::updatePager);
+    connect(m_controller, &ManagerPricingController::currentPriceErrorChanged, this, &ManagerPricingDesktop::updateCurrent);
+    connect(m_controller, &ManagerPricingController::historyErrorChanged, this, &ManagerPricingDesktop::updateHistory);
+    connect(m_controller, &ManagerPricingController::historyErrorChanged, this, &ManagerPricingDesktop::updatePager);
     updateCurrent();
     updateHistory();
     updatePager();
@@ -260,6 +275,8 @@ void ManagerPricingDesktop::updateCurrent()
     const auto &current = m_controller->currentPrice();
     const bool loading = m_controller->isLoadingCurrent() && !current;
     m_currentStack->setCurrentIndex(loading ? 0 : 1);
+    m_card->setFailure(m_controller->showsCurrentPriceFailure() ? std::optional<QString>(m_controller->currentPriceError())
+                                                                : std::nullopt);
     m_price->setPlainText(PricingFormat::currentPriceText(current));
     const std::optional<QString> from = current ? PricingFormat::date(current->value(QLatin1String("effective_from")))
                                                 : std::nullopt;
@@ -274,8 +291,12 @@ void ManagerPricingDesktop::updateHistory()
     m_model->setRows(rows);
     m_table->setFixedHeight(kHeaderHeight + kRowHeight * int(rows.size()) + 2);
     const bool loading = m_controller->isLoadingHistory();
+    const bool failed = !loading && m_controller->showsHistoryFailure();
     m_historyLoading->setVisible(rows.isEmpty() && loading);
-    m_historyEmpty->setVisible(rows.isEmpty() && !loading);
+    m_historyEmpty->setVisible(rows.isEmpty() && !loading && !failed);
+    m_historyFailed->setVisible(failed);
+    if (failed)
+        m_historyFailed->setText(m_controller->historyError());
     // A page being replaced stays visible, dimmed, until the new one arrives.
     m_table->setEnabled(!loading || rows.isEmpty());
 }
@@ -284,8 +305,9 @@ void ManagerPricingDesktop::updatePager()
 {
     if (!m_controller)
         return;
-    m_pager->setValues({m_controller->currentPage(), m_controller->totalPages(), m_controller->totalItems(),
-                        m_controller->pageSize(), m_controller->isLoadingHistory()});
+    // No pages of a history that did not load.
+    m_pager->setValues({m_controller->currentPage(), m_controller->showsHistoryFailure() ? 0 : m_controller->totalPages(),
+                        m_controller->totalItems(), m_controller->pageSize(), m_controller->isLoadingHistory()});
 }
 
 } // namespace zembora

@@ -12,6 +12,8 @@ class QTableView;
 namespace zembora {
 
 class AppButton;
+class CurrentPriceCard;
+class ListFailedState;
 class ManagerPricingController;
 class Spinner;
 class TextLabel;
@@ -35,7 +37,8 @@ private:
 };
 
 // The wide layout of the pricing page: header with refresh, the current price card with "Update Price",
-// and the price history table with its pager.
+// and the price history table with its pager (the failed state with "Retry" in place of "No Price History",
+// and no pager, after a failed load with no row).
 class ManagerPricingDesktop : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +54,7 @@ private:
     void updatePager();
 
     QPointer<ManagerPricingController> m_controller;
+    CurrentPriceCard *m_card = nullptr;
     QStackedLayout *m_currentStack = nullptr;
     QWidget *m_currentLoading = nullptr;
     QWidget *m_currentContent = nullptr;
@@ -60,6 +64,7 @@ private:
     PriceHistoryModel *m_model = nullptr;
     QWidget *m_historyLoading = nullptr;
     QWidget *m_historyEmpty = nullptr;
+    ListFailedState *m_historyFailed = nullptr;
     UnifiedTablePagination *m_pager = nullptr;
 };
 

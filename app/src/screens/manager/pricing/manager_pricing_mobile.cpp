@@ -19,6 +19,7 @@
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/refresh_scroll_area.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -117,6 +118,10 @@ ManagerPricingMobile::ManagerPricingMobile(QWidget *parent) : QWidget(parent)
     m_column->setSpacing(12);
     m_current = new CurrentPriceCard(true, content);
     connect(m_current->updateButton(), &QPushButton::clicked, this, [] { UpdatePriceDialog::open(); });
+    connect(m_current, &CurrentPriceCard::retryRequested, this, [this] {
+        if (m_controller)
+            m_controller->fetchCurrentPrice();
+    });
     m_column->addWidget(m_current);
     auto *heading = new TextLabel(QStringLiteral("Price History"), content);
     heading->setTextStyle(16, QFont::DemiBold);
@@ -147,6 +152,8 @@ ManagerPricingMobile::ManagerPricingMobile(QWidget *parent) : QWidget(parent)
     connect(m_controller, &ManagerPricingController::priceHistoryChanged, this, &ManagerPricingMobile::updateHistory);
     connect(m_controller, &ManagerPricingController::isLoadingHistoryChanged, this, &ManagerPricingMobile::updateClosing);
     connect(m_controller, &ManagerPricingController::pagingChanged, this, &ManagerPricingMobile::updateClosing);
+    connect(m_controller, &ManagerPricingController::currentPriceErrorChanged, this, &ManagerPricingMobile::updateCurrent);
+    connect(m_controller, &ManagerPricingController::historyErrorChanged, this, &ManagerPricingMobile::updateClosing);
     updateCurrent();
     updateHistory();
 }
@@ -162,6 +169,8 @@ void ManagerPricingMobile::updateCurrent()
         return;
     const auto &current = m_controller->currentPrice();
     m_current->stack()->setCurrentIndex(m_controller->isLoadingCurrent() && !current ? 0 : 1);
+    m_current->setFailure(m_controller->showsCurrentPriceFailure() ? std::optional<QString>(m_controller->currentPriceError())
+                                                                   : std::nullopt);
     m_current->price()->setPlainText(PricingFormat::currentPriceText(current));
     const std::optional<QString> from = current ? PricingFormat::date(current->value(QLatin1String("effective_from")))
                                                 : std::nullopt;
@@ -196,10 +205,15 @@ void ManagerPricingMobile::updateClosing()
         state = QStringLiteral("end");
     else if (hasRows)
         state = QStringLiteral("loader");
+    else if (m_controller->showsHistoryFailure())
+        state = QStringLiteral("failed");
     else
         state = QStringLiteral("empty");
-    if (state != m_closingState) {
+    // A failure of another text builds the failed state again.
+    const QString failure = state == QLatin1String("failed") ? m_controller->historyError() : QString();
+    if (state != m_closingState || failure != m_closingFailure) {
         m_closingState = state;
+        m_closingFailure = failure;
         QLayout *closing = m_closing->layout();
         while (QLayoutItem *item = closing->takeAt(0)) {
             if (QWidget *w = item->widget())
@@ -213,6 +227,13 @@ void ManagerPricingMobile::updateClosing()
             m_loader = loader;
             new VisibilityDetector(loader, [this](double) { maybeLoadMore(); });
             closing->addWidget(loader);
+        } else if (state == QLatin1String("failed")) {
+            auto *failed = new ListFailedState([c = m_controller] {
+                if (c)
+                    c->fetchHistory(true);
+            }, 180, m_closing);
+            failed->setText(failure);
+            closing->addWidget(failed);
         } else if (state == QLatin1String("end")) {
             auto *space = new QWidget(m_closing);
             space->setObjectName(QStringLiteral("pricingListEnd"));

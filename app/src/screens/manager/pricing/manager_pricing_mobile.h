@@ -24,7 +24,8 @@ public:
     RefreshScrollArea *list() const { return m_list; }
     // The history cards shown.
     int historyCardCount() const;
-    // The closing entry: "loading", "loader", "end" or "empty".
+    // The closing entry: "loading", "loader", "end", "empty" or "failed" (the last load failed with no row:
+    // the failed state with "Retry").
     QString closingState() const { return m_closingState; }
 
 private:
@@ -42,6 +43,7 @@ private:
     QWidget *m_closing = nullptr;
     QPointer<QWidget> m_loader;
     QString m_closingState;
+    QString m_closingFailure;
     bool m_armed = true;
 };
 

@@ -101,12 +101,37 @@ CurrentPriceCard::CurrentPriceCard(bool mobile, QWidget *parent) : QWidget(paren
     m_update->setCursor(Qt::PointingHandCursor);
     PageWrites::markCreate(m_update, writekind::kPrice);
 
+    // The price and its date, or in their place the failure with "Retry".
+    m_priceBox = new QWidget(content);
+    auto *priceColumn = new QVBoxLayout(m_priceBox);
+    priceColumn->setContentsMargins(0, 0, 0, 0);
+    priceColumn->setSpacing(mobile ? 8 : 6);
     auto *priceRow = new QHBoxLayout();
     priceRow->setSpacing(8);
     priceRow->addWidget(m_price, 0, Qt::AlignBottom);
     priceRow->addWidget(perLitre, 0, Qt::AlignBottom);
     priceRow->addStretch(1);
-    auto *chip = new Chip(QStringLiteral("calendar-event"), m_effective, content);
+    priceColumn->addLayout(priceRow);
+    priceColumn->addWidget(new Chip(QStringLiteral("calendar-event"), m_effective, m_priceBox), 0, Qt::AlignLeft);
+
+    m_failure = new QWidget(content);
+    m_failure->setObjectName(QStringLiteral("currentPriceFailed"));
+    auto *failureRow = new QHBoxLayout(m_failure);
+    failureRow->setContentsMargins(0, 4, 0, 4);
+    failureRow->setSpacing(12);
+    failureRow->addWidget(new IconView(QStringLiteral("cloud-slash"), 22, Qt::white, m_failure), 0, Qt::AlignVCenter);
+    m_failureText = new TextLabel(QString(), m_failure);
+    m_failureText->setObjectName(QStringLiteral("currentPriceFailedText"));
+    m_failureText->setTextStyle(mobile ? 14 : 15, QFont::DemiBold)->setColorRole([](const AppTheme &) { return QColor(Qt::white); });
+    failureRow->addWidget(m_failureText, 1, Qt::AlignVCenter);
+    auto *retry = new AppButton(QStringLiteral("Retry"), AppButton::Variant::Outlined, m_failure);
+    retry->setObjectName(QStringLiteral("currentPriceRetryButton"));
+    retry->setIconName(QStringLiteral("arrow-clockwise"), 16);
+    retry->setColors(Qt::transparent, Qt::white, QColor(255, 255, 255, 170));
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QAbstractButton::clicked, this, &CurrentPriceCard::retryRequested);
+    failureRow->addWidget(retry, 0, Qt::AlignVCenter);
+    m_failure->hide();
 
     if (mobile) {
         auto *column = new QVBoxLayout(content);
@@ -116,8 +141,8 @@ CurrentPriceCard::CurrentPriceCard(bool mobile, QWidget *parent) : QWidget(paren
         top->addWidget(caption, 1, Qt::AlignVCenter);
         top->addWidget(m_update, 0, Qt::AlignVCenter);
         column->addLayout(top);
-        column->addLayout(priceRow);
-        column->addWidget(chip, 0, Qt::AlignLeft);
+        column->addWidget(m_priceBox);
+        column->addWidget(m_failure);
     } else {
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(28, 24, 28, 24);
@@ -133,12 +158,20 @@ CurrentPriceCard::CurrentPriceCard(bool mobile, QWidget *parent) : QWidget(paren
         auto *column = new QVBoxLayout();
         column->setSpacing(6);
         column->addWidget(caption);
-        column->addLayout(priceRow);
-        column->addWidget(chip, 0, Qt::AlignLeft);
+        column->addWidget(m_priceBox);
+        column->addWidget(m_failure);
         row->addLayout(column, 1);
         row->addWidget(m_update, 0, Qt::AlignVCenter);
     }
     m_stack->setCurrentIndex(1);
+}
+
+void CurrentPriceCard::setFailure(const std::optional<QString> &text)
+{
+    if (text)
+        m_failureText->setPlainText(*text);
+    m_failure->setVisible(text.has_value());
+    m_priceBox->setVisible(!text);
 }
 
 void CurrentPriceCard::paintEvent(QPaintEvent *)
