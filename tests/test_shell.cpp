@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -164,16 +165,17 @@ class TestShell : public QObject {
     MainLayout *mainLayout() const { return findNamed<MainLayout>(m_app, QStringLiteral("mainLayout")); }
     ShellView *shell() const { return mainLayout()->shell(); }
 
-    void signIn(const QString &type)
+    // Signs in as account `id` (the development backend's first manager is account 1) with the given type.
+    void signIn(const QString &type, int id = 3)
     {
         User user;
-        user.id = 3;
+        user.id = id;
         user.name = QStringLiteral("Sample User");
         user.email = QStringLiteral("sample@zembora.example");
         user.userType = type;
         const qint64 exp = QDateTime::currentDateTime().addSecs(3600).toSecsSinceEpoch();
         const QByteArray token = m_backend->server().makeToken(
-            {{QStringLiteral("sub"), 3}, {QStringLiteral("user_type"), type}, {QStringLiteral("exp"), exp}});
+            {{QStringLiteral("sub"), id}, {QStringLiteral("user_type"), type}, {QStringLiteral("exp"), exp}});
         m_auth->setSession(user, QString::fromLatin1(token));
     }
 
@@ -407,6 +409,55 @@ private slots:
         QCOMPARE(QToolTip::text(), name);
         m_app->resize(1200, 720);
         QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void listPagesFitANarrowWindow_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("farmers") << "/manager/farmers";
+        QTest::newRow("staff") << "/manager/staff";
+        QTest::newRow("routes") << "/manager/logistics/routes";
+        QTest::newRow("riders") << "/manager/logistics/riders";
+        QTest::newRow("purchase orders") << "/manager/inventory/purchase-orders";
+    }
+
+    // At 600 wide with the side bar docked, a list page keeps its header's add button whole (under the titles
+    // when it does not fit beside them) and its table card and pager inside the page's width.
+    void listPagesFitANarrowWindow()
+    {
+        QFETCH(QString, location);
+        m_app->resize(600, 720);
+        signIn(QStringLiteral("manager"), 1);
+        QTRY_VERIFY(shell());
+        Router::instance().push(location);
+        QVERIFY(!shell()->isNarrow());
+        QVERIFY(shell()->sideBar()->isVisible());
+        const auto visible = [this](const QString &name) -> QWidget * {
+            for (QWidget *w : shell()->outlet()->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        QTRY_VERIFY(visible(QStringLiteral("dataTable")) && static_cast<QTableWidget *>(visible(QStringLiteral("dataTable")))->rowCount() > 0);
+        QWidget *view = static_cast<QScrollArea *>(visible(QStringLiteral("pageScroll")))->viewport();
+        const int left = view->mapTo(m_app, QPoint(0, 0)).x();
+        const int right = left + view->width();
+        QWidget *add = visible(QStringLiteral("addButton"));
+        QVERIFY(add);
+        QVERIFY(add->width() >= add->sizeHint().width());
+        QStringList names = {QStringLiteral("addButton"), QStringLiteral("tableCard"), QStringLiteral("dataTable")};
+        if (visible(QStringLiteral("pager")))
+            names << QStringLiteral("pager") << QStringLiteral("pagerNext");
+        for (const QString &name : names) {
+            QWidget *w = visible(name);
+            QVERIFY2(w, qPrintable(name));
+            const auto inside = [&] {
+                const int x = w->mapTo(m_app, QPoint(0, 0)).x();
+                return x >= left && x + w->width() <= right;
+            };
+            const int x = w->mapTo(m_app, QPoint(0, 0)).x();
+            QTRY_VERIFY2(inside(), qPrintable(QStringLiteral("%1 lies at %2..%3, the page at %4..%5").arg(name).arg(x).arg(x + w->width()).arg(left).arg(right)));
+        }
     }
 
     void returningToAPageStartsAFreshController()
