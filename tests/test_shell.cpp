@@ -484,7 +484,7 @@ private slots:
 
     void pointerActivityCountsOnTheShellOnly()
     {
-        signIn(QStringLiteral("manager"));
+        signIn(QStringLiteral("manager"), 1);
         QTRY_VERIFY(shell());
         Router::instance().push(QStringLiteral("/manager/inventory/purchase-orders"));
         auto *session = Registry::instance().find<SessionManager>();
