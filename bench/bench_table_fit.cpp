@@ -1,8 +1,9 @@
 // The wide lists' table panel with 50 rows of dates, order numbers, names, amounts, chips and action buttons:
-// the UI thread's work (its CPU time) for a resize of the panel (alternating between two widths, as when
-// the window is dragged) and for a change of rows (the table filled again from its list). References: the
-// same resize of a plain table of the same columns without rows, and the same rows put into a plain table
-// that does not fit its columns. Reports the median and the slowest 1 % of each.
+// the UI thread's work (its CPU time) for a resize of the panel (alternating between two widths, as when the
+// window is dragged; the layout alone, then with the cell widgets' moves and the repaint) and for a change of
+// rows (the table filled again from its list). References: the same resize of a plain table of the same
+// columns without rows, and the same rows put into a plain table that does not fit its columns. Reports the
+// median and the slowest 1 % of each.
 #include <QHBoxLayout>
 #include <QTableWidget>
 #include <QToolButton>
@@ -81,8 +82,10 @@ TablePanel *makePanel(QWidget *parent, QObject *list)
     return new TablePanel(std::move(source), std::move(options), parent);
 }
 
-// Resizes `widget` between the two widths once per iteration and reports the UI thread's time for each.
-void resizeLoop(benchmark::State &state, QWidget *widget)
+// Resizes `widget` between the two widths once per iteration and reports the UI thread's time for each: the
+// resize with the layout it runs at once, and with `repaint` also the posted events (the cell widgets' moves
+// and the repaint).
+void resizeLoop(benchmark::State &state, QWidget *widget, bool repaint = true)
 {
     std::vector<double> ms;
     bool wide = false;
@@ -90,8 +93,10 @@ void resizeLoop(benchmark::State &state, QWidget *widget)
         wide = !wide;
         const qint64 start = threadNs();
         widget->resize(wide ? kWide : kNarrow, widget->height());
-        QCoreApplication::sendPostedEvents();
+        if (repaint)
+            QCoreApplication::sendPostedEvents();
         const double total = double(threadNs() - start) / 1e6;
+        QCoreApplication::sendPostedEvents();
         ms.push_back(total);
         state.SetIterationTime(total / 1000.0);
     }
@@ -107,9 +112,9 @@ void PanelResize(benchmark::State &state)
     panel->resize(kWide, panel->sizeHint().height());
     window.show();
     QCoreApplication::processEvents();
-    resizeLoop(state, panel);
+    resizeLoop(state, panel, state.range(0) != 0);
 }
-BENCHMARK(PanelResize)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanelResize)->Arg(0)->Arg(1)->ArgName("repaint")->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // Reference: a plain table of the same columns, without rows.
 void EmptyTableResize(benchmark::State &state)
@@ -121,9 +126,9 @@ void EmptyTableResize(benchmark::State &state)
     table->resize(kWide, 400);
     window.show();
     QCoreApplication::processEvents();
-    resizeLoop(state, table);
+    resizeLoop(state, table, state.range(0) != 0);
 }
-BENCHMARK(EmptyTableResize)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyTableResize)->Arg(0)->Arg(1)->ArgName("repaint")->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void PanelRowsChange(benchmark::State &state)
 {
