@@ -6,10 +6,12 @@
 #include <QSignalSpy>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -26,7 +28,6 @@
 #include "test_support.h"
 #include "utils/dialog_utils.h"
 #include "widgets/app_bar_custom.h"
-#include "widgets/app_button.h"
 #include "widgets/coming_soon_card.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/status_chip.h"
@@ -59,7 +60,8 @@ QWidget *probePage(const RouteMatch &, QWidget *parent)
     return label;
 }
 
-// A wide list page holding one table of text, chips and action buttons, filled from `tableRows`.
+// A wide list page holding one table of dates, names, e-mails, phones, amounts, chips and action buttons,
+// filled from `tableRows`; the supplier's name is its only column of free text.
 const QString kTablePage = QStringLiteral("/manager/table-probe");
 struct TableRow {
     QString name;
@@ -68,6 +70,7 @@ struct TableRow {
     bool person = false; // the status of a person (a people chip), else of an order (a badge)
 };
 QList<TableRow> tableRows;
+constexpr int kNameColumn = 1;
 
 QWidget *chipCell(QWidget *chip)
 {
@@ -92,24 +95,23 @@ QWidget *tablePage(const RouteMatch &, QWidget *parent)
     source.goToPage = [](int) {};
     source.subscribe = [](QObject *, std::function<void()>) {};
     TablePanel::Options options;
-    options.headers = {QStringLiteral("Date"), QStringLiteral("Supplier"), QStringLiteral("Email"), QStringLiteral("Status"),
-                       QStringLiteral("Actions")};
+    options.headers = {QStringLiteral("Date"),   QStringLiteral("Supplier"), QStringLiteral("Email"), QStringLiteral("Phone"),
+                       QStringLiteral("Amount"), QStringLiteral("Status"),   QStringLiteral("Actions")};
+    options.freeText = {QStringLiteral("Supplier")};
     options.fillRow = [](QTableWidget *table, int row) {
         const TableRow &r = tableRows.at(row);
         TablePanel::setTextCell(table, row, 0, QStringLiteral("Dec 15, 2026"));
-        TablePanel::setTextCell(table, row, 1, r.name, true);
+        TablePanel::setTextCell(table, row, kNameColumn, r.name, true);
         TablePanel::setTextCell(table, row, 2, r.email);
-        table->setCellWidget(row, 3, chipCell(r.person ? static_cast<QWidget *>(new PeopleStatusChip(r.status, StatusChip::Size::Wide))
+        TablePanel::setTextCell(table, row, 3, QStringLiteral("0712345678"));
+        TablePanel::setTextCell(table, row, 4, QStringLiteral("KES 4,880.00"), true);
+        table->setCellWidget(row, 5, chipCell(r.person ? static_cast<QWidget *>(new PeopleStatusChip(r.status, StatusChip::Size::Wide))
                                                        : new StatusBadge(r.status, QColor(0xF5, 0x9E, 0x0B), StatusChip::Size::Wide)));
-        auto *fulfil = new AppButton(QStringLiteral("Fulfill"), AppButton::Variant::Filled);
-        fulfil->setIconName(QStringLiteral("check-circle"), 16);
         QToolButton *view = listparts::iconButton(QStringLiteral("eye"), QColor(0x21, 0x96, 0xF3), QStringLiteral("viewButton"),
                                                   QStringLiteral("View Details"));
         QToolButton *remove = listparts::iconButton(QStringLiteral("trash"), QColor(0xEF, 0x44, 0x44), QStringLiteral("deleteButton"),
                                                     QStringLiteral("Delete"));
-        QWidget *actions = listparts::actionCell({view, remove});
-        static_cast<QHBoxLayout *>(actions->layout())->insertWidget(0, fulfil);
-        table->setCellWidget(row, 4, actions);
+        table->setCellWidget(row, 6, listparts::actionCell({view, remove}));
     };
     auto *panel = new TablePanel(std::move(source), std::move(options), page);
     column->addWidget(panel);
@@ -163,16 +165,17 @@ class TestShell : public QObject {
     MainLayout *mainLayout() const { return findNamed<MainLayout>(m_app, QStringLiteral("mainLayout")); }
     ShellView *shell() const { return mainLayout()->shell(); }
 
-    void signIn(const QString &type)
+    // Signs in as account `id` (the development backend's first manager is account 1) with the given type.
+    void signIn(const QString &type, int id = 3)
     {
         User user;
-        user.id = 3;
+        user.id = id;
         user.name = QStringLiteral("Sample User");
         user.email = QStringLiteral("sample@zembora.example");
         user.userType = type;
         const qint64 exp = QDateTime::currentDateTime().addSecs(3600).toSecsSinceEpoch();
         const QByteArray token = m_backend->server().makeToken(
-            {{QStringLiteral("sub"), 3}, {QStringLiteral("user_type"), type}, {QStringLiteral("exp"), exp}});
+            {{QStringLiteral("sub"), id}, {QStringLiteral("user_type"), type}, {QStringLiteral("exp"), exp}});
         m_auth->setSession(user, QString::fromLatin1(token));
     }
 
@@ -304,45 +307,53 @@ private slots:
         QVERIFY(page && shell()->outlet()->page() == page);
     }
 
-    void tableCellWidgetsFitTheirColumns_data()
+    // Opens the table probe in the shell at the given window size, side bar docked, its rows named `name` first.
+    QTableWidget *openTableProbe(int width, int height, const QString &name)
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<bool>("longName");
-        QTest::addColumn<bool>("scrolls");
-        QTest::addColumn<bool>("emailsWhole");
-        QTest::newRow("1280x720") << 1280 << 720 << false << false << true;
-        QTest::newRow("1280x720, a 300-character name") << 1280 << 720 << true << false << false;
-        QTest::newRow("1025") << 1025 << 720 << false << false << false;
-        QTest::newRow("1025, a 300-character name") << 1025 << 720 << true << false << false;
-        QTest::newRow("600") << 600 << 720 << false << true << false;
-    }
-
-    // A table of chips and action buttons in the shell, side bar docked: every cell widget gets its size hint
-    // and stays in its cell, the actions stay in view; an unbroken long name is cut short, its full text the
-    // cell's tooltip.
-    void tableCellWidgetsFitTheirColumns()
-    {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QFETCH(bool, longName);
-        QFETCH(bool, scrolls);
-        QFETCH(bool, emailsWhole);
-        const QString name = longName ? QString(300, QLatin1Char('W')) : QStringLiteral("Agro Supplies Ltd");
-        tableRows = {{name, QStringLiteral("rider2@zembora.example"), QStringLiteral("PENDING")},
-                     {QStringLiteral("Kiambu Feeds"), QStringLiteral("orders@kiambufeeds.example"), QStringLiteral("inactive"), true},
-                     {QStringLiteral("Mavuno Vet"), QStringLiteral("info@mavuno.example"), QStringLiteral("DEFAULTED")},
+        tableRows = {{name, QStringLiteral("sales@agro.example"), QStringLiteral("PENDING")},
+                     {QStringLiteral("Kiambu Feeds"), QStringLiteral("orders@kiambu.example"), QStringLiteral("inactive"), true},
+                     {QStringLiteral("Mavuno Vet"), QStringLiteral("info@mavuno.example"), QStringLiteral("OVERDUE")},
                      {QStringLiteral("Tatu Agro"), QStringLiteral("sales@tatu.example"), QStringLiteral("suspended"), true}};
         QList<RouteDef> routes = AppPages::routes();
         routes.append({kTablePage, tablePage});
         Router::instance().install(routes);
         m_app->resize(width, height);
         signIn(QStringLiteral("manager"));
-        QTRY_VERIFY(shell());
+        if (!QTest::qWaitFor([this] { return shell() != nullptr; }))
+            return nullptr;
         Router::instance().push(kTablePage);
-        QVERIFY(!shell()->isNarrow());
-        QVERIFY(shell()->sideBar()->isVisible());
-        auto *table = findNamed<QTableWidget>(shell()->outlet()->page(), QStringLiteral("dataTable"));
+        if (shell()->isNarrow() || !shell()->sideBar()->isVisible())
+            return nullptr;
+        return findNamed<QTableWidget>(shell()->outlet()->page(), QStringLiteral("dataTable"));
+    }
+
+    void tableCellWidgetsFitTheirColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("longName");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1280x720") << 1280 << 720 << false << false;
+        QTest::newRow("1280x720, a 300-character name") << 1280 << 720 << true << false;
+        QTest::newRow("1025") << 1025 << 720 << false << true;
+        QTest::newRow("1025, a 300-character name") << 1025 << 720 << true << true;
+        QTest::newRow("800") << 800 << 720 << false << true;
+        QTest::newRow("800, a 300-character name") << 800 << 720 << true << true;
+        QTest::newRow("600") << 600 << 720 << false << true;
+    }
+
+    // A table in the shell, side bar docked: dates, e-mails, phones and amounts show whole at every width; the
+    // name gives way first, cut short with its full text as the cell's tooltip but never below about 12
+    // characters; the table scrolls sideways only when nothing more can give way, its values whole. Every cell
+    // widget gets its size hint and stays in its cell; the actions stay in view.
+    void tableCellWidgetsFitTheirColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, longName);
+        QFETCH(bool, scrolls);
+        const QString name = longName ? QString(300, QLatin1Char('W')) : QStringLiteral("Agro Supplies Ltd");
+        QTableWidget *table = openTableProbe(width, height, name);
         QVERIFY(table);
         QCOMPARE(table->rowCount(), 4);
         const auto widths = [table] {
@@ -352,18 +363,100 @@ private slots:
             return QStringLiteral("columns %1 in %2").arg(out.join(QLatin1Char(' '))).arg(table->viewport()->width());
         };
         QTRY_VERIFY2(tableProblem(table, scrolls).isEmpty(), qPrintable(tableProblem(table, scrolls) + QStringLiteral("; ") + widths()));
-        QVERIFY(table->horizontalScrollBar()->maximum() > 0 || !scrolls);
-        if (longName) {
-            QCOMPARE(table->item(0, 1)->toolTip(), name);
-            QVERIFY(table->columnWidth(1) < table->viewport()->width() / 2);
-        }
-        // The e-mails show whole where the table has the room, without a tooltip; one cut short has its text as tooltip.
+        QCOMPARE(table->horizontalScrollBar()->maximum() > 0, scrolls);
+        int total = 0;
+        for (int c = 0; c < table->columnCount(); ++c)
+            total += table->columnWidth(c);
+        if (!scrolls)
+            QCOMPARE(total, table->viewport()->width());
         for (int r = 0; r < table->rowCount(); ++r) {
-            const QTableWidgetItem *email = table->item(r, 2);
-            if (emailsWhole)
-                QVERIFY2(email->toolTip().isEmpty(), qPrintable(widths()));
-            else if (!email->toolTip().isEmpty())
-                QCOMPARE(email->toolTip(), email->text());
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QTableWidgetItem *item = table->item(r, c);
+                if (!item)
+                    continue;
+                // The text within the cell's padding (16 left, 10 right) and the delegate's text margins (3 each side).
+                const QFontMetrics fm(item->font());
+                const bool whole = fm.horizontalAdvance(item->text()) + 32 <= table->columnWidth(c);
+                const QString where = QStringLiteral("row %1 column %2 text %3; ").arg(r).arg(c).arg(fm.horizontalAdvance(item->text())) + widths();
+                if (c != kNameColumn) {
+                    QVERIFY2(whole, qPrintable(where));
+                    QVERIFY2(item->toolTip().isEmpty(), qPrintable(where));
+                    continue;
+                }
+                if (!whole || !item->toolTip().isEmpty())
+                    QCOMPARE(item->toolTip(), item->text());
+                const int twelve = fm.horizontalAdvance(QString(12, QLatin1Char('x')));
+                QVERIFY2(whole || table->columnWidth(c) >= twelve, qPrintable(where));
+                // A table that scrolls has given the name as little room as still reads.
+                QVERIFY2(!scrolls || table->columnWidth(c) <= twelve + 40, qPrintable(where));
+            }
+        }
+        if (longName)
+            QVERIFY(table->columnWidth(kNameColumn) < table->viewport()->width() / 2);
+    }
+
+    // A cut-short cell's tooltip goes when the window is resized: the cell may show its text whole now.
+    void anElidedCellsTooltipHidesOnResize()
+    {
+        const QString name = QString(300, QLatin1Char('W'));
+        QTableWidget *table = openTableProbe(1280, 720, name);
+        QVERIFY(table);
+        QTRY_COMPARE(table->item(0, kNameColumn)->toolTip(), name);
+        const QRect cell = table->visualItemRect(table->item(0, kNameColumn));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(table->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), name);
+        m_app->resize(1200, 720);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void listPagesFitANarrowWindow_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("farmers") << "/manager/farmers";
+        QTest::newRow("staff") << "/manager/staff";
+        QTest::newRow("routes") << "/manager/logistics/routes";
+        QTest::newRow("riders") << "/manager/logistics/riders";
+        QTest::newRow("purchase orders") << "/manager/inventory/purchase-orders";
+    }
+
+    // At 600 wide with the side bar docked, a list page keeps its header's add button whole (under the titles
+    // when it does not fit beside them) and its table card and pager inside the page's width.
+    void listPagesFitANarrowWindow()
+    {
+        QFETCH(QString, location);
+        m_app->resize(600, 720);
+        signIn(QStringLiteral("manager"), 1);
+        QTRY_VERIFY(shell());
+        Router::instance().push(location);
+        QVERIFY(!shell()->isNarrow());
+        QVERIFY(shell()->sideBar()->isVisible());
+        const auto visible = [this](const QString &name) -> QWidget * {
+            for (QWidget *w : shell()->outlet()->findChildren<QWidget *>(name))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        QTRY_VERIFY(visible(QStringLiteral("dataTable")) && static_cast<QTableWidget *>(visible(QStringLiteral("dataTable")))->rowCount() > 0);
+        QWidget *view = static_cast<QScrollArea *>(visible(QStringLiteral("pageScroll")))->viewport();
+        const int left = view->mapTo(m_app, QPoint(0, 0)).x();
+        const int right = left + view->width();
+        QWidget *add = visible(QStringLiteral("addButton"));
+        QVERIFY(add);
+        QVERIFY(add->width() >= add->sizeHint().width());
+        QStringList names = {QStringLiteral("addButton"), QStringLiteral("tableCard"), QStringLiteral("dataTable")};
+        if (visible(QStringLiteral("pager")))
+            names << QStringLiteral("pager") << QStringLiteral("pagerNext");
+        for (const QString &name : names) {
+            QWidget *w = visible(name);
+            QVERIFY2(w, qPrintable(name));
+            const auto inside = [&] {
+                const int x = w->mapTo(m_app, QPoint(0, 0)).x();
+                return x >= left && x + w->width() <= right;
+            };
+            const int x = w->mapTo(m_app, QPoint(0, 0)).x();
+            QTRY_VERIFY2(inside(), qPrintable(QStringLiteral("%1 lies at %2..%3, the page at %4..%5").arg(name).arg(x).arg(x + w->width()).arg(left).arg(right)));
         }
     }
 
@@ -391,7 +484,7 @@ private slots:
 
     void pointerActivityCountsOnTheShellOnly()
     {
-        signIn(QStringLiteral("manager"));
+        signIn(QStringLiteral("manager"), 1);
         QTRY_VERIFY(shell());
         Router::instance().push(QStringLiteral("/manager/inventory/purchase-orders"));
         auto *session = Registry::instance().find<SessionManager>();

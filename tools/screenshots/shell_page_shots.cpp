@@ -1,6 +1,7 @@
 #include "shell_page_shots.h"
 
 #include <QAbstractButton>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,12 +20,17 @@ using namespace zembora;
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+// The host's default window, where the forms are shown too, then the other common window sizes the table
+// pages are shown at.
+const QList<QSize> &pageSizes()
+{
+    static const QList<QSize> sizes = {{1280, 720}, {1024, 768}};
+    return sizes;
+}
 
 struct Page {
     const char *location;
-    const char *name; // shell-<name>-1280x720
+    const char *name; // shell-<name>-<width>x<height>
 };
 
 struct Form {
@@ -87,9 +93,9 @@ const QList<Role> &roles()
     return table;
 }
 
-QString shotName(const QString &name)
+QString shotName(const QString &name, QSize size = pageSizes().first())
 {
-    return QStringLiteral("shell-%1-%2x%3").arg(name).arg(kWidth).arg(kHeight);
+    return QStringLiteral("shell-%1-%2x%3").arg(name).arg(size.width()).arg(size.height());
 }
 
 // Signs in the development backend's first account of `type` with a token valid for an hour.
@@ -146,7 +152,8 @@ QCoro::Task<> shootShellPages(QString out)
 {
     shots::ManagerBackend backend;
     ZemboraApp *view = shots::freshApp();
-    view->resize(kWidth, kHeight);
+    const QSize home = pageSizes().first();
+    view->resize(home);
     view->show();
     co_await shots::settle(300ms);
     AuthController *auth = Registry::instance().find<AuthController>();
@@ -160,7 +167,17 @@ QCoro::Task<> shootShellPages(QString out)
         for (const Page &page : role.pages) {
             Router::instance().push(QString::fromLatin1(page.location));
             co_await shots::settle(1500ms);
-            shots::save(view, out, shotName(QString::fromLatin1(page.name)));
+            for (const QSize &size : pageSizes()) {
+                if (view->size() != size) {
+                    view->resize(size);
+                    co_await shots::settle(500ms);
+                }
+                shots::save(view, out, shotName(QString::fromLatin1(page.name), size));
+            }
+            if (view->size() != home) {
+                view->resize(home);
+                co_await shots::settle(300ms);
+            }
         }
         for (const Form &form : role.forms) {
             Router::instance().push(QString::fromLatin1(form.location));

@@ -155,7 +155,7 @@ void FarmerListView::buildWide()
                                         return loadingLine;
                                     return countText(l->totalItems(), " records found");
                                 },
-                                m_listLayout.fillRow, m_listLayout.emptyIcon, m_listLayout.wideEmpty};
+                                m_listLayout.fillRow, m_listLayout.emptyIcon, m_listLayout.wideEmpty, m_listLayout.freeText};
     m_panel = new TablePanel(std::move(source), std::move(options), this);
     column->addWidget(m_panel);
     column->addStretch(1);

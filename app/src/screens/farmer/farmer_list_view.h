@@ -38,6 +38,7 @@ struct FarmerListLayout {
     bool narrowChip = true;  // the narrow range chip with its clear button
     bool narrowCount = true; // "N total records" under the narrow title
     QStringList headers;
+    QStringList freeText; // the headings of the columns of names (see TablePanel::Options)
     std::function<void(QTableWidget *table, int row)> fillRow;
     std::function<QWidget *(int index)> buildCard;
 };

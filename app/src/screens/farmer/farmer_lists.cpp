@@ -130,6 +130,7 @@ FarmerListLayout deliveriesLayout(QPointer<FarmerDeliveriesController> list)
     s.wideRange = fd::RangeStyle::Days;
     s.headers = {QStringLiteral("Date"), QStringLiteral("Session"), QStringLiteral("Litres (L)"), QStringLiteral("Quality"),
                  QStringLiteral("Route")};
+    s.freeText = {QStringLiteral("Route")};
     s.fillRow = [list](QTableWidget *table, int row) {
         if (!list)
             return;

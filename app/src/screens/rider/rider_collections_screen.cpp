@@ -81,6 +81,7 @@ RiderCollectionsDesktop::RiderCollectionsDesktop(QWidget *parent) : QWidget(pare
     TablePanel::Options options;
     options.headers = {QStringLiteral("Date & Session"), QStringLiteral("Farmer"), QStringLiteral("Route"), QStringLiteral("Litres"),
                        QStringLiteral("Quality")};
+    options.freeText = {QStringLiteral("Farmer"), QStringLiteral("Route")};
     options.countLine = [c] { return RiderCollectionsScreen::countLine(c); };
     options.emptyIcon = QStringLiteral("droplet");
     options.emptyText = QStringLiteral("No Milk Collections Found");

@@ -1,9 +1,12 @@
 #include "widgets/lists/list_parts.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "theme/app_theme.h"
 #include "widgets/app_icon.h"
@@ -82,21 +85,74 @@ QString countLine(bool loading, int totalItems, bool empty, const QString &loadi
     return QString::number(totalItems) + noun + (totalItems == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" found");
 }
 
+namespace {
+
+// The wide pages' header: the titles at the left and the buttons at the right while the title fits beside
+// them on one line; on a narrower page the buttons go under the titles. It asks for no more width than the
+// wider of the two, so a narrow page never cuts its buttons.
+class PageHeader : public QWidget {
+public:
+    PageHeader(const QString &title, const QString &subtitle, const QList<QWidget *> &buttons)
+    {
+        setObjectName(QStringLiteral("pageHeader"));
+        m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_row->setContentsMargins(0, 0, 0, 0);
+        m_row->setSpacing(12);
+        m_titles = new QVBoxLayout;
+        m_titles->setSpacing(4);
+        m_title = label(title, QStringLiteral("title"), 24, QFont::Bold);
+        m_titles->addWidget(m_title);
+        m_titles->addWidget(label(subtitle, QStringLiteral("subtitle"), 14, QFont::Normal, true));
+        m_row->addLayout(m_titles, 1);
+        m_buttons = new QHBoxLayout;
+        m_buttons->setSpacing(12);
+        for (QWidget *b : buttons)
+            m_buttons->addWidget(b, 0, Qt::AlignVCenter);
+        m_row->addLayout(m_buttons);
+        m_row->setAlignment(m_buttons, Qt::AlignVCenter);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int width = std::max(m_titles->minimumSize().width(), m_buttons->minimumSize().width());
+        return {width + m.left() + m.right(), QWidget::minimumSizeHint().height()};
+    }
+
+    bool isStacked() const { return m_row->direction() == QBoxLayout::TopToBottom; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(event->size().width());
+    }
+
+private:
+    void arrange(int width)
+    {
+        const QMargins m = contentsMargins();
+        const int titleLine = m_title->fontMetrics().horizontalAdvance(m_title->plainText()) + 1;
+        const int beside = m.left() + titleLine + m_row->spacing() + m_buttons->sizeHint().width() + m.right();
+        const bool stacked = m_buttons->count() > 0 && width < beside;
+        if (stacked == isStacked())
+            return;
+        m_row->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        m_row->setAlignment(m_buttons, stacked ? Qt::AlignLeft : Qt::AlignVCenter);
+        updateGeometry();
+    }
+
+    QBoxLayout *m_row = nullptr;
+    QVBoxLayout *m_titles = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
+    TextLabel *m_title = nullptr;
+};
+
+} // namespace
+
 QWidget *pageHeader(const QString &title, const QString &subtitle, QList<QWidget *> buttons)
 {
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("pageHeader"));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(label(title, QStringLiteral("title"), 24, QFont::Bold));
-    titles->addWidget(label(subtitle, QStringLiteral("subtitle"), 14, QFont::Normal, true));
-    row->addLayout(titles, 1);
-    for (QWidget *b : buttons)
-        row->addWidget(b, 0, Qt::AlignVCenter);
-    return header;
+    return new PageHeader(title, subtitle, buttons);
 }
 
 QWidget *narrowHeader(const QString &title, QWidget *button)

@@ -30,7 +30,7 @@ QToolButton *floatingAddButton(const QString &name, const QString &tooltip, QWid
 QString countLine(bool loading, int totalItems, bool empty, const QString &loadingText, const QString &noun);
 
 // The wide pages' header: the title (24, bold) over the subtitle (muted), then at the right the given
-// buttons.
+// buttons, or under the titles when the page is too narrow for the title and the buttons side by side.
 QWidget *pageHeader(const QString &title, const QString &subtitle, QList<QWidget *> buttons);
 // The narrow pages' header: the title (22, bold) and at the right the given button.
 QWidget *narrowHeader(const QString &title, QWidget *button);

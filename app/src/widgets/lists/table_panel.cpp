@@ -3,20 +3,16 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QResizeEvent>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <numeric>
 
 #include "controllers/paged_list.h"
 #include "platform/spinner.h"
 #include "theme/app_theme.h"
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/lists/failed_state.h"
+#include "widgets/lists/fitted_table.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -28,151 +24,6 @@ namespace {
 
 constexpr int kRowHeight = 56;
 constexpr int kPadding = 16;
-
-// Columns follow their content. A column of cell widgets (chips, badges, buttons) is never narrower than its
-// widest widget's size hint; a text column wants its longest text, capped, so one long value is elided (its
-// full text as tooltip) rather than pushing the other columns and the actions out of view. When the wants fit,
-// the spare width is shared out equally; when they do not, the text columns give way, the longest first, down
-// to their floors; below that the table keeps its widths and scrolls sideways. The height follows the rows.
-class FittedTable : public QTableWidget {
-public:
-    // The most a text column asks for, and the least it gives way to (unless its header needs more).
-    static constexpr int kTextCap = 280;
-    static constexpr int kTextFloor = 96;
-    // Room after a header's text: its left padding is in the section's size hint already.
-    static constexpr int kHeaderGap = 6;
-
-    FittedTable(int columns, QWidget *parent) : QTableWidget(0, columns, parent) { setWordWrap(false); }
-
-    void fit()
-    {
-        QHeaderView *head = horizontalHeader();
-        const int columns = columnCount();
-        QList<int> want(columns), floor(columns);
-        QList<bool> text(columns, false);
-        for (int c = 0; c < columns; ++c) {
-            const int header = std::max(head->sectionSizeHint(c) + kHeaderGap, head->minimumSectionSize());
-            int widgets = 0;
-            int texts = 0;
-            for (int r = 0; r < rowCount(); ++r) {
-                if (QWidget *w = cellWidget(r, c)) {
-                    w->ensurePolished();
-                    widgets = std::max(widgets, w->sizeHint().width() + widgetInset(r, c));
-                } else if (QTableWidgetItem *it = item(r, c)) {
-                    texts = std::max(texts, textWidth(it));
-                }
-            }
-            text[c] = texts > widgets;
-            if (text[c]) {
-                want[c] = std::max(header, std::min(texts, kTextCap));
-                floor[c] = std::max(header, std::min(texts, kTextFloor));
-            } else {
-                want[c] = floor[c] = std::max(header, widgets);
-            }
-        }
-        const int room = viewport()->width();
-        QList<int> width = want;
-        int total = sum(width);
-        if (total > room) {
-            // Lower the widest text columns to a common level until the table fits or every one is at its floor.
-            int low = 0;
-            int high = *std::max_element(want.begin(), want.end());
-            while (low < high) {
-                const int level = (low + high + 1) / 2;
-                if (sum(capped(want, floor, text, level)) <= room)
-                    low = level;
-                else
-                    high = level - 1;
-            }
-            width = capped(want, floor, text, low);
-            total = sum(width);
-        }
-        const bool fits = total <= room;
-        if (fits && columns > 0) {
-            const int spare = room - total;
-            for (int c = 0; c < columns; ++c)
-                width[c] += spare / columns + (c < spare % columns ? 1 : 0);
-        }
-        for (int c = 0; c < columns; ++c) {
-            head->setSectionResizeMode(c, QHeaderView::Fixed);
-            head->resizeSection(c, width[c]);
-        }
-        markElided();
-        const int bar = fits ? 0 : horizontalScrollBar()->sizeHint().height();
-        int rows = 0; // a page may set rows taller than the default
-        for (int r = 0; r < rowCount(); ++r)
-            rows += rowHeight(r);
-        setFixedHeight(head->height() + rows + bar + 2);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QTableWidget::resizeEvent(event);
-        fit();
-    }
-
-private:
-    mutable QWidget m_probe; // never shown: where the delegate would place a cell widget
-
-    // Marks the tooltips this table set itself, so it can take them back.
-    static constexpr int kElidedTipRole = Qt::UserRole + 0x7A1;
-
-    static int sum(const QList<int> &values) { return std::accumulate(values.begin(), values.end(), 0); }
-
-    // The widths with every text column held to `level`, never below its floor.
-    static QList<int> capped(const QList<int> &want, const QList<int> &floor, const QList<bool> &text, int level)
-    {
-        QList<int> out = want;
-        for (qsizetype c = 0; c < out.size(); ++c)
-            if (text[c])
-                out[c] = std::max(floor[c], std::min(want[c], level));
-        return out;
-    }
-
-    // The width an item's text asks for, with the cell's padding.
-    int textWidth(QTableWidgetItem *it) const
-    {
-        const QModelIndex index = indexFromItem(it);
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        return itemDelegateForIndex(index)->sizeHint(option, index).width() + kPadding;
-    }
-
-    // How much narrower than its cell a cell widget is placed (the cell's padding and margins).
-    int widgetInset(int row, int column) const
-    {
-        const QModelIndex index = model()->index(row, column);
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = QRect(0, 0, 1000, rowHeight(row));
-        itemDelegateForIndex(index)->updateEditorGeometry(&m_probe, option, index);
-        return std::max(0, option.rect.width() - m_probe.width());
-    }
-
-    // A text cut short by its column shows in full as the cell's tooltip.
-    void markElided()
-    {
-        for (int r = 0; r < rowCount(); ++r) {
-            for (int c = 0; c < columnCount(); ++c) {
-                QTableWidgetItem *it = item(r, c);
-                if (!it || cellWidget(r, c))
-                    continue;
-                const bool elided = textWidth(it) > columnWidth(c);
-                const bool ours = it->data(kElidedTipRole).toBool();
-                if (elided && (ours || it->toolTip().isEmpty())) {
-                    if (!ours || it->toolTip() != it->text()) {
-                        it->setData(kElidedTipRole, true);
-                        it->setToolTip(it->text());
-                    }
-                } else if (!elided && ours) {
-                    it->setData(kElidedTipRole, QVariant());
-                    it->setToolTip(QString());
-                }
-            }
-        }
-    }
-};
 
 } // namespace
 
@@ -255,9 +106,19 @@ TablePanel::TablePanel(Source source, Options options, QWidget *parent)
     m_count = listparts::label(QString(), QStringLiteral("countLine"), 13, QFont::Medium, true);
     m_count->setContentsMargins(20, 0, 20, 0);
     inCard->addWidget(m_count);
-    m_table = new FittedTable(int(m_options.headers.size()), card);
+    auto *table = new FittedTable(int(m_options.headers.size()), card);
+    m_table = table;
     m_table->setObjectName(QStringLiteral("dataTable"));
     m_table->setHorizontalHeaderLabels(m_options.headers);
+    QList<bool> freeText(m_options.headers.size(), false);
+    for (const QString &heading : std::as_const(m_options.freeText)) {
+        const qsizetype at = m_options.headers.indexOf(heading);
+        if (at < 0)
+            qWarning("TablePanel: no column \"%s\" to mark as free text", qPrintable(heading));
+        else
+            freeText[at] = true;
+    }
+    table->setFreeTextColumns(freeText);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setShowGrid(false);
     m_table->setFocusPolicy(Qt::NoFocus);
@@ -268,8 +129,7 @@ TablePanel::TablePanel(Source source, Options options, QWidget *parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     QHeaderView *head = m_table->horizontalHeader();
-    head->setMinimumSectionSize(90);
-    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    head->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap));
     head->setHighlightSections(false);
     head->setFixedHeight(theme().dataTable.headingRowHeight);
     inCard->addWidget(m_table);
@@ -338,7 +198,7 @@ void TablePanel::sync()
     m_table->setRowCount(rows);
     for (int r = 0; r < rows; ++r)
         m_options.fillRow(m_table, r);
-    static_cast<FittedTable *>(m_table)->fit();
+    static_cast<FittedTable *>(m_table)->remeasure();
     m_spinner->setVisible(waiting);
     m_empty->setVisible(rows == 0 && !loading);
     syncFailedState(rows == 0 && !loading);

@@ -34,6 +34,10 @@ public:
         std::function<void(QTableWidget *table, int row)> fillRow;
         QString emptyIcon;
         QString emptyText;
+        // The headings of the columns of long free text (names, descriptions, addresses): the only columns cut
+        // short when the table is narrow. Every other column keeps its values whole and the table scrolls
+        // sideways before cutting one.
+        QStringList freeText;
     };
 
     // What the panel shows and drives, for a list other than a PagedListBase: its rows, busy flag and

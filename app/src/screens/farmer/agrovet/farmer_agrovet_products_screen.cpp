@@ -199,6 +199,7 @@ FarmerAgrovetProductsDesktop::FarmerAgrovetProductsDesktop(QWidget *parent)
     TablePanel::Options options;
     options.headers = {QStringLiteral("Date"), QStringLiteral("Product"), QStringLiteral("Qty"), QStringLiteral("Cost"),
                        QStringLiteral("Status"),  QStringLiteral("Actions")};
+    options.freeText = {QStringLiteral("Product")};
     options.emptyIcon = QStringLiteral("inbox");
     options.emptyText = QStringLiteral("No requests found");
     options.fillRow = [c](QTableWidget *table, int row) {

@@ -107,6 +107,7 @@ ManagerFarmerRequestsDesktop::ManagerFarmerRequestsDesktop(QWidget *parent)
     TablePanel::Options options;
     options.headers = {QStringLiteral("Date"),        QStringLiteral("Farmer"), QStringLiteral("Product"), QStringLiteral("Qty"),
                        QStringLiteral("Total Value"), QStringLiteral("Status"), QStringLiteral("Actions")};
+    options.freeText = {QStringLiteral("Product")};
     options.countLine = [c] { return ManagerFarmerRequestsScreen::countLine(c); };
     options.emptyIcon = QStringLiteral("inbox");
     options.emptyText = QStringLiteral("No Requests Found");

@@ -115,6 +115,7 @@ ManagerFarmersDesktop::ManagerFarmersDesktop(QWidget *parent) : QWidget(parent),
     QPointer<ManagerFarmerController> c = m_controller;
     TablePanel::Options options;
     options.headers = columnHeaders();
+    options.freeText = {QStringLiteral("Full Name"), QStringLiteral("Route"), QStringLiteral("Center")};
     options.countLine = [c] { return ManagerFarmersScreen::countLine(c); };
     options.emptyIcon = QStringLiteral("people");
     options.emptyText = QStringLiteral("No Farmers Found");

@@ -40,6 +40,14 @@ FinanceFamily::Column text(const char *head, const char *key, const QString &fal
     return {.head = QString::fromLatin1(head), .key = QString::fromLatin1(key), .kind = Kind::Text, .fallback = fallback, .style = style};
 }
 
+// A column of names: the text that gives way when the table is narrow.
+FinanceFamily::Column name(const char *head, const char *key, const QString &fallback = {}, Style style = Style::Plain)
+{
+    FinanceFamily::Column column = text(head, key, fallback, style);
+    column.freeText = true;
+    return column;
+}
+
 FinanceFamily::Column amount(const char *head, const char *key, const QString &suffix = {}, Style style = Style::Plain)
 {
     return {.head = QString::fromLatin1(head), .key = QString::fromLatin1(key), .kind = Kind::Amount, .suffix = suffix, .style = style};
@@ -76,7 +84,7 @@ FinanceFamily payments()
                     .accentTop = QColor(0x11, 0x99, 0x8E),
                     .accentBottom = QColor(0x38, 0xEF, 0x7D),
                     .icon = QStringLiteral("cash-stack")};
-    f.columns = {text("Month/Year", "month_year", {}, Style::Medium), text("Farmer", "farmer_name", kUnknown),
+    f.columns = {text("Month/Year", "month_year", {}, Style::Medium), name("Farmer", "farmer_name", kUnknown),
                  amount("Total Litres", "total_litres", QStringLiteral(" L")), amount("Gross", "gross_amount"),
                  amount("Deductions", "total_deductions"), amount("Net Payment", "net_payment", {}, Style::BoldBlue), status()};
     f.cardTitle = text("", "month_year");
@@ -112,7 +120,7 @@ FinanceFamily deductions()
                     .accentTop = QColor(0xFF, 0x41, 0x6C),
                     .accentBottom = QColor(0xFF, 0x4B, 0x2B),
                     .icon = QStringLiteral("dash-circle")};
-    f.columns = {text("Farmer", "farmer_name", kUnknown, Style::Medium), capitals(text("Type", "deduction_type")),
+    f.columns = {name("Farmer", "farmer_name", kUnknown, Style::Medium), capitals(text("Type", "deduction_type")),
                  amount("Amount", "amount"), amount("Balance", "balance", {}, Style::BoldRed),
                  text("Recovery Period", "recovery_period", QStringLiteral("N/A")), status()};
     f.cardTitle = text("", "farmer_name", kUnknown);
@@ -143,7 +151,7 @@ FinanceFamily loans()
                     .accentTop = QColor(0x8E, 0x2D, 0xE2),
                     .accentBottom = QColor(0x4A, 0x00, 0xE0),
                     .icon = QStringLiteral("bank")};
-    f.columns = {text("Farmer", "farmer_name", kUnknown, Style::Medium), amount("Principal", "principal_amount"),
+    f.columns = {name("Farmer", "farmer_name", kUnknown, Style::Medium), amount("Principal", "principal_amount"),
                  amount("Interest", "interest_rate", QStringLiteral("%")), amount("Total Amount", "total_amount"),
                  amount("Outstanding", "outstanding_balance", {}, Style::BoldRed), status()};
     f.cardTitle = text("", "farmer_name", kUnknown);
@@ -265,8 +273,11 @@ FinanceListDesktop::FinanceListDesktop(const FinanceFamily &f, QWidget *parent) 
     }
     QVBoxLayout *column = listparts::widePage(this, listparts::pageHeader(f.title, f.subtitle, buttons));
     TablePanel::Options options;
-    for (const FinanceFamily::Column &col : f.columns)
+    for (const FinanceFamily::Column &col : f.columns) {
         options.headers.append(col.head);
+        if (col.freeText)
+            options.freeText.append(col.head);
+    }
     options.countLine = [c, &f] { return f.summary(c); };
     options.emptyIcon = f.icon;
     options.emptyText = f.emptyText;

@@ -34,6 +34,7 @@ struct FinanceFamily {
         QString suffix{};
         Style style = Style::Plain;
         bool capitals = false;
+        bool freeText = false; // a name or description, cut short before the table scrolls
     };
     struct CardLine {
         QString icon{};

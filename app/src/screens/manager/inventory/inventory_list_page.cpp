@@ -71,6 +71,7 @@ InventoryListDesktop::InventoryListDesktop(const InventoryListSetup &setup, QWid
     const QPointer<PagedListBase> list = listOf(setup);
     TablePanel::Options options;
     options.headers = setup.headers;
+    options.freeText = setup.freeText;
     options.countLine = [list, noun = setup.noun, loading = setup.loadingText] { return inventoryCountLine(list, noun, loading); };
     options.emptyIcon = setup.emptyIcon;
     options.emptyText = setup.emptyText;

@@ -26,6 +26,7 @@ struct InventoryListSetup {
     QString addText;        // the add button's text and tooltip
     QString noun;           // "product": "N products found", "Loading products..."
     QStringList headers;
+    QStringList freeText;   // the headings of the columns of names and descriptions (see TablePanel::Options)
     QString emptyIcon;
     QString emptyText;
     QString loaderName;     // objectName of "Load More"

@@ -48,6 +48,7 @@ InventoryListSetup ManagerInvoicesScreen::setup()
     s.fixedRowsPerPage = true;
     s.headers = {QStringLiteral("Date"), QStringLiteral("Invoice #"), QStringLiteral("PO #"), QStringLiteral("Supplier"),
                  QStringLiteral("Amount"), QStringLiteral("Status")};
+    s.freeText = {QStringLiteral("Supplier")};
     s.emptyIcon = QStringLiteral("receipt");
     s.emptyText = QStringLiteral("No Invoices Found");
     s.list = [](ManagerInventoryController *c) -> PagedListBase * { return c->invoicesList(); };

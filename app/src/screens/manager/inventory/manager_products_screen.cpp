@@ -97,6 +97,7 @@ InventoryListSetup ManagerProductsScreen::setup()
     s.noun = QStringLiteral("product");
     s.headers = {QStringLiteral("Name"), QStringLiteral("SKU"), QStringLiteral("Category"), QStringLiteral("Stock Level"),
                  QStringLiteral("Selling Price"), QStringLiteral("Actions")};
+    s.freeText = {QStringLiteral("Name"), QStringLiteral("Category")};
     s.emptyIcon = QStringLiteral("box-seam");
     s.emptyText = QStringLiteral("No Products Found");
     s.loaderName = QStringLiteral("productsLoadMore");

@@ -97,6 +97,7 @@ InventoryListSetup ManagerStockTransactionsScreen::setup()
     s.fixedRowsPerPage = true;
     s.headers = {QStringLiteral("Date"), QStringLiteral("Product"), QStringLiteral("Type"), QStringLiteral("Qty"),
                  QStringLiteral("Value"), QStringLiteral("Logged By")};
+    s.freeText = {QStringLiteral("Product"), QStringLiteral("Logged By")};
     s.emptyIcon = QStringLiteral("clock-history");
     s.emptyText = QStringLiteral("No Stock Transactions Found");
     s.list = [](ManagerInventoryController *c) -> PagedListBase * { return c->stockTransactionsList(); };

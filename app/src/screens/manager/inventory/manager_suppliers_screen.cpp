@@ -50,6 +50,7 @@ InventoryListSetup ManagerSuppliersScreen::setup()
     s.noun = QStringLiteral("supplier");
     s.headers = {QStringLiteral("Name"), QStringLiteral("Contact Person"), QStringLiteral("Phone"), QStringLiteral("Email"),
                  QStringLiteral("Actions")};
+    s.freeText = {QStringLiteral("Name"), QStringLiteral("Contact Person")};
     s.emptyIcon = QStringLiteral("truck");
     s.emptyText = QStringLiteral("No Suppliers Found");
     s.loaderName = QStringLiteral("suppliersLoadMore");

@@ -98,6 +98,7 @@ InventoryListSetup ManagerTransactionsScreen::setup(bool mobile)
     s.headers = {QStringLiteral("Date"), QStringLiteral("PO #"), QStringLiteral("Supplier"), QStringLiteral("Amount"),
                  QStringLiteral("Expected Delivery"), QStringLiteral("Created By"), QStringLiteral("Status"),
                  QStringLiteral("Actions")};
+    s.freeText = {QStringLiteral("Supplier"), QStringLiteral("Created By")};
     s.emptyIcon = QStringLiteral("cart");
     s.emptyText = mobile ? QStringLiteral("No Purchase Orders Found") : QStringLiteral("No Transactions Found");
     s.loaderName = QStringLiteral("purchaseOrdersLoadMore");

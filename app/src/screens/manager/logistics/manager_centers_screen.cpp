@@ -86,6 +86,7 @@ ManagerCentersDesktop::ManagerCentersDesktop(QWidget *parent) : QWidget(parent),
     QPointer<ManagerLogisticsController> c = m_controller;
     TablePanel::Options options;
     options.headers = {QStringLiteral("Name"), QStringLiteral("Assigned Route"), QStringLiteral("Location"), QStringLiteral("Actions")};
+    options.freeText = {QStringLiteral("Name"), QStringLiteral("Assigned Route"), QStringLiteral("Location")};
     options.countLine = [c] { return ManagerCentersScreen::countLine(c); };
     options.emptyIcon = QStringLiteral("building");
     options.emptyText = QStringLiteral("No Collection Centers Found");

@@ -81,6 +81,7 @@ ManagerRidersDesktop::ManagerRidersDesktop(QWidget *parent) : QWidget(parent), m
     QPointer<ManagerRidersController> c = m_controller;
     TablePanel::Options options;
     options.headers = staffrows::columnHeaders();
+    options.freeText = staffrows::freeTextHeaders();
     options.countLine = [c] { return ManagerRidersScreen::countLine(c); };
     options.emptyIcon = QStringLiteral("bicycle");
     options.emptyText = QStringLiteral("No Riders Found");

@@ -88,6 +88,7 @@ ManagerRoutesDesktop::ManagerRoutesDesktop(QWidget *parent) : QWidget(parent), m
     QPointer<ManagerLogisticsController> c = m_controller;
     TablePanel::Options options;
     options.headers = {QStringLiteral("ID"), QStringLiteral("Route Name"), QStringLiteral("Route Code"), QStringLiteral("Actions")};
+    options.freeText = {QStringLiteral("Route Name")};
     options.countLine = [c] { return ManagerRoutesScreen::countLine(c); };
     options.emptyIcon = QStringLiteral("signpost-split");
     options.emptyText = QStringLiteral("No Routes Found");

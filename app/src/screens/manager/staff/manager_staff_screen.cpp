@@ -103,6 +103,7 @@ ManagerStaffDesktop::ManagerStaffDesktop(QWidget *parent) : QWidget(parent), m_c
     QPointer<ManagerStaffController> c = m_controller;
     TablePanel::Options options;
     options.headers = staffrows::columnHeaders();
+    options.freeText = staffrows::freeTextHeaders();
     options.countLine = [c] { return ManagerStaffScreen::countLine(c); };
     options.emptyIcon = QStringLiteral("people");
     options.emptyText = QStringLiteral("No Staff Found");

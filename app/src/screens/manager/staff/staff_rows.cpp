@@ -60,6 +60,11 @@ QStringList columnHeaders()
             QStringLiteral("Status"),    QStringLiteral("Joined"), QStringLiteral("Actions")};
 }
 
+QStringList freeTextHeaders()
+{
+    return {QStringLiteral("Full Name")};
+}
+
 QString joinedText(const QString &createdAt)
 {
     const qsizetype t = createdAt.indexOf(QLatin1Char('T'));

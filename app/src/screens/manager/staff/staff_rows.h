@@ -20,6 +20,8 @@ inline constexpr int kActionsColumn = 6;
 
 // "Full Name", "Email", "Phone", "Role", "Status", "Joined", "Actions".
 QStringList columnHeaders();
+// The headings of the columns that give way when the table is narrow: the name.
+QStringList freeTextHeaders();
 // Cells 0 to 5 of a row: the full name (medium), the e-mail, the phone or "-", the role name, the wide
 // status chip, and the creation time up to its first "T".
 void fillRow(QTableWidget *table, int row, const StaffModel &employee);

@@ -1,0 +1,315 @@
+#include "widgets/lists/fitted_table.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
+#include <numeric>
+
+#include "theme/app_theme.h"
+
+namespace zembora {
+
+namespace {
+
+// Room after a text, so a whole value is never one rounding away from being cut.
+constexpr int kTextRoom = 2;
+// Room after a heading's text: its left padding is in the section's size hint already.
+constexpr int kHeaderGap = 6;
+// Marks the tooltips this table set itself, so it can take them back.
+constexpr int kElidedTipRole = Qt::UserRole + 0x7A1;
+
+int sum(const QList<int> &values)
+{
+    return std::accumulate(values.begin(), values.end(), 0);
+}
+
+// The widest line of `text` broken onto at most two lines at a blank, the break chosen to make it narrowest;
+// a line of one or two characters ("PO" over "#") is not worth a break.
+int twoLineWidth(const QString &text, const QFontMetrics &fm)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int best = fm.horizontalAdvance(text);
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString first = words.mid(0, i).join(QLatin1Char(' '));
+        const QString second = words.mid(i).join(QLatin1Char(' '));
+        if (first.size() < 3 || second.size() < 3)
+            continue;
+        best = std::min(best, std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second)));
+    }
+    return best;
+}
+
+// Narrows the columns above their floors to a common level, the widest first, until they fit `room`; the
+// columns that gave way share what is left of `room` (less than one pixel each). At the floors when even
+// they do not fit.
+QList<int> giveWay(const QList<int> &width, const QList<int> &floor, int room)
+{
+    const auto at = [&](int level) {
+        QList<int> out = width;
+        for (qsizetype c = 0; c < out.size(); ++c)
+            out[c] = std::max(floor[c], std::min(width[c], level));
+        return out;
+    };
+    if (sum(at(0)) > room)
+        return at(0);
+    int low = 0;
+    int high = *std::max_element(width.begin(), width.end());
+    while (low < high) {
+        const int level = (low + high + 1) / 2;
+        if (sum(at(level)) <= room)
+            low = level;
+        else
+            high = level - 1;
+    }
+    QList<int> out = at(low);
+    int left = room - sum(out);
+    for (qsizetype c = 0; c < out.size() && left > 0; ++c) {
+        if (out[c] < width[c]) {
+            ++out[c];
+            --left;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+FittedTable::FittedTable(int columns, QWidget *parent) : QTableWidget(0, columns, parent)
+{
+    setWordWrap(false);
+    viewport()->installEventFilter(this);
+    // A heading wider than its column's values wraps onto a second line rather than being cut.
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    horizontalHeader()->setMinimumSectionSize(24);
+    QAbstractItemModel *m = model();
+    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+        // Tooltips (set by markElided among others) change no width.
+        if (roles.isEmpty() || std::any_of(roles.begin(), roles.end(), [](int r) { return r != Qt::ToolTipRole && r != kElidedTipRole; }))
+            scheduleRemeasure();
+    });
+    connect(m, &QAbstractItemModel::rowsInserted, this, &FittedTable::scheduleRemeasure);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, &FittedTable::scheduleRemeasure);
+    connect(m, &QAbstractItemModel::modelReset, this, &FittedTable::scheduleRemeasure);
+    connect(m, &QAbstractItemModel::headerDataChanged, this, &FittedTable::scheduleRemeasure);
+}
+
+void FittedTable::setFreeTextColumns(const QList<bool> &freeText)
+{
+    m_freeText = freeText;
+    scheduleRemeasure();
+}
+
+QFont FittedTable::headingFont() const
+{
+    QFont font = horizontalHeader()->font();
+    font.setPixelSize(theme().dataTable.headingFontSize + 1);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+void FittedTable::scheduleRemeasure()
+{
+    if (m_stale || m_measuring)
+        return;
+    m_stale = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_stale)
+            remeasure();
+    }, Qt::QueuedConnection);
+}
+
+void FittedTable::remeasure()
+{
+    m_measuring = true;
+    m_stale = false;
+    hideOwnToolTip(); // the cell under it may hold something else now
+    const int columns = columnCount();
+    const int rows = rowCount();
+    m_columns = QList<Column>(columns);
+    m_textWidths = QList<int>(qsizetype(rows) * columns, -1);
+    ensurePolished(); // the style sheet's padding and fonts apply from here on
+    m_inset = widgetInset();
+    QHeaderView *head = horizontalHeader();
+    const QFontMetrics headFm(headingFont());
+    for (int c = 0; c < columns; ++c) {
+        Column &col = m_columns[c];
+        const QString heading = model()->headerData(c, Qt::Horizontal).toString();
+        col.header = head->sectionSizeHint(c) + kHeaderGap;
+        col.headerWrapped = col.header - headFm.horizontalAdvance(heading) + twoLineWidth(heading, headFm);
+        for (int r = 0; r < rows; ++r) {
+            QTableWidgetItem *it = item(r, c);
+            if (!it || cellWidget(r, c))
+                continue;
+            const int w = textWidth(it);
+            m_textWidths[qsizetype(r) * columns + c] = w;
+            if (w > col.texts) {
+                col.texts = w;
+                const QFontMetrics fm(it->font());
+                col.readable = w - fm.horizontalAdvance(it->text()) + fm.horizontalAdvance(QString(kReadableChars, QLatin1Char('x')));
+            }
+        }
+    }
+    measureWidgets();
+    m_measuring = false;
+    m_room = -1;
+    fit();
+}
+
+bool FittedTable::measureWidgets()
+{
+    const int inset = m_inset;
+    bool changed = false;
+    for (int c = 0; c < columnCount() && c < m_columns.size(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < rowCount(); ++r) {
+            if (QWidget *w = cellWidget(r, c)) {
+                w->ensurePolished();
+                widest = std::max(widest, w->sizeHint().width() + inset);
+            }
+        }
+        changed = changed || widest != m_columns[c].widgets;
+        m_columns[c].widgets = widest;
+    }
+    return changed;
+}
+
+void FittedTable::fit()
+{
+    const int columns = int(m_columns.size());
+    if (columns != columnCount()) {
+        remeasure();
+        return;
+    }
+    m_room = viewport()->width();
+    // Whole values and headings on one line, then the floors of each step of giving way.
+    QList<int> width(columns), capped(columns), wrapped(columns), readable(columns);
+    for (int c = 0; c < columns; ++c) {
+        const Column &col = m_columns[c];
+        const bool gives = isFreeTextColumn(c) && col.texts > col.widgets;
+        const int value = std::max(col.widgets, col.texts);
+        const int cappedValue = gives ? std::max(col.widgets, std::min(col.texts, kTextCap)) : value;
+        width[c] = std::max(value, col.header);
+        capped[c] = std::max(cappedValue, col.header);
+        wrapped[c] = std::max(cappedValue, col.headerWrapped);
+        readable[c] = gives ? std::max({col.widgets, std::min(col.texts, col.readable), col.headerWrapped}) : wrapped[c];
+    }
+    for (const QList<int> *floor : {&capped, &wrapped, &readable}) {
+        if (sum(width) <= m_room)
+            break;
+        width = giveWay(width, *floor, m_room);
+    }
+    const int total = sum(width);
+    const bool fits = total <= m_room;
+    if (fits && columns > 0) {
+        const int spare = m_room - total;
+        for (int c = 0; c < columns; ++c)
+            width[c] += spare / columns + (c < spare % columns ? 1 : 0);
+    }
+    QHeaderView *head = horizontalHeader();
+    for (int c = 0; c < columns; ++c) {
+        head->setSectionResizeMode(c, QHeaderView::Fixed);
+        head->resizeSection(c, width[c]);
+    }
+    markElided();
+    const int bar = fits ? 0 : horizontalScrollBar()->sizeHint().height();
+    int rows = 0; // a page may set rows taller than the default
+    for (int r = 0; r < rowCount(); ++r)
+        rows += rowHeight(r);
+    setFixedHeight(head->height() + rows + bar + 2);
+}
+
+void FittedTable::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    if (viewport()->width() == m_room)
+        return;
+    hideOwnToolTip();
+    fit();
+}
+
+void FittedTable::changeEvent(QEvent *event)
+{
+    QTableWidget::changeEvent(event);
+    // Fonts (the typeface registers after the first frame) and style sheets change every width.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange || event->type() == QEvent::ApplicationFontChange)
+        scheduleRemeasure();
+}
+
+bool FittedTable::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableWidget::viewportEvent(event);
+    if (event->type() == QEvent::ToolTip)
+        m_shownTip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    return handled;
+}
+
+bool FittedTable::eventFilter(QObject *watched, QEvent *event)
+{
+    // A cell widget whose size hint changed asks its parent, the viewport, for a new layout.
+    if (watched == viewport() && event->type() == QEvent::LayoutRequest && !m_measuring && m_columns.size() == columnCount()
+        && measureWidgets())
+        fit();
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void FittedTable::hideOwnToolTip()
+{
+    if (!m_shownTip.isEmpty() && QToolTip::isVisible() && QToolTip::text() == m_shownTip)
+        QToolTip::hideText();
+    m_shownTip.clear();
+}
+
+// The width an item's text asks for: the delegate's size (the text, its margins and the cell's padding) and
+// some room after it.
+int FittedTable::textWidth(QTableWidgetItem *it) const
+{
+    const QModelIndex index = indexFromItem(it);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width() + kTextRoom;
+}
+
+// The cell's padding: how much narrower than its cell the text's area is, where the delegate also puts a
+// cell widget.
+int FittedTable::widgetInset() const
+{
+    constexpr int kProbeWidth = 1000;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, kProbeWidth, verticalHeader()->defaultSectionSize());
+    return std::max(0, kProbeWidth - style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).width());
+}
+
+// A text cut short by its column shows in full as the cell's tooltip.
+void FittedTable::markElided()
+{
+    const int columns = columnCount();
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const qsizetype at = qsizetype(r) * columns + c;
+            if (at >= m_textWidths.size() || m_textWidths[at] < 0)
+                continue;
+            QTableWidgetItem *it = item(r, c);
+            if (!it)
+                continue;
+            const bool elided = m_textWidths[at] > columnWidth(c);
+            const bool ours = it->data(kElidedTipRole).toBool();
+            if (elided && (ours || it->toolTip().isEmpty())) {
+                if (!ours || it->toolTip() != it->text()) {
+                    it->setData(kElidedTipRole, true);
+                    it->setToolTip(it->text());
+                }
+            } else if (!elided && ours) {
+                it->setData(kElidedTipRole, QVariant());
+                it->setToolTip(QString());
+            }
+        }
+    }
+}
+
+} // namespace zembora
