@@ -9,7 +9,9 @@
 #include "platform/connectivity_checker.h"
 #include "platform/engine_channels.h"
 #include "platform/http_transport.h"
+#include "platform/package_info.h"
 #include "platform/preferences_store.h"
+#include "platform/side_module.h"
 #include "platform/startup_trace.h"
 #include "screens/auth/login_page.h"
 #include "services/auth_storage_service.h"
@@ -42,6 +44,20 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
 {
     namespace trace = zembora::startup_trace;
     trace::mark("application library entered");
+    // A broken installation ends the start here, naming what is missing or damaged: a module is checked
+    // from its headers (not loaded), the fonts by their files.
+    if (const QString problem = zembora::sideModulesProblem(); !problem.isEmpty()) {
+        setError(out, ZEMBORA_START_FAILED, problem.toUtf8());
+        return;
+    }
+    if (const QStringList fonts = zembora::AppTheme::missingFontFiles(); !fonts.isEmpty()) {
+        setError(out, ZEMBORA_START_FAILED,
+                 QStringLiteral("The assets folder %1 lacks the font files %2.")
+                     .arg(zembora::PackageInfo::assetsDir(), fonts.join(QStringLiteral(", ")))
+                     .toUtf8());
+        return;
+    }
+    trace::mark("installation checked");
     zembora::AppTheme::startLoadingFonts();
     zembora::ConnectivityChecker::instance().checkAhead();
     zembora::EngineChannels::install(channels);
