@@ -12,16 +12,22 @@ namespace zembora {
 
 namespace {
 
-// The folder of the library this code is linked into.
-std::string libraryFolder()
+// The folder of the library this code is linked into (asked once: dladdr takes the loader's lock).
+std::string findLibraryFolder()
 {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void *>(&libraryFolder), &info) || !info.dli_fname)
+    if (!dladdr(reinterpret_cast<const void *>(&findLibraryFolder), &info) || !info.dli_fname)
         return ".";
     char resolved[PATH_MAX];
     const std::string path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+const std::string &libraryFolder()
+{
+    static const std::string folder = findLibraryFolder();
+    return folder;
 }
 
 QString problemOf(const std::string &path)
