@@ -374,6 +374,46 @@ static void Open10000(benchmark::State &state)
 }
 BENCHMARK(Open10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The first collection recorded in a run, into a box that holds `records` from earlier runs: open the box
+// and complete one put vs open the database and commit one insert.
+static void FirstPutOfARun(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    const QString fixture = workFolder() + QStringLiteral("/first-fixture-%1").arg(records);
+    const QString folder = workFolder() + QStringLiteral("/first-%1").arg(records);
+    makeFixture(fixture, records, 0);
+    Pairs pairs;
+    int i = 0;
+    for (auto _ : state) {
+        copyFolder(fixture, folder);
+        const Collection c = collection(records + i);
+        double b = 0, q = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + i) % 2 == 0) {
+                const auto t = Clock::now();
+                BoxStore store(folder);
+                Box *box = store.openBox(QStringLiteral("offline_collections"));
+                finish(box->put(c.uuid, toBox(c)));
+                b = seconds(t);
+            } else {
+                const auto t = Clock::now();
+                sqlite3 *db = openDb(folder + QStringLiteral("/collections.db"));
+                {
+                    Inserter ins(db);
+                    ins.insert(c);
+                }
+                q = seconds(t);
+                sqlite3_close(db);
+            }
+        }
+        ++i;
+        pairs.add(b, q);
+        state.SetIterationTime(b);
+    }
+    pairs.report(state);
+}
+BENCHMARK(FirstPutOfARun)->Arg(20)->Arg(1000)->Arg(10000)->ArgName("records")->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // 10,000 records of which 1,400 were written twice: a box compaction vs VACUUM.
 static void Compact10000(benchmark::State &state)
 {

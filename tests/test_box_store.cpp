@@ -128,9 +128,11 @@ struct PutRun {
     bool done = false;
 };
 
-QCoro::Task<void> putInTurn(Box *box, QList<QPair<QString, BoxValue>> puts, CrashStates *crash, std::shared_ptr<PutRun> run)
+// Puts puts[from] up to puts[to - 1].
+QCoro::Task<void> putInTurn(Box *box, QList<QPair<QString, BoxValue>> puts, int from, int to, CrashStates *crash,
+                            std::shared_ptr<PutRun> run)
 {
-    for (int i = 0; i < puts.size(); ++i) {
+    for (int i = from; i < to; ++i) {
         try {
             co_await box->put(puts[i].first, puts[i].second);
             run->acknowledged.append({puts[i].first, puts[i].second, crash->point(), i});
@@ -541,20 +543,31 @@ private slots:
         QTest::addColumn<int>("openFailures");
         QTest::addColumn<int>("refusals");
         QTest::addColumn<QByteArray>("damaged"); // bytes that must stay in the data file or a side file
+        QTest::addColumn<int>("restart");        // puts before the store is closed and a new one takes the rest
         const QByteArray ab = frameBytes("a", 1) + frameBytes("b", QStringLiteral("two"));
         const Entries abEntries{{"a", 1}, {"b", QStringLiteral("two")}};
+        const int none = -1;
+        const int afterCompaction = 71; // the 71st put sets off the compaction
         QTest::newRow("compaction's folder flush fails once")
-            << boxio::FileRole::Compaction << 1 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 0 << QByteArray();
-        QTest::newRow("and the new copy's folder flush fails too")
-            << boxio::FileRole::Compaction << 2 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray();
-        QTest::newRow("and the new copy cannot be written")
-            << boxio::FileRole::Compaction << 1 << 1 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray();
+            << boxio::FileRole::Compaction << 1 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 0 << QByteArray() << none;
+        QTest::newRow("and the next folder flush fails too")
+            << boxio::FileRole::Compaction << 2 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray() << none;
+        QTest::newRow("then a restart")
+            << boxio::FileRole::Compaction << 1 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 0 << QByteArray()
+            << afterCompaction;
+        QTest::newRow("then a restart whose copy's folder flush fails")
+            << boxio::FileRole::Compaction << 2 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray()
+            << afterCompaction;
+        QTest::newRow("then a restart whose copy cannot be written")
+            << boxio::FileRole::Compaction << 1 << 1 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray()
+            << afterCompaction;
         QTest::newRow("creation's folder flush fails")
-            << boxio::FileRole::Folder << 1 << 0 << QByteArray() << QByteArray() << Entries{} << 1 << 0 << QByteArray();
+            << boxio::FileRole::Folder << 1 << 0 << QByteArray() << QByteArray() << Entries{} << 1 << 0 << QByteArray() << none;
         QTest::newRow("restoring a compaction file, the folder flush fails")
-            << boxio::FileRole::Folder << 1 << 0 << QByteArray() << ab << abEntries << 1 << 0 << QByteArray();
+            << boxio::FileRole::Folder << 1 << 0 << QByteArray() << ab << abEntries << 1 << 0 << QByteArray() << none;
         QTest::newRow("a damaged tail's side file, its folder flush fails")
-            << boxio::FileRole::Side << 1 << 0 << ab + QByteArray("torn") << QByteArray() << abEntries << 0 << 0 << QByteArray("torn");
+            << boxio::FileRole::Side << 1 << 0 << ab + QByteArray("torn") << QByteArray() << abEntries << 0 << 0
+            << QByteArray("torn") << none;
     }
 
     void failedFolderFlushLosesNoAcknowledgedWrite()
@@ -568,6 +581,7 @@ private slots:
         QFETCH(int, openFailures);
         QFETCH(int, refusals);
         QFETCH(QByteArray, damaged);
+        QFETCH(int, restart);
 
         const QString boxes = folder() + QStringLiteral("/boxes");
         QVERIFY(QDir().mkpath(boxes));
@@ -576,7 +590,8 @@ private slots:
         if (!compaction.isNull())
             QVERIFY(writeBytes(boxes + QStringLiteral("/f.boxc"), compaction));
 
-        // Folder flushes fail once armed; a flush of the kind `after` arms them (FileRole::Folder: from the start).
+        // Folder flushes fail once armed, until `folderFailures` have failed; a flush of the kind `after` arms
+        // them (FileRole::Folder: from the start).
         struct Faults {
             std::mutex mutex;
             bool armed = false;
@@ -595,7 +610,6 @@ private slots:
             if (role != boxio::FileRole::Folder || !faults->armed || faults->folderFailures == 0)
                 return std::nullopt;
             --faults->folderFailures;
-            faults->armed = after == boxio::FileRole::Folder;
             faults->failedOnce = true;
             return EIO;
         });
@@ -634,7 +648,16 @@ private slots:
             }
             QVERIFY(box);
             QCOMPARE(failedOpenings, openFailures);
-            putInTurn(box, puts, &crash, run);
+            if (restart >= 0) {
+                // The program ends and starts again.
+                putInTurn(box, puts, 0, restart, &crash, run);
+                QTRY_VERIFY_WITH_TIMEOUT(run->done, 60000);
+                QVERIFY(faults->failedOnce);
+                run->done = false;
+                store = std::make_unique<BoxStore>(boxes);
+                box = store->openBox(QStringLiteral("f"));
+            }
+            putInTurn(box, puts, std::max(restart, 0), int(puts.size()), &crash, run);
             QTRY_VERIFY_WITH_TIMEOUT(run->done, 60000);
             // A refused write is undone in memory too.
             QCOMPARE(contentsOf(box), acknowledgedBy(run->acknowledged, INT_MAX));
@@ -727,6 +750,75 @@ private slots:
             }
             QVERIFY(sawFailure);
         }
+    }
+
+    // While folder flushes keep failing each write is refused, without a new copy of the box for each.
+    void refusedWritesDoNotCopyTheBoxEachTime_data()
+    {
+        QTest::addColumn<bool>("restart"); // the failures begin in a new run, else after a compaction
+        QTest::addColumn<int>("copies");   // copies of the box while the writes are refused
+        QTest::newRow("after a compaction") << false << 0;
+        QTest::newRow("after a restart") << true << 1;
+    }
+    void refusedWritesDoNotCopyTheBoxEachTime()
+    {
+        QFETCH(bool, restart);
+        QFETCH(int, copies);
+        struct Faults {
+            std::atomic<bool> failing{false};
+            std::atomic<int> copies{0};
+        };
+        auto faults = std::make_shared<Faults>();
+        boxio::setSyncFault([faults](boxio::FileRole role, const QString &) -> std::optional<int> {
+            if (role == boxio::FileRole::Compaction)
+                faults->failing = true;
+            return role == boxio::FileRole::Folder && faults->failing ? std::optional<int>(EIO) : std::nullopt;
+        });
+        boxio::setFileObserver([faults](const boxio::FileEvent &e) {
+            if (e.kind == boxio::FileEvent::Kind::Open && e.path.endsWith(QStringLiteral(".boxc")))
+                faults->copies.fetch_add(1);
+        });
+        auto store = std::make_unique<BoxStore>(folder());
+        Box *box = store->openBox(QStringLiteral("failing"));
+        QList<std::shared_ptr<TaskOutcome>> outcomes;
+        for (int i = 0; i < 10; ++i)
+            outcomes << track(box->put(keyOf(i), record(i)));
+        if (!restart) {
+            // Written again until a compaction comes: its folder flush fails, and every one after it.
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Compaction of box \"failing\" failed: ")));
+            for (int n = 0; n < 61; ++n)
+                outcomes << track(box->put(keyOf(n % 10), record(100 + n)));
+        }
+        waitAll(outcomes);
+        if (restart) {
+            store = std::make_unique<BoxStore>(folder());
+            box = store->openBox(QStringLiteral("failing"));
+            QVERIFY(!faults->failing);
+        } else {
+            QVERIFY(faults->failing);
+        }
+        faults->copies = 0;
+        const QMap<QString, BoxValue> before = contentsOf(box);
+
+        constexpr int kRefused = 20;
+        for (int i = 0; i < kRefused; ++i) {
+            auto refused = track(box->put(keyOf(20 + i), record(20 + i)));
+            QTRY_VERIFY_WITH_TIMEOUT(refused->done, 30000);
+            QVERIFY2(refused->error.startsWith(QStringLiteral("Could not write box \"failing\": ")), qPrintable(refused->error));
+        }
+        QVERIFY(faults->failing);
+        QCOMPARE(faults->copies.load(), copies);
+        QCOMPARE(contentsOf(box), before);
+
+        // Once the folder flushes again, the next write goes through and lasts.
+        faults->failing = false;
+        boxio::setSyncFault({});
+        waitAll({track(box->put(keyOf(99), record(99)))});
+        const QMap<QString, BoxValue> after = contentsOf(box);
+        QCOMPARE(after.size(), before.size() + 1);
+        store.reset();
+        BoxStore again(folder());
+        QCOMPARE(contentsOf(again.openBox(QStringLiteral("failing"))), after);
     }
 
     void compactionOfAShortenedFileFailsAndKeepsIt()

@@ -6,7 +6,11 @@
 #include <QTest>
 
 #include <dlfcn.h>
+#include <elf.h>
 
+#include <algorithm>
+
+#include "library_file.h"
 #include "platform/box_store.h"
 #include "platform/package_info.h"
 #include "test_support.h"
@@ -48,6 +52,18 @@ class TestHost : public QObject {
         icon.fill(Qt::darkBlue);
         icon.save(bin + QStringLiteral("/data/assets/images/app_icon.png"));
         return bin + QStringLiteral("/zembora");
+    }
+
+    // The real application library and its modules, in place of the probe.
+    static bool withApplication(const QTemporaryDir &dir)
+    {
+        const QString data = dir.path() + QStringLiteral("/bin/data/");
+        for (const char *name : {"app.so", "network.so", "charts.so"}) {
+            QFile::remove(data + QLatin1String(name));
+            if (!QFile::copy(QStringLiteral(ZEMBORA_BIN_DIR) + QStringLiteral("/data/") + QLatin1String(name), data + QLatin1String(name)))
+                return false;
+        }
+        return true;
     }
 
     static Run run(const QString &program, const QStringList &args, const QString &workDir, const Options &options = {})
@@ -233,16 +249,121 @@ private slots:
         QCOMPARE(withPrefix(r, "field-after-switch:"), QList<QByteArray>{"field-after-switch:abcd"});
     }
 
-    void missingAssetsAreReported()
+    // An installation without its assets folder is broken: the start ends with 1 and names the folder.
+    void missingAssetsEndTheStart()
     {
         QTemporaryDir dir;
         const QString program = install(dir, true, false);
         Options options;
         options.env = {{QStringLiteral("ZEMBORA_ASSETS_DIR"), QString()}};
         const Run r = run(program, {}, dir.path(), options);
-        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.exitCode, 1);
         const QString assets = dir.path() + QStringLiteral("/bin/data/assets");
         QVERIFY2(r.stdErr.contains("The assets folder " + assets.toUtf8() + " is missing"), r.stdErr.constData());
+        QVERIFY(r.lines.isEmpty()); // no library ran
+    }
+
+    // The real application with its modules beside it: a module that is missing, cut short or not a library,
+    // or fonts missing from the assets, end the start with 1 before anything is loaded or shown, naming the
+    // file and the cause.
+    void brokenInstallationEndsTheStart_data()
+    {
+        QTest::addColumn<QString>("file");  // under bin/data
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message"); // %1: the file's path
+        const QString cut = QStringLiteral("Cannot load the module %1: the file is cut short");
+        QTest::newRow("network.so cut at 1 KB") << "network.so" << "cut 1024" << cut;
+        QTest::newRow("network.so cut short of its end") << "network.so" << "cut -100" << cut;
+        QTest::newRow("network.so missing") << "network.so" << "missing" << "Cannot load the module %1: the file does not exist";
+        QTest::newRow("network.so a text file")
+            << "network.so" << "text" << "Cannot load the module %1: it is not a shared library (no ELF header)";
+        QTest::newRow("charts.so cut at 1 KB") << "charts.so" << "cut 1024" << cut;
+        QTest::newRow("charts.so cut short of its end") << "charts.so" << "cut -100" << cut;
+        QTest::newRow("charts.so missing") << "charts.so" << "missing" << "Cannot load the module %1: the file does not exist";
+        QTest::newRow("charts.so a text file")
+            << "charts.so" << "text" << "Cannot load the module %1: it is not a shared library (no ELF header)";
+        QTest::newRow("a font missing") << "assets/fonts/Poppins_600SemiBold.ttf" << "missing"
+                                        << "lacks the font files Poppins_600SemiBold.ttf.";
+    }
+    void brokenInstallationEndsTheStart()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString program = install(dir, false);
+        const QString data = dir.path() + QStringLiteral("/bin/data/");
+        const QString built = QStringLiteral(ZEMBORA_BIN_DIR) + QStringLiteral("/data/");
+        QVERIFY(withApplication(dir));
+        // The typeface beside the program, where the application reads it when no folder is named.
+        QVERIFY(QDir().mkpath(data + QStringLiteral("assets/fonts")));
+        for (const QString &font : QDir(built + QStringLiteral("assets/fonts")).entryList(QDir::Files))
+            QVERIFY(QFile::copy(built + QStringLiteral("assets/fonts/") + font, data + QStringLiteral("assets/fonts/") + font));
+        Options options;
+        options.env = {{QStringLiteral("ZEMBORA_ASSETS_DIR"), QString()}};
+
+        const QString path = data + file;
+        QFile whole(built + file);
+        QVERIFY(QFile::remove(path));
+        if (damage.startsWith(QLatin1String("cut "))) {
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            const qint64 length = damage.mid(4).toLongLong();
+            QFile cut(path);
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.read(length > 0 ? length : whole.size() + length));
+        } else if (damage == QLatin1String("text")) {
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("This is not a library.\n");
+        }
+        const Run r = run(program, {}, dir.path(), options);
+        QVERIFY2(!r.crashed, r.stdErr.constData());
+        QCOMPARE(r.exitCode, 1);
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(path);
+        QVERIFY2(r.stdErr.contains(message.toUtf8()), r.stdErr.constData());
+    }
+
+    // The file check reads the headers as this machine would load them.
+    void libraryFileIsJudgedFromItsHeaders_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("whole") << "" << "";
+        QTest::newRow("the other byte order") << "byte order" << "it is built for another kind of machine";
+        QTest::newRow("a segment without file content past the end") << "empty segment" << "";
+        QTest::newRow("a segment's content past the end") << "segment past the end" << "the file is cut short";
+    }
+    void libraryFileIsJudgedFromItsHeaders()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, problem);
+        QFile library(QStringLiteral(ZEMBORA_PROBE_LIBRARY));
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        QByteArray bytes = library.readAll();
+        auto *header = reinterpret_cast<Elf64_Ehdr *>(bytes.data());
+        auto *segments = reinterpret_cast<Elf64_Phdr *>(bytes.data() + header->e_phoff);
+        const auto stack = std::find_if(segments, segments + header->e_phnum, [](const Elf64_Phdr &p) { return p.p_type == PT_GNU_STACK; });
+        QVERIFY(stack != segments + header->e_phnum && stack->p_filesz == 0);
+        if (change == QLatin1String("byte order")) {
+            header->e_ident[EI_DATA] = header->e_ident[EI_DATA] == ELFDATA2LSB ? ELFDATA2MSB : ELFDATA2LSB;
+        } else if (change == QLatin1String("empty segment")) {
+            stack->p_offset = Elf64_Off(bytes.size()) + 4096;
+        } else if (change == QLatin1String("segment past the end")) {
+            stack->p_offset = Elf64_Off(bytes.size()) + 4096;
+            stack->p_filesz = 16;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/changed.so");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const QString found = QString::fromStdString(zembora::host::libraryFileProblem(QFile::encodeName(path).toStdString()));
+        if (problem.isEmpty())
+            QCOMPARE(found, QString());
+        else
+            QVERIFY2(found.startsWith(problem), qPrintable(found));
     }
 
     // The application reads its assets beside its own file only, never from the folder it was built in.
@@ -331,7 +452,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString program = install(dir, false);
-        QVERIFY(QFile::copy(QStringLiteral(ZEMBORA_APP_LIBRARY), dir.path() + QStringLiteral("/bin/data/app.so")));
+        QVERIFY(withApplication(dir));
         zembora::BoxStore otherCopy(zembora::BoxStore::documentsFolder());
         otherCopy.openBox(QStringLiteral("lookups"));
         for (int i = 0; i < 3; ++i) {

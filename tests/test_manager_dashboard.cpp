@@ -237,6 +237,42 @@ private slots:
         QCOMPARE(*c->dashboard(), before);
     }
 
+    // A start while the server cannot be reached: the checker's next report that it is reachable loads the
+    // dashboard again, also while the failure's dialog is open; a later return of the server loads nothing.
+    void failedStartLoadsAgainWhenTheServerIsReachable_data()
+    {
+        QTest::addColumn<bool>("dialogOpen");
+        QTest::newRow("dialog closed") << false;
+        QTest::newRow("dialog open") << true;
+    }
+    void failedStartLoadsAgainWhenTheServerIsReachable()
+    {
+        QFETCH(bool, dialogOpen);
+        m_online.setOnline(false);
+        m_online.setReachable(true); // not reported yet: the request goes out and its connection drops
+        server().setFault(kPath, {devserver::Fault::Drop, 0, {}, 0, -1});
+        ManagerDashboardController *c = startController();
+        QTRY_COMPARE_WITH_TIMEOUT(m_presenter->count(QStringLiteral("error")), 1, 20000);
+        if (!dialogOpen) {
+            m_presenter->closeAll();
+            QTRY_VERIFY_WITH_TIMEOUT(!c->isLoading(), 10000);
+        }
+        QCOMPARE(dashboardRequests().size(), 1);
+        QVERIFY(!c->dashboard());
+
+        server().clearFaults();
+        m_online.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(c->dashboard().has_value() && !c->isLoading(), 20000);
+        QCOMPARE(dashboardRequests().size(), 2);
+        m_presenter->closeAll();
+        m_online.setOnline(false);
+        m_online.setOnline(true);
+        QTest::qWait(200);
+        QVERIFY(!c->isLoading());
+        QCOMPARE(dashboardRequests().size(), 2);
+        QCOMPARE(m_presenter->count(QStringLiteral("error")), 1);
+    }
+
     void sessionExpiredShowsNoDialog()
     {
         server().setFault(kPath, {devserver::Fault::Status, 500, body("{'message':'Your SESSION EXPIRED'}"), 0, -1});

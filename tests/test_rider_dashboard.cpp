@@ -169,6 +169,63 @@ private slots:
         QCOMPARE(road->server().requests(QStringLiteral("GET"), QStringLiteral("/api/staff/rider/lookups/routes")).size(), 1);
     }
 
+    // A start while the server cannot be reached: the dashboard fails, and the checker's next report that
+    // the server is reachable loads it again (also while the failure's dialog is open); its answer refreshes
+    // the lookup cache as at any start.
+    void aFailedStartCatchesUpOnceTheServerIsReachable_data()
+    {
+        QTest::addColumn<bool>("reportedDown"); // the checker said the server was down before it came back
+        QTest::addColumn<bool>("dialogOpen");   // the failure's dialog is still open when it comes back
+        QTest::newRow("reported down, dialog closed") << true << false;
+        QTest::newRow("reported down, dialog open") << true << true;
+        QTest::newRow("first report after the failure") << false << false;
+    }
+    void aFailedStartCatchesUpOnceTheServerIsReachable()
+    {
+        QFETCH(bool, reportedDown);
+        QFETCH(bool, dialogOpen);
+        // A new start: no connectivity report yet.
+        win.reset();
+        road.reset();
+        road = std::make_unique<OfflineRoad>();
+        win = std::make_unique<test::DialogWindow>();
+        road->signIn(QStringLiteral("rider"), 3);
+        if (reportedDown)
+            road->checker.setOnline(false);
+        else
+            road->checker.setReachable(true); // the request goes out and its connection drops
+        const QString lookups = QStringLiteral("/api/staff/rider/lookups/routes");
+        road->server().setFault(kDashboard, devserver::Fault{devserver::Fault::Drop, 0, {}, 0, -1});
+
+        RiderDashboardController c;
+        c.onStart();
+        QTRY_COMPARE_WITH_TIMEOUT(win->resultTitle(), QStringLiteral("Error loading dashboard"), 20000);
+        if (!dialogOpen) {
+            QVERIFY(win->pressOk());
+            QTRY_VERIFY_WITH_TIMEOUT(!c.isLoading(), 10000);
+        }
+        QVERIFY(!c.dashboardData());
+        QCOMPARE(road->server().requests(QStringLiteral("GET"), lookups).size(), 0);
+        const qsizetype failed = road->server().requests(QStringLiteral("GET"), kDashboard).size();
+
+        road->server().clearFaults();
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(c.dashboardData().has_value() && !c.isLoading(), 20000);
+        QCOMPARE(road->server().requests(QStringLiteral("GET"), kDashboard).size(), failed + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(road->server().requests(QStringLiteral("GET"), lookups).size(), 1, 20000);
+        if (dialogOpen) {
+            // The failure's dialog, closed now, changes nothing.
+            QVERIFY(win->pressOk());
+            QTest::qWait(200);
+            QVERIFY(!c.isLoading());
+        }
+        // Once caught up, a later return of the server loads nothing again.
+        road->checker.setOnline(false);
+        road->checker.setOnline(true);
+        QTest::qWait(200);
+        QCOMPARE(road->server().requests(QStringLiteral("GET"), kDashboard).size(), failed + 1);
+    }
+
     // --- Routes ---
 
     void myRoutesAsksPageOneOfTen()

@@ -17,7 +17,7 @@ namespace {
 SideModule openCharts()
 {
     startup_trace::mark("chart module load started");
-    SideModule module = openSideModule("charts.so", "zembora_chart_module");
+    SideModule module = openSideModule(kChartModule, "zembora_chart_module");
     startup_trace::mark("chart module loaded");
     return module;
 }

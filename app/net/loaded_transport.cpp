@@ -16,7 +16,7 @@ namespace {
 
 SideModule openModule()
 {
-    SideModule module = openSideModule("network.so", "zembora_network_transport");
+    SideModule module = openSideModule(kNetworkModule, "zembora_network_transport");
     startup_trace::mark("network module loaded");
     return module;
 }

@@ -1,7 +1,9 @@
 #include <zembora/app_entry.h>
 
 #include <QByteArray>
+#include <QFuture>
 #include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstring>
 #include <exception>
 
@@ -9,7 +11,9 @@
 #include "platform/connectivity_checker.h"
 #include "platform/engine_channels.h"
 #include "platform/http_transport.h"
+#include "platform/package_info.h"
 #include "platform/preferences_store.h"
+#include "platform/side_module.h"
 #include "platform/startup_trace.h"
 #include "screens/auth/login_page.h"
 #include "services/auth_storage_service.h"
@@ -34,6 +38,18 @@ void setError(ZemboraStart *out, int status, const QByteArray &text)
     out->error[n] = '\0';
 }
 
+// What keeps this installation from running, or empty: a module missing or damaged (read from its
+// headers, not loaded), or font files missing from the assets.
+QString installationProblem()
+{
+    if (QString problem = zembora::sideModulesProblem(); !problem.isEmpty())
+        return problem;
+    if (const QStringList fonts = zembora::AppTheme::missingFontFiles(); !fonts.isEmpty())
+        return QStringLiteral("The assets folder %1 lacks the font files %2.")
+            .arg(zembora::PackageInfo::assetsDir(), fonts.join(QStringLiteral(", ")));
+    return QString();
+}
+
 } // namespace
 
 // The arguments are ignored.
@@ -42,6 +58,10 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
 {
     namespace trace = zembora::startup_trace;
     trace::mark("application library entered");
+    // A broken installation ends the start, naming what is missing or damaged. Checked on a helper thread
+    // while the boxes open: finding the library's folder takes the loader's lock, which a helper loading
+    // image plug-ins may hold meanwhile.
+    QFuture<QString> installation = QtConcurrent::run(installationProblem);
     zembora::AppTheme::startLoadingFonts();
     zembora::ConnectivityChecker::instance().checkAhead();
     zembora::EngineChannels::install(channels);
@@ -60,14 +80,21 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
             zembora::httpTransportLoaded();
             zembora::loadChartModuleAhead();
         }
+        if (const QString problem = installation.result(); !problem.isEmpty()) {
+            setError(out, ZEMBORA_START_FAILED, problem.toUtf8());
+            return;
+        }
+        trace::mark("installation checked");
         auto *view = new zembora::ZemboraApp(static_cast<QWidget *>(out->parent), QSize(out->width, out->height));
         trace::watchFirstFrame(view);
         out->view = view;
         out->status = ZEMBORA_START_OK;
         out->error[0] = '\0';
     } catch (const zembora::BoxLockedError &e) {
+        installation.waitForFinished();
         setError(out, ZEMBORA_START_LOCKED, QByteArray(e.what()));
     } catch (const std::exception &e) {
+        installation.waitForFinished();
         setError(out, ZEMBORA_START_FAILED, QByteArray(e.what()));
     }
 }

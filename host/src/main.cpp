@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,23 +14,29 @@
 
 namespace {
 
-// A small window that tells why the program could not start; closing it ends the loop.
+// A small dialog that tells why the program could not start. Close is its default button and has the
+// focus: Enter, Escape, the button or the window's close button end the loop with exit code 1.
 void showStartupError(const QString &message)
 {
-    auto *box = new QWidget();
+    auto *box = new QDialog();
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("startupErrorDialog"));
     box->setWindowTitle(QStringLiteral(ZEMBORA_PRODUCT));
     auto *layout = new QVBoxLayout(box);
     auto *label = new QLabel(message, box);
     label->setObjectName(QStringLiteral("startupError"));
     label->setWordWrap(true);
-    auto *ok = new QPushButton(QStringLiteral("Close"), box);
-    QObject::connect(ok, &QPushButton::clicked, box, &QWidget::close);
-    QObject::connect(box, &QObject::destroyed, qApp, [] { QCoreApplication::exit(1); });
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *close = new QPushButton(QStringLiteral("Close"), box);
+    close->setObjectName(QStringLiteral("startupErrorClose"));
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, box, &QDialog::accept);
+    QObject::connect(box, &QDialog::finished, qApp, [] { QCoreApplication::exit(1); });
     layout->addWidget(label);
-    layout->addWidget(ok, 0, Qt::AlignRight);
+    layout->addWidget(close, 0, Qt::AlignRight);
     box->resize(420, 140);
     box->show();
+    close->setFocus(Qt::OtherFocusReason);
 }
 
 QtMessageHandler previousHandler = nullptr;

@@ -42,6 +42,10 @@ QCoro::Task<> DashboardLoad::loadDashboard()
     }
     if (!self || generation != self->m_generation)
         co_return;
+    if (failure)
+        self->m_reloadWhenConnected.arm(self, [self] { self->loadDashboard(); });
+    else
+        self->m_reloadWhenConnected.disarm();
 
     if (failure) {
         try {

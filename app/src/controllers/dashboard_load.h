@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "controllers/reload_when_connected.h"
 #include "platform/done_task.h"
 
 namespace zembora {
@@ -14,7 +15,9 @@ namespace zembora {
 // newest load wins. Loads are not serialised: a newer load supersedes an older one, whose reply is then
 // dropped (no record, no error dialog), and only the latest load clears the busy flag. A failure keeps the
 // previous record and shows the error dialog (titled "Error") unless it speaks of an expired session or
-// missing authorisation; the busy flag then stays set until the dialog is closed.
+// missing authorisation; the busy flag then stays set until the dialog is closed. After a failure the
+// connectivity checker's next report that the backend is reachable loads again (a start while the server
+// was down catches up), also while the dialog is open.
 class DashboardLoad : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -63,6 +66,7 @@ private:
 
     bool m_isLoading = false;
     quint64 m_generation = 0; // of the latest load
+    ReloadWhenConnected m_reloadWhenConnected;
 };
 
 } // namespace zembora

@@ -203,6 +203,9 @@ void Box::open()
     }
 
     const bool created = !boxio::exists(m_dataPath);
+    // A file from an earlier run may not be named durably (a folder flush there failed after its rename),
+    // nor be wholly on disk: the first append of this run makes a flushed copy, renamed and flushed first.
+    m_copyNeeded = !created;
     m_fd = boxio::openFile(m_dataPath, O_RDWR | O_CREAT, &error);
     if (m_fd < 0)
         throw BoxError(QStringLiteral("Could not open box \"%1\": %2").arg(m_name, error));
@@ -559,10 +562,14 @@ QString Box::appendFrames(const char *data, const BoxStagedWrite *writes, size_t
         return failed(refusal);
     // A folder flush that failed after the data file's last rename may have dropped the rename, and a later
     // flush that succeeds need not write it: the folder could still name the file before it. Nothing is
-    // appended to the file until a new copy of it has been renamed and that rename flushed.
-    if (m_renameUnflushed) {
+    // appended to the file until it has been renamed again and that rename flushed; a file of an earlier
+    // run is copied first.
+    if (m_copyNeeded) {
         if (const QString rewriteError = rewriteLocked(nullptr); !rewriteError.isEmpty())
             return failed(rewriteError);
+    } else if (m_renameUnflushed) {
+        if (const QString renameError = renameAgainLocked(); !renameError.isEmpty())
+            return failed(renameError);
     }
     if (m_tailDirty) {
         if (!boxio::truncateTo(m_fd, m_end, &error) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
@@ -646,6 +653,12 @@ QString Box::rewriteLocked(bool *renamed)
     std::sort(live.begin(), live.end(), [](const Live &a, const Live &b) { return a.ref.offset < b.ref.offset; });
 
     QString error;
+    // The data file goes back to its name before its compaction file is made anew.
+    if (m_renamedAway) {
+        if (!boxio::renameFile(m_compactionPath, m_dataPath))
+            return QStringLiteral("Could not compact box: %1").arg(boxio::lastError());
+        m_renamedAway = false;
+    }
     int fd = boxio::openFile(m_compactionPath, O_RDWR | O_CREAT | O_TRUNC, &error);
     if (fd < 0)
         return QStringLiteral("Could not compact box: %1").arg(error);
@@ -719,9 +732,29 @@ QString Box::rewriteLocked(bool *renamed)
     m_tailDirty = false;
     m_damageInside = false;
     m_superseded = 0;
+    m_copyNeeded = false;
     m_renameUnflushed = !boxio::syncFolder(m_folder, &error);
     if (m_renameUnflushed)
         return QStringLiteral("Could not compact box: could not flush the folder %1: %2").arg(m_folder, error);
+    return QString();
+}
+
+QString Box::renameAgainLocked()
+{
+    // The file was flushed whole before its rename and nothing was appended since: only its name has to
+    // reach the disk. Renamed away and back, it is a change of the folder that the next flush writes.
+    if (!m_renamedAway) {
+        if (!boxio::renameFile(m_dataPath, m_compactionPath))
+            return QStringLiteral("could not rename %1: %2").arg(m_dataPath, boxio::lastError());
+        m_renamedAway = true; // a start meanwhile takes the lone compaction file as the data file
+    }
+    if (!boxio::renameFile(m_compactionPath, m_dataPath))
+        return QStringLiteral("could not rename %1: %2").arg(m_compactionPath, boxio::lastError());
+    m_renamedAway = false;
+    QString error;
+    if (!boxio::syncFolder(m_folder, &error))
+        return QStringLiteral("could not flush the folder %1: %2").arg(m_folder, error);
+    m_renameUnflushed = false;
     return QString();
 }
 

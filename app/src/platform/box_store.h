@@ -97,9 +97,12 @@ private:
     QString compactLocked();
     // Copies the live frames into a new compaction file, flushes it, renames it over the data file and
     // flushes the folder. Empty on success. `renamed` tells whether the copy became the data file; when only
-    // the folder flush failed it did, and m_renameUnflushed holds the box's appends until a later copy's
-    // rename has been flushed.
+    // the folder flush failed it did, and m_renameUnflushed holds the box's appends until a later rename of
+    // the file has been flushed.
     QString rewriteLocked(bool *renamed);
+    // Renames the data file away and back and flushes the folder, without copying it: for a file flushed
+    // whole whose rename's folder flush failed. Empty on success.
+    QString renameAgainLocked();
     bool shouldCompact() const;
 
     BoxStore *m_store;
@@ -132,6 +135,8 @@ private:
     bool m_compactionMarked = false;
     bool m_tailDirty = false;          // bytes past m_end (a failed append's, a kept damaged tail) to cut
     bool m_renameUnflushed = false;    // the folder flush after the data file's last rename failed
+    bool m_copyNeeded = false;         // the file is from an earlier run: copied before the first append
+    bool m_renamedAway = false;        // renameAgainLocked() left the file under the compaction name
     // Damaged parts found at opening that no side file holds yet (a full disk): until they are kept the box
     // takes no writes, and nothing is cut or compacted away.
     std::vector<BoxFrameRef> m_unkept;

@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include <QFileInfo>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFuture>
@@ -47,13 +49,14 @@ AppTheme &currentStore()
     return t;
 }
 
+constexpr const char *kFontFiles[] = {"Poppins_400Regular.ttf", "Poppins_500Medium.ttf", "Poppins_600SemiBold.ttf",
+                                      "Poppins_700Bold.ttf", "Poppins_800ExtraBold.ttf"};
+
 // Registers the Poppins faces with the font database (thread-safe); true when the family is there.
 bool registerFonts()
 {
-    const char *files[] = {"Poppins_400Regular.ttf", "Poppins_500Medium.ttf", "Poppins_600SemiBold.ttf",
-                           "Poppins_700Bold.ttf", "Poppins_800ExtraBold.ttf"};
     bool any = false;
-    for (const char *file : files) {
+    for (const char *file : kFontFiles) {
         const int id = QFontDatabase::addApplicationFont(PackageInfo::assetPath(QStringLiteral("fonts/") + QLatin1String(file)));
         if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Poppins")))
             any = true;
@@ -68,6 +71,15 @@ QFuture<bool> &fontRegistration()
 }
 
 } // namespace
+
+QStringList AppTheme::missingFontFiles()
+{
+    QStringList missing;
+    for (const char *file : kFontFiles)
+        if (!QFileInfo(PackageInfo::assetPath(QStringLiteral("fonts/") + QLatin1String(file))).isFile())
+            missing.append(QLatin1String(file));
+    return missing;
+}
 
 void AppTheme::startLoadingFonts()
 {

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 #include "platform/soft_shadow.h"
 #include "theme/theme_custom_colors.h"
@@ -113,6 +114,8 @@ struct AppTheme {
     // Makes `theme` the one in force: fonts, palette and style sheet of the application.
     static void apply(const AppTheme &theme);
     // Starts registering the Poppins faces on a pool thread (start-up calls it first thing).
+    // The typeface's files that the assets folder lacks (their names), checked at start.
+    static QStringList missingFontFiles();
     static void startLoadingFonts();
     // Waits for that registration, if one was started (a start that fails must not leave it running while
     // the application goes).

@@ -1,4 +1,4 @@
-#include "engine/library_file.h"
+#include "library_file.h"
 
 #include <elf.h>
 #include <fcntl.h>
@@ -26,6 +26,12 @@ constexpr Elf64_Half thisMachine = EM_NONE; // not checked
 #endif
 
 static_assert(sizeof(void *) == 8, "the host reads 64-bit ELF files");
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr unsigned char thisByteOrder = ELFDATA2LSB;
+#else
+constexpr unsigned char thisByteOrder = ELFDATA2MSB;
+#endif
 
 // Reads exactly size bytes at offset; false when the file ends before.
 bool readAt(int fd, void *out, std::size_t size, std::uint64_t offset)
@@ -63,7 +69,7 @@ std::string elfProblem(int fd, std::uint64_t size)
     if (size < sizeof header || !readAt(fd, &header, sizeof header, 0)
         || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
         return "it is not a shared library (no ELF header)";
-    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB
+    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != thisByteOrder
         || (thisMachine != EM_NONE && header.e_machine != thisMachine))
         return "it is built for another kind of machine";
     if (header.e_type != ET_DYN)
@@ -81,6 +87,8 @@ std::string elfProblem(int fd, std::uint64_t size)
         return cutShort(size, end);
     std::uint64_t needed = 0;
     for (const Elf64_Phdr &segment : segments) {
+        if (segment.p_filesz == 0)
+            continue; // nothing of it is read from the file (memory only, such as .bss)
         if (segment.p_filesz > UINT64_MAX - segment.p_offset)
             return "its program headers are damaged";
         needed = std::max<std::uint64_t>(needed, segment.p_offset + segment.p_filesz);

@@ -173,18 +173,16 @@ std::unique_ptr<ViewController> QtEngineLibrary::createViewController(int width,
     // The view is sized when the host window takes it in.
     QWidget *view = nullptr;
     const QString libraryPath = QString::fromStdString(project.applicationLibrary);
-    // The assets are read beside the program only: without them the application shows no icons and
-    // falls back to the system font.
-    if (!QFileInfo(QString::fromStdString(project.assetsFolder)).isDir()) {
-        std::fprintf(stderr, "The assets folder %s is missing: icons and fonts will not show.\n",
-                     project.assetsFolder.c_str());
-        std::fflush(stderr);
-    }
     // Loaded by its exact path (dlopen looks for nothing else when the name holds a slash) after its file
     // was found whole; kept loaded for the whole run: the view and its code live in it.
     void *library = nullptr;
     ZemboraAppMain entry = nullptr;
-    if (const std::string problem = libraryFileProblem(project.applicationLibrary); !problem.empty()) {
+    if (!QFileInfo(QString::fromStdString(project.assetsFolder)).isDir()) {
+        // The assets are read beside the program only: without them the application has no logo, no
+        // icons and not its typeface, an installation that is not whole.
+        m_startFailure = QStringLiteral("The assets folder %1 is missing: the installation is incomplete.")
+                             .arg(QString::fromStdString(project.assetsFolder));
+    } else if (const std::string problem = libraryFileProblem(project.applicationLibrary); !problem.empty()) {
         m_startFailure = QStringLiteral("Cannot load the application library %1: %2")
                              .arg(libraryPath, QString::fromStdString(problem));
     } else if (library = dlopen(project.applicationLibrary.c_str(), RTLD_LAZY | RTLD_LOCAL); !library) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QtDebug>
 
+#include "platform/done_task.h"
 #include "platform/latch.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
@@ -43,8 +44,24 @@ void RiderDashboardController::setLoading(bool on)
 QCoro::Task<void> RiderDashboardController::fetchDashboard()
 {
     if (m_isLoading)
-        co_return; // the running load picks up a period chosen meanwhile
+        return doneTask(); // the running load picks up a period chosen meanwhile
     setLoading(true);
+    return runLoads(++m_generation);
+}
+
+void RiderDashboardController::reloadWhenConnected()
+{
+    if (!m_isLoading) {
+        fetchDashboard();
+    } else if (m_showingFailure) {
+        // The fetch under way only waits for its dialog: a new one loads meanwhile and owns the busy flag.
+        m_showingFailure = false;
+        runLoads(++m_generation);
+    }
+}
+
+QCoro::Task<void> RiderDashboardController::runLoads(quint64 generation)
+{
     QPointer<RiderDashboardController> self(this);
     const RiderDashboardApiService api = m_api;
     for (;;) {
@@ -59,11 +76,12 @@ QCoro::Task<void> RiderDashboardController::fetchDashboard()
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self)
+        if (!self || generation != m_generation)
             co_return;
         if (collectionRange != m_collectionRange || activitiesRange != m_activitiesRange)
             continue; // a period changed meanwhile: this reply is dropped and the current one loaded
         if (record) {
+            m_reloadWhenConnected.disarm();
             m_data = std::move(record);
             emit dashboardDataChanged();
             // Started, not awaited; it never fails. The answer itself shows the backend reachable, also
@@ -73,14 +91,17 @@ QCoro::Task<void> RiderDashboardController::fetchDashboard()
                 registry.find<SyncService>()->cacheLookupsAfterAnswer();
             break;
         }
+        m_reloadWhenConnected.arm(this, [self] { self->reloadWhenConnected(); });
+        m_showingFailure = true;
         try {
             QCoro::Task<void> shown = ErrorUtils::showError(failure, QStringLiteral("Error loading dashboard"));
             co_await std::move(shown);
         } catch (...) {
             qDebug().noquote() << "❌ Could not report the dashboard failure";
         }
-        if (!self)
+        if (!self || generation != m_generation)
             co_return;
+        m_showingFailure = false;
         if (collectionRange == m_collectionRange && activitiesRange == m_activitiesRange)
             break;
     }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "api_service/rider_dashboard_api_service.h"
+#include "controllers/reload_when_connected.h"
 #include "models/rider/rider_dashboard_response.h"
 
 namespace zembora {
@@ -18,7 +19,9 @@ namespace zembora {
 // and a load whose periods are no longer current drops its reply and loads again, so the busy flag
 // clears only after a load with the current periods. A failure shows "Error loading dashboard" (not
 // for an expired session) and keeps the last reply. Each successful load refreshes the offline lookup
-// cache. Registered lazily; dropped with the page.
+// cache. After a failure the connectivity checker's next report that the backend is reachable loads again
+// (a start while the server was down catches up); when that comes while the failure's dialog is open, the
+// new load takes over from the one waiting for the dialog. Registered lazily; dropped with the page.
 class RiderDashboardController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -55,12 +58,19 @@ signals:
 
 private:
     void setLoading(bool on);
+    // The loads of one fetch, until one with the current periods has ended; stops without settling when a
+    // newer fetch takes over (`generation` is no longer the latest).
+    QCoro::Task<void> runLoads(quint64 generation);
+    void reloadWhenConnected();
 
     RiderDashboardApiService m_api;
     bool m_isLoading = false;
     std::optional<RiderDashboardResponse> m_data;
     QString m_activitiesRange = QStringLiteral("today");
     QString m_collectionRange = QStringLiteral("30d");
+    quint64 m_generation = 0;        // of the latest fetch
+    bool m_showingFailure = false;   // the latest fetch waits for its failure's dialog
+    ReloadWhenConnected m_reloadWhenConnected;
 };
 
 } // namespace zembora
