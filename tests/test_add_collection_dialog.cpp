@@ -234,10 +234,8 @@ private slots:
         QTRY_VERIFY(form->isSubmitting());
         QApplication::processEvents(); // a layout the change asked for has run
         const test::ButtonShape busy = test::shapeOf(form->saveButton(), cancel);
-        QCOMPARE(busy.button, before.button);
-        QCOMPARE(busy.neighbour, before.neighbour);
-        QCOMPARE(busy.fill, before.fill);
-        QVERIFY2(busy.spinnerPixels > 10, qPrintable(QString::number(busy.spinnerPixels)));
+        const QString change = test::shapeChange(before, busy);
+        QVERIFY2(change.isEmpty(), qPrintable(change));
         QVERIFY(form->saveButton()->isBusy());
         QVERIFY(!form->saveButton()->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("successDialog"), 20000);

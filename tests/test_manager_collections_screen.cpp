@@ -32,6 +32,12 @@ class TestManagerCollectionsScreen : public QObject {
             road->checker.setOnline(true);
             QTRY_VERIFY_WITH_TIMEOUT(road->sync->isOnline() && !road->sync->isSyncing(), 10000);
         }
+        show(width);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading() && !controller->collections().isEmpty(), 20000);
+    }
+    // The screen at `width` with a fresh controller, its first load started.
+    void show(int width)
+    {
         controller = Registry::instance().put(std::make_unique<ManagerOperationsController>());
         window = std::make_unique<QWidget>();
         window->resize(width, 800);
@@ -39,7 +45,6 @@ class TestManagerCollectionsScreen : public QObject {
         screen->resize(width, 800);
         window->show();
         controller->fetchCollections(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading() && !controller->collections().isEmpty(), 20000);
     }
     QTableWidget *table() const { return test::findNamed<QTableWidget>(window.get(), QStringLiteral("collectionsTable")); }
 
@@ -209,13 +214,7 @@ private slots:
         road->checker.setOnline(online);
         if (online)
             QTRY_VERIFY_WITH_TIMEOUT(road->sync->isOnline() && !road->sync->isSyncing(), 10000);
-        controller = Registry::instance().put(std::make_unique<ManagerOperationsController>());
-        window = std::make_unique<QWidget>();
-        window->resize(width, 800);
-        screen = new ManagerCollectionsScreen(window.get());
-        screen->resize(width, 800);
-        window->show();
-        controller->fetchCollections(true);
+        show(width);
         QWidget *w = window.get();
         QTRY_VERIFY_WITH_TIMEOUT(test::findNamed(w, QStringLiteral("failedState")) && test::findNamed(w, QStringLiteral("failedState"))->isVisible(), 20000);
         QVERIFY(controller->showsFailedState());
@@ -255,13 +254,7 @@ private slots:
         road->server().setFault(path, devserver::Fault{devserver::Fault::MalformedJson, 200, {}, 0, -1});
         road->checker.setOnline(true);
         QTRY_VERIFY_WITH_TIMEOUT(road->sync->isOnline() && !road->sync->isSyncing(), 10000);
-        controller = Registry::instance().put(std::make_unique<ManagerOperationsController>());
-        window = std::make_unique<QWidget>();
-        window->resize(width, 800);
-        screen = new ManagerCollectionsScreen(window.get());
-        screen->resize(width, 800);
-        window->show();
-        controller->fetchCollections(true);
+        show(width);
         QWidget *w = window.get();
         QTRY_VERIFY_WITH_TIMEOUT(test::findNamed(w, QStringLiteral("failedState")) && test::findNamed(w, QStringLiteral("failedState"))->isVisible(), 20000);
         auto *label = test::findNamed<TextLabel>(w, QStringLiteral("failedText"));

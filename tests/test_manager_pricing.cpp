@@ -596,10 +596,8 @@ private slots:
         QVERIFY(dialog->isSubmitting());
         QApplication::processEvents(); // a layout the change asked for has run
         const test::ButtonShape busy = test::shapeOf(dialog->submitButton(), cancel);
-        QCOMPARE(busy.button, before.button);
-        QCOMPARE(busy.neighbour, before.neighbour);
-        QCOMPARE(busy.fill, before.fill);
-        QVERIFY2(busy.spinnerPixels > 10, qPrintable(QString::number(busy.spinnerPixels)));
+        const QString change = test::shapeChange(before, busy);
+        QVERIFY2(change.isEmpty(), qPrintable(change));
         QVERIFY(dialog->submitButton()->isBusy());
         QVERIFY(!dialog->submitButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isSubmitting(), 20000);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QRect>
+#include <QString>
 
 namespace zembora::test {
 
@@ -32,6 +33,22 @@ inline ButtonShape shapeOf(QAbstractButton *button, QWidget *neighbour)
             if (image.rect().contains(x, y) && image.pixelColor(x, y).lightness() > 235)
                 ++shape.spinnerPixels;
     return shape;
+}
+
+// What a busy button changed of its idle shape, empty when it kept it: its place, its neighbour's place,
+// its fill; and whether its spinner shows.
+inline QString shapeChange(const ButtonShape &idle, const ButtonShape &busy)
+{
+    const auto rect = [](const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    if (busy.button != idle.button)
+        return QStringLiteral("the button moved from %1 to %2").arg(rect(idle.button), rect(busy.button));
+    if (busy.neighbour != idle.neighbour)
+        return QStringLiteral("the button beside it moved from %1 to %2").arg(rect(idle.neighbour), rect(busy.neighbour));
+    if (busy.fill != idle.fill)
+        return QStringLiteral("the fill changed from %1 to %2").arg(idle.fill.name(), busy.fill.name());
+    if (busy.spinnerPixels <= 10)
+        return QStringLiteral("no spinner shows (%1 white pixels)").arg(busy.spinnerPixels);
+    return {};
 }
 
 } // namespace zembora::test
