@@ -29,6 +29,7 @@
 #include "utils/dialog_utils.h"
 #include "widgets/app_bar_custom.h"
 #include "widgets/coming_soon_card.h"
+#include "widgets/lists/fitted_table.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/status_chip.h"
 #include "widgets/lists/table_panel.h"
@@ -344,7 +345,8 @@ private slots:
 
     // A table in the shell, side bar docked: dates, e-mails, phones and amounts show whole at every width; the
     // name gives way first, cut short with its full text as the cell's tooltip but never below about 12
-    // characters; the table scrolls sideways only when nothing more can give way, its values whole. Every cell
+    // characters; when even that does not fit, the table scrolls sideways and cuts nothing more (the name
+    // takes its width up to the cap for free text again). Every cell
     // widget gets its size hint and stays in its cell; the actions stay in view.
     void tableCellWidgetsFitTheirColumns()
     {
@@ -387,11 +389,11 @@ private slots:
                     QCOMPARE(item->toolTip(), item->text());
                 const int twelve = fm.horizontalAdvance(QString(12, QLatin1Char('x')));
                 QVERIFY2(whole || table->columnWidth(c) >= twelve, qPrintable(where));
-                // A table that scrolls has given the name as little room as still reads.
-                QVERIFY2(!scrolls || table->columnWidth(c) <= twelve + 40, qPrintable(where));
+                // A table that scrolls cuts nothing more: the name is whole, or as wide as free text gets.
+                QVERIFY2(!scrolls || whole || table->columnWidth(c) >= FittedTable::kTextCap, qPrintable(where));
             }
         }
-        if (longName)
+        if (longName && !scrolls)
             QVERIFY(table->columnWidth(kNameColumn) < table->viewport()->width() / 2);
     }
 

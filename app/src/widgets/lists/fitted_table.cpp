@@ -203,6 +203,9 @@ void FittedTable::fit()
             break;
         width = giveWay(width, *floor, m_room);
     }
+    // A table that must scroll anyway cuts nothing more: free text takes its capped width again.
+    if (sum(width) > m_room)
+        width = wrapped;
     const int total = sum(width);
     const bool fits = total <= m_room;
     if (fits && columns > 0) {

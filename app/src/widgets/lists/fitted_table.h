@@ -11,9 +11,10 @@ namespace zembora {
 // buttons), except in the columns of long free text (names, descriptions, addresses), which are cut short
 // with their full text as the cell's tooltip. When the columns do not fit, they give way in this order,
 // each step only as far as needed, the widest first: free text longer than kTextCap, headings (wrapped onto
-// two lines), then free text down to about kReadableChars characters. Below that the table keeps those
-// widths and scrolls sideways, every value whole. Width left over goes first to the columns that gave way,
-// then to every column alike. The height follows the rows.
+// two lines), then free text down to about kReadableChars characters. When even that does not fit, the
+// table scrolls sideways and cuts nothing more: free text takes its width up to kTextCap again, headings
+// stay wrapped. Width left over goes first to the columns that gave way, then to every column alike. The
+// height follows the rows.
 //
 // The cells are measured once per change of rows or contents (remeasure); a resize only lays the widths
 // out again.
