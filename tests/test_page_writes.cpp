@@ -5,6 +5,7 @@
 // shows the record, and a create in flight keeps the control that opens its form busy, also after the
 // form or the page has closed.
 #include <QAbstractButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -12,6 +13,8 @@
 #include "logistics_fixture.h"
 #include "platform/router.h"
 #include "routes/app_pages.h"
+#include "utils/dialog_utils.h"
+#include "utils/feedback_presenter.h"
 #include "widgets/app_button.h"
 #include "widgets/custom_text_field.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
@@ -500,6 +503,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 20000);
         QVERIFY(!showsBusySign(add));
         QTest::qWait(100);
+        QCOMPARE(f->requests(kPost, postPath).size(), 1);
+    }
+
+    // A create that fails after its form was closed says so on its own: its error dialog opens alone, over
+    // no second form (the opener stays disabled until then).
+    void aCreateThatFailsAfterItsFormClosedSaysSo_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("postPath");
+        QTest::addColumn<QString>("typed"); // "field=text"
+        QTest::addColumn<bool>("choosesFarmer");
+        QTest::newRow("route") << "/manager/logistics/routes" << "/api/staff/manager/routes" << "routeNameField=Othaya" << false;
+        QTest::newRow("loan") << "/manager/finance/loans" << "/api/staff/manager/loans" << "principalField=5000" << true;
+    }
+    void aCreateThatFailsAfterItsFormClosedSaysSo()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, postPath);
+        QFETCH(QString, typed);
+        QFETCH(bool, choosesFarmer);
+        open(1280, location);
+        DialogUtils::installAsFeedbackPresenter(); // the controllers' errors open dialogs, as in the program
+        const auto console = qScopeGuard([] { FeedbackPresenter::install(nullptr); });
+        QTRY_VERIFY_WITH_TIMEOUT(named<QAbstractButton>(QStringLiteral("addButton"))
+                                     && named<QAbstractButton>(QStringLiteral("addButton"))->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->requests(QStringLiteral("GET"), postPath).isEmpty(), 20000);
+        QTest::qWait(300);
+        named<QAbstractButton>(QStringLiteral("addButton"))->click();
+        QTRY_VERIFY(DialogHost::current()->topmost());
+        auto *wrapper = qobject_cast<ResponsiveDialogWrapper *>(DialogHost::current()->topmost()->content());
+        QVERIFY(wrapper);
+        auto *field = test::findNamed<CustomTextField>(wrapper->form(), typed.section(QLatin1Char('='), 0, 0));
+        QVERIFY(field);
+        field->setText(typed.section(QLatin1Char('='), 1));
+        if (choosesFarmer) {
+            auto *farmer = test::findNamed<FormDropdown>(wrapper->form(), QStringLiteral("farmerField"));
+            QTRY_VERIFY_WITH_TIMEOUT(farmer->items().size() >= 2, 20000);
+            farmer->choose(1);
+        }
+        f->server().setFault(postPath, {devserver::Fault::Status, 503, R"({"message":"Try again later"})", 3000, 1});
+        test::findNamed<QAbstractButton>(wrapper, QStringLiteral("submitButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f->requests(kPost, postPath).size(), 1, 20000);
+        QVERIFY(DialogHost::back()); // Escape: the form closes while its create runs
+        QTRY_VERIFY(!DialogHost::current()->isDialogOpen());
+
+        QTRY_VERIFY_WITH_TIMEOUT(DialogHost::current()->topmost()
+                                     && DialogHost::current()->topmost()->content()->objectName() == QStringLiteral("errorDialog"),
+                                 20000);
+        QTRY_VERIFY(!test::findNamed<ResponsiveDialogWrapper>(f->window.get(), QString()));
         QCOMPARE(f->requests(kPost, postPath).size(), 1);
     }
 

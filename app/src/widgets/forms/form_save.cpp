@@ -1,5 +1,7 @@
 #include "widgets/forms/form_save.h"
 
+#include <QtDebug>
+
 #include "platform/dialog_host.h"
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
@@ -9,21 +11,27 @@ namespace zembora {
 QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
                                  SaveErrorText errorText, std::function<void()> afterClose)
 {
+    const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     try {
         co_await std::move(saving);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!route || !route->isOpen())
-        co_return !failure; // closed meanwhile: nothing to show
+    const bool formOpen = route && route->isOpen();
     if (failure) {
         QString text = AppError::textOf(failure);
         if (errorText == SaveErrorText::WithoutExceptionPrefix)
             text.remove(QStringLiteral("Exception: "));
-        DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
+        // A failure is said also when the form was closed meanwhile; after the session, on the console only.
+        if (DialogUtils::isCurrentSession(session))
+            DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
+        else
+            qDebug().noquote() << "A save that failed after its session:" << text;
         co_return false;
     }
+    if (!formOpen)
+        co_return true; // closed meanwhile: the list shows the record
     route->close();
     if (afterClose)
         afterClose();

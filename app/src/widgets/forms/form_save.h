@@ -15,11 +15,12 @@ class DialogRoute;
 // out.
 enum class SaveErrorText { FullText, WithoutExceptionPrefix };
 
-// The end of a register form's save. Awaits `saving`; then, when the form's own dialog route `route` is
-// still open: on success closes that route (never "the topmost dialog") and opens "Success" with
-// `successMessage`, on failure opens the error dialog "Error" with the error's text (`errorText`). A form
-// closed meanwhile shows nothing. `afterClose` runs when the save succeeded while the form was open, after
-// it closed. True when the save succeeded.
+// The end of a register form's save. Awaits `saving`; then on failure opens the error dialog "Error" with
+// the error's text (`errorText`), also when the form was closed meanwhile (a save whose session has ended
+// goes to the console only); on success, when the form's own dialog route `route` is still open, closes that
+// route (never "the topmost dialog") and opens "Success" with `successMessage` (a form closed meanwhile shows
+// nothing). `afterClose` runs when the save succeeded while the form was open, after it closed. True when the
+// save succeeded.
 QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
                                  SaveErrorText errorText = SaveErrorText::FullText,
                                  std::function<void()> afterClose = {});
