@@ -93,6 +93,37 @@ class TestPageWrites : public QObject {
                 out.append(b);
         return out;
     }
+    // The create form that `opener` opens on the page at `location`, filled with `typed` ("field=text") and,
+    // when asked, the first farmer; null when it did not open. Waits for the page's first load of `path`, so
+    // a fault set on it afterwards meets the create only.
+    ResponsiveDialogWrapper *openCreateForm(const QString &location, const QString &opener, const QString &path,
+                                            const QStringList &typed, bool choosesFarmer)
+    {
+        open(1280, location);
+        if (!QTest::qWaitFor([&] { return named<QAbstractButton>(opener) && named<QAbstractButton>(opener)->isVisible(); }, 20000)
+            || !QTest::qWaitFor([&] { return !f->requests(QStringLiteral("GET"), path).isEmpty(); }, 20000))
+            return nullptr;
+        QTest::qWait(300);
+        named<QAbstractButton>(opener)->click();
+        if (!QTest::qWaitFor([] { return DialogHost::current()->topmost() != nullptr; }, 5000))
+            return nullptr;
+        auto *wrapper = qobject_cast<ResponsiveDialogWrapper *>(DialogHost::current()->topmost()->content());
+        if (!wrapper)
+            return nullptr;
+        for (const QString &entry : typed) {
+            auto *field = test::findNamed<CustomTextField>(wrapper->form(), entry.section(QLatin1Char('='), 0, 0));
+            if (!field)
+                return nullptr;
+            field->setText(entry.section(QLatin1Char('='), 1));
+        }
+        if (choosesFarmer) {
+            auto *farmer = test::findNamed<FormDropdown>(wrapper->form(), QStringLiteral("farmerField"));
+            if (!farmer || !QTest::qWaitFor([farmer] { return farmer->items().size() >= 2; }, 20000))
+                return nullptr;
+            farmer->choose(1);
+        }
+        return wrapper;
+    }
     // Leaves for `elsewhere` and comes back to `location`: a fresh page.
     void leaveAndReturn(const QString &elsewhere, const QString &location)
     {
@@ -460,26 +491,8 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(bool, choosesFarmer);
         QFETCH(QString, submit);
-        open(1280, location);
-        QTRY_VERIFY_WITH_TIMEOUT(named<QAbstractButton>(opener) && named<QAbstractButton>(opener)->isVisible(), 20000);
-        // The page's start-up loads of the same path have arrived before the create's answer is delayed.
-        QTRY_VERIFY_WITH_TIMEOUT(!f->requests(QStringLiteral("GET"), postPath).isEmpty(), 20000);
-        QTest::qWait(300);
-        named<QAbstractButton>(opener)->click();
-        QTRY_VERIFY(DialogHost::current()->topmost());
-        auto *wrapper = qobject_cast<ResponsiveDialogWrapper *>(DialogHost::current()->topmost()->content());
+        ResponsiveDialogWrapper *wrapper = openCreateForm(location, opener, postPath, typed, choosesFarmer);
         QVERIFY(wrapper);
-        QWidget *form = wrapper->form();
-        for (const QString &entry : typed) {
-            auto *field = test::findNamed<CustomTextField>(form, entry.section(QLatin1Char('='), 0, 0));
-            QVERIFY2(field, qPrintable(entry));
-            field->setText(entry.section(QLatin1Char('='), 1));
-        }
-        if (choosesFarmer) {
-            auto *farmer = test::findNamed<FormDropdown>(form, QStringLiteral("farmerField"));
-            QTRY_VERIFY_WITH_TIMEOUT(farmer->items().size() >= 2, 20000);
-            farmer->choose(1);
-        }
         f->server().setFault(postPath, lateAnswer(6000));
         QAbstractButton *save = test::findNamed<QAbstractButton>(wrapper, submit);
         QVERIFY(save);
@@ -523,25 +536,10 @@ private slots:
         QFETCH(QString, postPath);
         QFETCH(QString, typed);
         QFETCH(bool, choosesFarmer);
-        open(1280, location);
         DialogUtils::installAsFeedbackPresenter(); // the controllers' errors open dialogs, as in the program
         const auto console = qScopeGuard([] { FeedbackPresenter::install(nullptr); });
-        QTRY_VERIFY_WITH_TIMEOUT(named<QAbstractButton>(QStringLiteral("addButton"))
-                                     && named<QAbstractButton>(QStringLiteral("addButton"))->isVisible(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f->requests(QStringLiteral("GET"), postPath).isEmpty(), 20000);
-        QTest::qWait(300);
-        named<QAbstractButton>(QStringLiteral("addButton"))->click();
-        QTRY_VERIFY(DialogHost::current()->topmost());
-        auto *wrapper = qobject_cast<ResponsiveDialogWrapper *>(DialogHost::current()->topmost()->content());
+        ResponsiveDialogWrapper *wrapper = openCreateForm(location, QStringLiteral("addButton"), postPath, {typed}, choosesFarmer);
         QVERIFY(wrapper);
-        auto *field = test::findNamed<CustomTextField>(wrapper->form(), typed.section(QLatin1Char('='), 0, 0));
-        QVERIFY(field);
-        field->setText(typed.section(QLatin1Char('='), 1));
-        if (choosesFarmer) {
-            auto *farmer = test::findNamed<FormDropdown>(wrapper->form(), QStringLiteral("farmerField"));
-            QTRY_VERIFY_WITH_TIMEOUT(farmer->items().size() >= 2, 20000);
-            farmer->choose(1);
-        }
         f->server().setFault(postPath, {devserver::Fault::Status, 503, R"({"message":"Try again later"})", 3000, 1});
         test::findNamed<QAbstractButton>(wrapper, QStringLiteral("submitButton"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(f->requests(kPost, postPath).size(), 1, 20000);
