@@ -4,7 +4,6 @@
 // same size repainted. Reports the median and the slowest 1 % of switches.
 #include <QTableView>
 
-#include <ctime>
 #include <vector>
 
 #include "controllers/manager/manager_operations_controller.h"
@@ -17,13 +16,7 @@ namespace {
 
 bench::Backend *g_backend = nullptr;
 
-// The UI thread's own CPU time: what another busy process takes from it is not counted.
-qint64 threadNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+using bench::threadNs;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 900;
 

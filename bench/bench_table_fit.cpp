@@ -8,7 +8,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include <ctime>
 #include <vector>
 
 #include "support/bench_backend.h"
@@ -26,12 +25,7 @@ constexpr int kHeight = 900;
 constexpr int kWide = 1000;
 constexpr int kNarrow = 820;
 
-qint64 threadNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+using bench::threadNs;
 
 void report(benchmark::State &state, const std::vector<double> &ms)
 {

@@ -270,13 +270,7 @@ private slots:
         controller->fetchCollections(true); // offline: the queued records alone
         waitForLoad();
         QCOMPARE(controller->collections().size(), 2);
-        const auto rowsOf = [this](const QString &id) {
-            QList<QJsonObject> out;
-            for (const QJsonObject &row : controller->collections())
-                if (row.value(QStringLiteral("uuid")).toString() == id)
-                    out.append(row);
-            return out;
-        };
+        const auto rowsOf = [this](const QString &id) { return OfflineRoad::rowsWithUuid(controller->collections(), id); };
 
         QSignalSpy finished(road->sync, &SyncService::syncFinished);
         road->checker.setOnline(true);

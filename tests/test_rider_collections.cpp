@@ -214,13 +214,7 @@ private slots:
         QVERIFY(win->pressOk());
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 10000);
         const QString uuid = record->value(QStringLiteral("uuid")).toString();
-        const auto rowsOf = [this](const QString &id) {
-            QList<QJsonObject> out;
-            for (const QJsonObject &row : controller->collections())
-                if (row.value(QStringLiteral("uuid")).toString() == id)
-                    out.append(row);
-            return out;
-        };
+        const auto rowsOf = [this](const QString &id) { return OfflineRoad::rowsWithUuid(controller->collections(), id); };
         QTRY_COMPARE_WITH_TIMEOUT(rowsOf(uuid).size(), 1, 10000);
         QCOMPARE(rowsOf(uuid).first().value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
 

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,14 @@ void pumpUntil(Done done)
     tick.start(100);
     while (!done() && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// The calling thread's own CPU time in nanoseconds: what another busy process takes from it is not counted.
+inline qint64 threadNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 // The value below which a share `p` (0 to 1) of `values` lies.

@@ -111,6 +111,16 @@ public:
                                  {QStringLiteral("recorded_at"), QStringLiteral("2026-12-01T08:15:30.123")}};
     }
 
+    // The rows of a list that carry the record `uuid`.
+    static QList<QJsonObject> rowsWithUuid(const QList<QJsonObject> &rows, const QString &uuid)
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &row : rows)
+            if (row.value(QStringLiteral("uuid")).toString() == uuid)
+                out.append(row);
+        return out;
+    }
+
     // Puts a record straight into the queue (as a form's offline save does) and waits for the disk.
     void enqueue(const OrderedJsonObject &record)
     {
