@@ -6,9 +6,12 @@
 // form or the page has closed.
 #include <QAbstractButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
+#include "controllers/farmer/farmer_inventory_controller.h"
+#include "controllers/manager/manager_riders_controller.h"
 #include "controllers/writes_in_flight.h"
 #include "logistics_fixture.h"
 #include "platform/router.h"
@@ -30,17 +33,32 @@ const QString kPricing = QStringLiteral("/manager/pricing");
 const QString kDelete = QStringLiteral("DELETE");
 const QString kPost = QStringLiteral("POST");
 
-// The answer to the next request of a path, late.
-devserver::Fault lateAnswer(int delayMs = 1500)
+// The next request of a path, held until the test releases it (DevServer::releaseHeld) and handled then.
+devserver::Fault heldAnswer()
 {
-    return {devserver::Fault::None, 200, {}, delayMs, 1};
+    return {devserver::Fault::None, 200, {}, 0, 1, 0, true};
 }
 
-// A success answered late and without touching the backend's data, as a slow server would: until the
-// answer, every list still shows the record.
-devserver::Fault lateSuccess(int delayMs = 6000)
+// A success held until the test releases it and without touching the backend's data, as a slow server
+// would: until the answer, every list still shows the record.
+devserver::Fault heldSuccess()
 {
-    return {devserver::Fault::Status, 200, R"({"success":true,"message":"Deleted"})", delayMs, 1};
+    return {devserver::Fault::Status, 200, R"({"success":true,"message":"Deleted"})", 0, 1, 0, true};
+}
+
+// The console lines that tell of a write that ended after its session, while a test records them.
+QStringList &afterSessionLines()
+{
+    static QStringList lines;
+    return lines;
+}
+QtMessageHandler g_previousHandler = nullptr;
+void recordConsole(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("ended after its session")))
+        afterSessionLines().append(message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
 
 bool showsBusySign(const QAbstractButton *button)
@@ -58,10 +76,11 @@ class TestPageWrites : public QObject {
     std::unique_ptr<test::LogisticsFixture> f;
     QPointer<RouterOutlet> outlet;
 
-    // The window with the shell's outlet following the location, showing `location`.
+    // The window with the shell's outlet following the location, showing `location`, in a signed-in session.
     void open(int width, const QString &location)
     {
         f = std::make_unique<test::LogisticsFixture>(width, 800);
+        DialogHost::current()->beginSession();
         Router::instance().reset();
         Router::instance().install(AppPages::routes());
         outlet = new RouterOutlet(f->window.get());
@@ -131,6 +150,12 @@ class TestPageWrites : public QObject {
         QTRY_COMPARE(outlet->shownLocation(), elsewhere);
         Router::instance().push(location);
         QTRY_COMPARE(outlet->shownLocation(), location);
+    }
+    // Sends the held answer once its request has arrived.
+    void releaseHeld()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(f->server().heldCount() > 0, 20000);
+        f->server().releaseHeld();
     }
     DialogRoute *confirmation() const
     {
@@ -206,7 +231,7 @@ private slots:
         QFETCH(bool, awaitsSuccess);
         open(1280, location);
         QTRY_VERIFY_WITH_TIMEOUT(detailsShown(), 20000);
-        f->server().setFault(deletePath, lateAnswer());
+        f->server().setFault(deletePath, heldAnswer());
 
         pressInDrawer(remove);
         confirm();
@@ -225,6 +250,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!confirmation());
 
+        releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(f->dialogs().contains(success), 20000);
         if (awaitsSuccess) {
             QCOMPARE(Router::instance().location(), location);
@@ -248,12 +274,14 @@ private slots:
         QFETCH(bool, awaitsSuccess);
         open(1280, location);
         QTRY_VERIFY_WITH_TIMEOUT(detailsShown(), 20000);
-        f->server().setFault(deletePath, lateAnswer());
+        f->server().setFault(deletePath, heldAnswer());
         pressInDrawer(remove);
         confirm();
         QTRY_VERIFY(showsBusySign(named<QAbstractButton>(remove)));
 
         Router::instance().push(kPricing);
+        QTRY_COMPARE(outlet->shownLocation(), kPricing);
+        releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(f->dialogs().contains(success), 20000);
         if (awaitsSuccess)
             closeResultDialogs();
@@ -321,7 +349,7 @@ private slots:
         const QString key = PageWrites::keyOf(allNamed(QStringLiteral("deleteButton")).first());
         QVERIFY(!key.isEmpty());
         const QString deletePath = apiPath + QLatin1Char('/') + key;
-        f->server().setFault(deletePath, lateAnswer());
+        f->server().setFault(deletePath, heldAnswer());
 
         allNamed(QStringLiteral("deleteButton")).first()->click();
         confirm();
@@ -342,6 +370,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!confirmation());
 
+        releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(!f->dialogs().isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!allNamed(QStringLiteral("deleteButton")).isEmpty()
                                      && allNamed(QStringLiteral("deleteButton")).first()->isEnabled(),
@@ -379,7 +408,7 @@ private slots:
         const QString deletePath = apiPath + QLatin1Char('/') + key;
         Router::instance().push(location);
         QTRY_VERIFY_WITH_TIMEOUT(detailsShown(), 20000);
-        f->server().setFault(deletePath, lateSuccess());
+        f->server().setFault(deletePath, heldSuccess());
         pressInDrawer(remove);
         confirm();
         QTRY_VERIFY(showsBusySign(named<QAbstractButton>(remove)));
@@ -408,6 +437,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!confirmation());
 
+        releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(!f->dialogs().isEmpty(), 20000);
         QTest::qWait(100);
         QCOMPARE(f->requests(kDelete, deletePath).size(), 1);
@@ -437,7 +467,7 @@ private slots:
         QTest::qWait(200); // the page's other start-up loads
         const QString key = PageWrites::keyOf(allNamed(QStringLiteral("deleteButton")).first());
         const QString deletePath = apiPath + QLatin1Char('/') + key;
-        f->server().setFault(deletePath, lateSuccess());
+        f->server().setFault(deletePath, heldSuccess());
         allNamed(QStringLiteral("deleteButton")).first()->click();
         confirm();
         QTRY_VERIFY(!keyed(QStringLiteral("deleteButton"), key).isEmpty()
@@ -456,6 +486,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!confirmation());
 
+        releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(!f->dialogs().isEmpty(), 20000);
         QTest::qWait(100);
         QCOMPARE(f->requests(kDelete, deletePath).size(), 1);
@@ -493,7 +524,7 @@ private slots:
         QFETCH(QString, submit);
         ResponsiveDialogWrapper *wrapper = openCreateForm(location, opener, postPath, typed, choosesFarmer);
         QVERIFY(wrapper);
-        f->server().setFault(postPath, lateAnswer(6000));
+        f->server().setFault(postPath, heldAnswer());
         QAbstractButton *save = test::findNamed<QAbstractButton>(wrapper, submit);
         QVERIFY(save);
         save->click();
@@ -513,6 +544,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!DialogHost::current()->isDialogOpen());
 
+        releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 20000);
         QVERIFY(!showsBusySign(add));
         QTest::qWait(100);
@@ -540,12 +572,13 @@ private slots:
         const auto console = qScopeGuard([] { FeedbackPresenter::install(nullptr); });
         ResponsiveDialogWrapper *wrapper = openCreateForm(location, QStringLiteral("addButton"), postPath, {typed}, choosesFarmer);
         QVERIFY(wrapper);
-        f->server().setFault(postPath, {devserver::Fault::Status, 503, R"({"message":"Try again later"})", 3000, 1});
+        f->server().setFault(postPath, {devserver::Fault::Status, 503, R"({"message":"Try again later"})", 0, 1, 0, true});
         test::findNamed<QAbstractButton>(wrapper, QStringLiteral("submitButton"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(f->requests(kPost, postPath).size(), 1, 20000);
         QVERIFY(DialogHost::back()); // Escape: the form closes while its create runs
         QTRY_VERIFY(!DialogHost::current()->isDialogOpen());
 
+        releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(DialogHost::current()->topmost()
                                      && DialogHost::current()->topmost()->content()->objectName() == QStringLiteral("errorDialog"),
                                  20000);
@@ -553,13 +586,15 @@ private slots:
         QCOMPARE(f->requests(kPost, postPath).size(), 1);
     }
 
-    // Claims belong to the session they were taken in: after a sign-out the record is free for the next
-    // session, and the old write's end does not free the new session's claim of it.
+    // A claim lasts until its write has its outcome, whichever session is signed in meanwhile: the next
+    // session finds the record held and cannot claim it; the outcome frees it, once, and tells whether the
+    // write was done.
     void claimsEndWithTheirSession()
     {
         f = std::make_unique<test::LogisticsFixture>();
         DialogHost *host = DialogHost::current();
         WritesInFlight *writes = WritesInFlight::instance();
+        QSignalSpy finished(writes, &WritesInFlight::finished);
         host->beginSession();
         const quint64 first = writes->claim(writekind::kFarmer, 3, writekind::kDelete);
         QVERIFY(first);
@@ -567,17 +602,212 @@ private slots:
         QCOMPARE(writes->actionOf(writekind::kFarmer, 3), writekind::kDelete);
         QVERIFY(!writes->isHeld(writekind::kFarmer, 4));
         host->endSession();
-        QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+        QCOMPARE(writes->actionOf(writekind::kFarmer, 3), writekind::kDelete);
 
         host->beginSession();
+        QCOMPARE(writes->actionOf(writekind::kFarmer, 3), writekind::kDelete);
+        QVERIFY(!writes->claim(writekind::kFarmer, 3, writekind::kEdit));
+        writes->release(first, true);
+        writes->release(first, false);
         QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(2).toString(), writekind::kDelete);
+        QCOMPARE(finished.first().at(3).toBool(), true);
         const quint64 second = writes->claim(writekind::kFarmer, 3, writekind::kEdit);
         QVERIFY(second);
-        writes->release(first);
-        QCOMPARE(writes->actionOf(writekind::kFarmer, 3), writekind::kEdit);
         writes->release(second);
-        QVERIFY(!writes->isHeld(writekind::kFarmer, 3));
+        QCOMPARE(finished.last().at(3).toBool(), false);
         host->endSession();
+    }
+
+    // A delete still on the wire when the user signs out and in again holds its record in the new session:
+    // the row of the fresh list is busy and asks nothing until the answer, which the new session does not
+    // see. One DELETE.
+    void aDeleteHoldsItsRecordAcrossASignOut()
+    {
+        const QString location = QStringLiteral("/manager/logistics/routes");
+        open(1280, location);
+        DialogHost *host = DialogHost::current();
+        QTRY_VERIFY_WITH_TIMEOUT(allNamed(QStringLiteral("deleteButton")).size() >= 2, 20000);
+        QTest::qWait(200); // the page's other start-up loads
+        const QString key = PageWrites::keyOf(allNamed(QStringLiteral("deleteButton")).first());
+        const QString deletePath = test::kRoutesPath + QLatin1Char('/') + key;
+        f->server().setFault(deletePath, heldSuccess());
+        allNamed(QStringLiteral("deleteButton")).first()->click();
+        confirm();
+        QTRY_COMPARE(f->requests(kDelete, deletePath).size(), 1);
+
+        host->endSession();
+        host->beginSession();
+        leaveAndReturn(QStringLiteral("/manager/logistics/centers"), location);
+        QTRY_VERIFY_WITH_TIMEOUT(!keyed(QStringLiteral("deleteButton"), key).isEmpty(), 20000);
+        QAbstractButton *held = keyed(QStringLiteral("deleteButton"), key).first();
+        QVERIFY(!held->isEnabled());
+        QVERIFY(showsBusySign(held));
+        QMetaObject::invokeMethod(held, "clicked", Q_ARG(bool, false));
+        QTest::qWait(100);
+        QVERIFY(!confirmation());
+
+        releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!keyed(QStringLiteral("deleteButton"), key).isEmpty()
+                                     && keyed(QStringLiteral("deleteButton"), key).first()->isEnabled(),
+                                 20000);
+        QTest::qWait(100);
+        QCOMPARE(f->requests(kDelete, deletePath).size(), 1);
+        QCOMPARE(f->dialogs(), QStringList());
+        host->endSession();
+    }
+
+    // Writes that end after their session show nothing (over the login page, or the next session) and
+    // tell the console once.
+    void writesEndingAfterTheirSessionAreSilent_data()
+    {
+        QTest::addColumn<QString>("start"); // "form", "delete" or "request"
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("typed"); // "field=text"
+        QTest::addColumn<bool>("choosesFarmer");
+        QTest::addColumn<QString>("submit");
+        QTest::addColumn<int>("status");
+        QTest::newRow("form save") << "form" << "/manager/logistics/routes" << "addButton" << "/api/staff/manager/routes"
+                                   << QStringList{"routeNameField=Othaya"} << false << "submitButton" << 201;
+        QTest::newRow("form save failing") << "form" << "/manager/logistics/routes" << "addButton"
+                                           << "/api/staff/manager/routes" << QStringList{"routeNameField=Othaya"} << false
+                                           << "submitButton" << 422;
+        QTest::newRow("finance record") << "form" << "/manager/finance/loans" << "addButton" << "/api/staff/manager/loans"
+                                        << QStringList{"principalField=5000"} << true << "submitButton" << 201;
+        QTest::newRow("price update") << "form" << kPricing << "updatePriceButton" << "/api/staff/manager/milk-prices"
+                                      << QStringList{"priceField=52.5"} << false << "updatePriceSubmit" << 201;
+        QTest::newRow("inventory write") << "form" << "/manager/inventory/products" << "addButton"
+                                         << "/api/staff/manager/products"
+                                         << QStringList{"productNameField=Salt Lick", "buyingPriceField=10",
+                                                        "sellingPriceField=15", "stockQuantityField=3"}
+                                         << false << "submitButton" << 201;
+        QTest::newRow("delete") << "delete" << "/manager/farmers/3" << "deleteFarmerAction" << "/api/staff/manager/farmers/3"
+                                << QStringList() << false << QString() << 200;
+        QTest::newRow("product request") << "request" << kPricing << QString() << "/api/farmer/requests" << QStringList()
+                                         << false << QString() << 201;
+    }
+    void writesEndingAfterTheirSessionAreSilent()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, location);
+        QFETCH(QString, opener);
+        QFETCH(QString, path);
+        QFETCH(QStringList, typed);
+        QFETCH(bool, choosesFarmer);
+        QFETCH(QString, submit);
+        QFETCH(int, status);
+        DialogUtils::installAsFeedbackPresenter(); // the controllers' results open dialogs, as in the program
+        const auto presenter = qScopeGuard([] { FeedbackPresenter::install(nullptr); });
+        const QByteArray body = status < 300 ? R"({"success":true,"message":"Done","data":{"id":99}})"
+                                             : R"({"success":false,"message":"Validation failed"})";
+        const devserver::Fault held{devserver::Fault::Status, status, body, 0, 1, 0, true};
+        std::unique_ptr<FarmerInventoryController> requests;
+        if (start == QLatin1String("form")) {
+            ResponsiveDialogWrapper *wrapper = openCreateForm(location, opener, path, typed, choosesFarmer);
+            QVERIFY(wrapper);
+            f->server().setFault(path, held);
+            test::findNamed<QAbstractButton>(wrapper, submit)->click();
+        } else if (start == QLatin1String("delete")) {
+            open(1280, location);
+            QTRY_VERIFY_WITH_TIMEOUT(detailsShown(), 20000);
+            f->server().setFault(path, held);
+            pressInDrawer(opener);
+            confirm();
+        } else {
+            open(1280, location);
+            f->server().setFault(path, held);
+            requests = std::make_unique<FarmerInventoryController>();
+            requests->createRequest(7, 2);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(f->server().requests(kPost, path).size() + f->requests(kDelete, path).size(), 1, 20000);
+
+        afterSessionLines().clear();
+        g_previousHandler = qInstallMessageHandler(recordConsole);
+        const auto console = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
+        DialogHost::current()->endSession(); // signed out: the layers of the session close
+        QTRY_VERIFY(!DialogHost::current()->isDialogOpen());
+        releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(afterSessionLines().size(), 1, 20000);
+        QTest::qWait(200);
+        QCOMPARE(afterSessionLines().size(), 1);
+        QVERIFY(!DialogHost::current()->isDialogOpen());
+        QCOMPARE(f->dialogs(), QStringList());
+    }
+
+    // A delete answered while a details page of the deleted record is open: the page leaves for its list
+    // and offers no second delete. One DELETE.
+    void aDeletedRecordsPageLeaves_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("apiPath");
+        QTest::newRow("farmer") << "/manager/farmers" << "/api/staff/manager/farmers";
+        QTest::newRow("rider") << "/manager/logistics/riders" << "/api/staff/manager/employees";
+    }
+    void aDeletedRecordsPageLeaves()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, apiPath);
+        open(400, list);
+        QTRY_VERIFY_WITH_TIMEOUT(!allNamed(QStringLiteral("deleteButton")).isEmpty(), 20000);
+        QTest::qWait(200); // the page's other start-up loads
+        const QString key = PageWrites::keyOf(allNamed(QStringLiteral("deleteButton")).first());
+        const QString location = list + QLatin1Char('/') + key;
+        const QString deletePath = apiPath + QLatin1Char('/') + key;
+        f->server().setFault(deletePath, heldAnswer());
+        allNamed(QStringLiteral("deleteButton")).first()->click();
+        confirm();
+        QTRY_COMPARE(f->requests(kDelete, deletePath).size(), 1);
+
+        Router::instance().push(location);
+        QTRY_VERIFY_WITH_TIMEOUT(detailsShown(), 20000);
+        releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().location(), list, 20000);
+        closeResultDialogs();
+        QTest::qWait(100);
+        QCOMPARE(f->requests(kDelete, deletePath).size(), 1);
+    }
+
+    // A create answered after the user left its page and opened the list again shows in that list.
+    void aCreateAnsweredAfterItsPageWasLeftShowsInTheList_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("postPath");
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("rider") << "/manager/logistics/riders" << "/api/staff/manager/employees"
+                               << QStringList{"firstNameField=Wanjiru", "lastNameField=Kamau", "emailField=wanjiru.k@zembora.dev",
+                                              "phoneField=0712345678", "passwordField=secret123"};
+        QTest::newRow("route") << "/manager/logistics/routes" << test::kRoutesPath << QStringList{"routeNameField=Othaya"};
+    }
+    void aCreateAnsweredAfterItsPageWasLeftShowsInTheList()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, postPath);
+        QFETCH(QStringList, typed);
+        const bool rider = location.endsWith(QLatin1String("riders"));
+        const auto total = [rider]() -> int {
+            Registry &r = Registry::instance();
+            if (rider)
+                return r.hasInstance<ManagerRidersController>() ? r.find<ManagerRidersController>()->totalItems() : -1;
+            return r.hasInstance<ManagerLogisticsController>() ? r.find<ManagerLogisticsController>()->routesTotalItems() : -1;
+        };
+        ResponsiveDialogWrapper *wrapper = openCreateForm(location, QStringLiteral("addButton"), postPath, typed, false);
+        QVERIFY(wrapper);
+        QTRY_VERIFY_WITH_TIMEOUT(total() > 0, 20000);
+        const int before = total();
+        f->server().setFault(postPath, heldAnswer());
+        test::findNamed<QAbstractButton>(wrapper, QStringLiteral("submitButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f->requests(kPost, postPath).size(), 1, 20000);
+        QVERIFY(DialogHost::back()); // Escape: the form closes while its create runs
+        QTRY_VERIFY(!DialogHost::current()->isDialogOpen());
+
+        leaveAndReturn(kPricing, location);
+        QTRY_COMPARE_WITH_TIMEOUT(total(), before, 20000);
+        releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(total(), before + 1, 20000);
+        QCOMPARE(f->requests(kPost, postPath).size(), 1);
     }
 };
 

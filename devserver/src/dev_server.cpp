@@ -203,6 +203,16 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
         Reply reply;
         switch (f.kind) {
         case Fault::None:
+            if (f.held) {
+                // Handled when released, as a server that is slow to act would.
+                QPointer<QTcpSocket> guard(socket);
+                m_held.append([this, guard, request, delay = f.delayMs]() mutable {
+                    const Reply late = dispatch(request);
+                    if (guard)
+                        send(guard, late, delay);
+                });
+                return true;
+            }
             reply = dispatch(request);
             break;
         case Fault::Status:
@@ -224,14 +234,18 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
             break;
         case Fault::Drop: {
             QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(f.delayMs, this, [guard] {
+            auto drop = [guard] {
                 if (guard)
                     guard->abort();
-            });
+            };
+            if (f.held)
+                m_held.append(drop);
+            else
+                QTimer::singleShot(f.delayMs, this, drop);
             return true;
         }
         }
-        send(socket, reply, f.delayMs);
+        send(socket, reply, f.delayMs, f.held);
         return true;
     }
     send(socket, dispatch(request), 0);
@@ -262,7 +276,14 @@ static QByteArray reasonPhrase(int status)
     }
 }
 
-void DevServer::send(QTcpSocket *socket, const Reply &reply, int delayMs)
+void DevServer::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto &answer : held)
+        answer();
+}
+
+void DevServer::send(QTcpSocket *socket, const Reply &reply, int delayMs, bool held)
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
@@ -273,7 +294,10 @@ void DevServer::send(QTcpSocket *socket, const Reply &reply, int delayMs)
         if (guard && guard->state() == QAbstractSocket::ConnectedState)
             guard->write(bytes);
     };
-    if (delayMs > 0)
+    if (held)
+        m_held.append(delayMs > 0 ? std::function<void()>([this, write, delayMs] { QTimer::singleShot(delayMs, this, write); })
+                                  : std::function<void()>(write));
+    else if (delayMs > 0)
         QTimer::singleShot(delayMs, this, write);
     else
         write();

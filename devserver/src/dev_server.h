@@ -51,6 +51,8 @@ struct Fault {
     int delayMs = 0;   // before answering (also with kind None: the handler's answer, late)
     int times = -1;    // how many requests it applies to; -1 for all
     int after = 0;     // requests answered normally before it applies
+    bool held = false; // the answer (after its delay) waits until releaseHeld(); with None, the request is
+                       // handled only then
 };
 
 class DevServer : public QAbstractHttpServer {
@@ -68,6 +70,10 @@ public:
 
     void setFault(const QString &path, Fault fault);
     void clearFaults();
+    // Sends every answer held by a fault (Fault::held) now; the held answers of requests that come later
+    // wait for the next call.
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
 
     const QList<Request> &requestLog() const { return m_log; }
     QList<Request> requests(const QString &method, const QString &path) const;
@@ -98,9 +104,10 @@ private:
         Handler handler;
     };
     Reply dispatch(Request &request);
-    void send(QTcpSocket *socket, const Reply &reply, int delayMs);
+    void send(QTcpSocket *socket, const Reply &reply, int delayMs, bool held = false);
 
     QList<Route> m_routes;
+    QList<std::function<void()>> m_held;
     QHash<QString, Fault> m_faults;
     QList<Request> m_log;
     std::unique_ptr<DevData> m_data;

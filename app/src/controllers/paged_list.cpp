@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/done_task.h"
 #include "services/sync_service.h"
 #include "utils/dialog_utils.h"
@@ -160,6 +161,15 @@ QCoro::Task<> PagedListBase::writeCreate(QCoro::Task<void> request)
     if (self && SyncService::shouldQueue(failure))
         self->reloadFirstPage();
     std::rethrow_exception(failure);
+}
+
+void PagedListBase::followWrites(QStringList kinds)
+{
+    connect(WritesInFlight::instance(), &WritesInFlight::finished, this,
+            [this, kinds](const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
+                if (succeeded && origin != this && kinds.contains(kind))
+                    reload();
+            });
 }
 
 QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSize)

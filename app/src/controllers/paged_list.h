@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -119,6 +120,10 @@ public:
     // (SyncService::shouldQueue's kinds), page 1 is also reloaded (rows emptied) so that the row shows if it
     // arrived, before the failure is rethrown.
     QCoro::Task<> writeCreate(QCoro::Task<void> request);
+    // Reloads page 1 (reload) when a write of one of `kinds` succeeds that this list did not run itself
+    // (WritesInFlight::finished whose origin is not this list): a page whose create, edit or delete ran
+    // on after its page was left still shows in the list that shows the kind now.
+    void followWrites(QStringList kinds);
 
 signals:
     void rowsChanged();

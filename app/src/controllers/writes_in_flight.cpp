@@ -1,5 +1,7 @@
 #include "controllers/writes_in_flight.h"
 
+#include <QtDebug>
+
 #include "platform/registry.h"
 #include "utils/dialog_utils.h"
 
@@ -16,33 +18,34 @@ WritesInFlight *WritesInFlight::instance()
 QString WritesInFlight::actionOf(const QString &kind, qint64 id) const
 {
     const auto it = m_entries.constFind(keyOf(kind, id));
-    if (it == m_entries.cend() || it->session != DialogUtils::sessionTicket())
+    if (it == m_entries.cend())
         return {};
     return it->action;
 }
 
-quint64 WritesInFlight::claim(const QString &kind, qint64 id, const QString &action)
+quint64 WritesInFlight::claim(const QString &kind, qint64 id, const QString &action, QObject *origin)
 {
     if (isHeld(kind, id))
         return 0;
     const QString key = keyOf(kind, id);
-    if (const auto old = m_entries.constFind(key); old != m_entries.cend())
-        m_keys.remove(old->claim); // a claim of an ended session: its write no longer releases anything
     const quint64 number = ++m_lastClaim;
-    m_entries.insert(key, Entry{action, number, DialogUtils::sessionTicket()});
+    m_entries.insert(key, Entry{action, number, origin});
     m_keys.insert(number, key);
     emit changed(kind, id);
     return number;
 }
 
-void WritesInFlight::release(quint64 claim)
+void WritesInFlight::release(quint64 claim, bool succeeded)
 {
     const QString key = m_keys.take(claim);
     if (key.isEmpty())
         return;
-    m_entries.remove(key);
+    const Entry entry = m_entries.take(key);
     const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
-    emit changed(key.left(slash), key.mid(slash + 1).toLongLong());
+    const QString kind = key.left(slash);
+    const qint64 id = key.mid(slash + 1).toLongLong();
+    emit changed(kind, id);
+    emit finished(kind, id, entry.action, succeeded, entry.origin.data());
 }
 
 AppError WritesInFlight::heldError()
@@ -50,15 +53,31 @@ AppError WritesInFlight::heldError()
     return AppError::general(QStringLiteral("Another change of this record is still being sent. Please wait for its result."));
 }
 
-WritesInFlight::Claim::Claim(QString kind, qint64 id, QString action) : m_writes(WritesInFlight::instance())
+WritesInFlight::Claim::Claim(QString kind, qint64 id, QString action, QObject *origin)
+    : m_writes(WritesInFlight::instance())
 {
-    m_claim = m_writes->claim(kind, id, action);
+    m_claim = m_writes->claim(kind, id, action, origin);
 }
 
 WritesInFlight::Claim::~Claim()
 {
+    release();
+}
+
+void WritesInFlight::Claim::release()
+{
     if (m_writes && m_claim)
-        m_writes->release(m_claim);
+        m_writes->release(m_claim, m_succeeded);
+    m_claim = 0;
+}
+
+bool isOutcomeShown(quint64 session, std::exception_ptr failure, const QString &done, const QString &failedPrefix)
+{
+    if (DialogUtils::isCurrentSession(session))
+        return true;
+    qDebug().noquote() << "A write that ended after its session:"
+                       << (failure ? failedPrefix + AppError::textOf(failure) : done);
+    return false;
 }
 
 } // namespace zembora

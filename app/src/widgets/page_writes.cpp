@@ -10,6 +10,7 @@
 
 #include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
+#include "platform/router.h"
 #include "platform/spinner.h"
 #include "widgets/app_button.h"
 
@@ -191,6 +192,22 @@ void PageWrites::markRecord(QAbstractButton *control, const QString &kind, qint6
 void PageWrites::markCreate(QAbstractButton *control, const QString &kind)
 {
     markRecord(control, kind, WritesInFlight::kCreate);
+}
+
+void PageWrites::followRecord(QWidget *page, const QString &kind, qint64 id, const QString &listLocation,
+                              std::function<void()> reload)
+{
+    PageWrites *writes = of(page);
+    QObject::connect(WritesInFlight::instance(), &WritesInFlight::finished, writes,
+                     [writes, kind, id, listLocation, reload](const QString &doneKind, qint64 doneId, const QString &action,
+                                                              bool succeeded, QObject *) {
+                         if (!succeeded || doneKind != kind || doneId != id || !writes->isShown() || writes->isClaimed())
+                             return;
+                         if (action == writekind::kDelete)
+                             Router::instance().push(listLocation);
+                         else if (reload)
+                             reload();
+                     });
 }
 
 bool PageWrites::isRecordHeld(const QWidget *control)

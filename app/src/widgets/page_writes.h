@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include "platform/registry.h"
 
 class QAbstractButton;
@@ -37,7 +39,12 @@ public:
     static void markRecord(QAbstractButton *control, const QString &kind, qint64 id, const QString &action = {});
     // Marks the control that opens the create form of `kind`.
     static void markCreate(QAbstractButton *control, const QString &kind);
-    // Whether the record (or create) a control is marked with has a write of the session running.
+    // Makes `page`, which shows the record `id` of `kind`, follow the writes of that record that succeed
+    // while it is shown and that it did not start itself (those it follows on its own): after a delete it
+    // leaves for `listLocation`, after an edit `reload` runs.
+    static void followRecord(QWidget *page, const QString &kind, qint64 id, const QString &listLocation,
+                             std::function<void()> reload);
+    // Whether the record (or create) a control is marked with has a write running.
     static bool isRecordHeld(const QWidget *control);
     // Whether a control shows the busy sign.
     static bool showsBusySign(const QAbstractButton *action);

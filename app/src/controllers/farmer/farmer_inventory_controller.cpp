@@ -39,6 +39,7 @@ FarmerInventoryController::FarmerInventoryController(QObject *parent)
         showFailure(failure);
         return doneTask();
     });
+    m_requests.followWrites({writekind::kProductRequest});
     connect(&m_requests, &PagedListBase::isLoadingChanged, this, &FarmerInventoryController::isLoadingRequestsChanged);
     connect(&m_requests, &PagedListBase::rowsChanged, this, &FarmerInventoryController::requestsChanged);
     connect(&m_requests, &PagedListBase::pagingChanged, this, &FarmerInventoryController::requestsPagingChanged);
@@ -146,7 +147,7 @@ QCoro::Task<bool> FarmerInventoryController::createRequest(qint64 productId, dou
 {
     if (m_creating)
         co_return false;
-    WritesInFlight::Claim claim(writekind::kProductRequest, WritesInFlight::kCreate, writekind::kCreate);
+    WritesInFlight::Claim claim(writekind::kProductRequest, WritesInFlight::kCreate, writekind::kCreate, &m_requests);
     if (!claim.isTaken())
         co_return false; // a request of the session is still being sent (from a page that has gone)
     QPointer<FarmerInventoryController> self(this);
@@ -157,14 +158,12 @@ QCoro::Task<bool> FarmerInventoryController::createRequest(qint64 productId, dou
     try {
         QCoro::Task<void> post = api.createRequest(productId, quantity);
         co_await std::move(post);
+        claim.succeed();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!DialogUtils::isCurrentSession(session)) {
-        if (failure)
-            qDebug().noquote() << "A product request that ended after its session:" << AppError::textOf(failure);
-        co_return !failure;
-    }
+    if (!isOutcomeShown(session, failure, QStringLiteral("Request submitted successfully."), QString()))
+        co_return false;
     if (!self)
         co_return !failure;
     if (failure) {

@@ -51,6 +51,7 @@ ManagerFarmerController::ManagerFarmerController(QObject *parent)
                  [api = m_api](int limit, int page) { return api.getFarmerRequests(page, limit); }, this),
       m_details(QStringLiteral("Failed to fetch farmer details: "), this)
 {
+    m_farmers.followWrites({writekind::kFarmer});
     connect(&m_details, &DetailsLoad::detailsChanged, this, &ManagerFarmerController::farmerDetailsChanged);
     connect(&m_details, &DetailsLoad::isLoadingChanged, this, &ManagerFarmerController::isLoadingDetailsChanged);
     // One page size serves both lists, whichever control changed it.
@@ -75,19 +76,19 @@ QString ManagerFarmerController::farmerLocation(qint64 id)
 QCoro::Task<> ManagerFarmerController::createFarmer(QByteArray body)
 {
     return runClaimed<void>(writekind::kFarmer, WritesInFlight::kCreate, writekind::kCreate,
-                            [this, body] { return m_farmers.writeCreate(m_api.createFarmer(body)); });
+                            [this, body] { return m_farmers.writeCreate(m_api.createFarmer(body)); }, &m_farmers);
 }
 
 QCoro::Task<> ManagerFarmerController::updateFarmer(qint64 id, QByteArray body)
 {
     return runClaimed<void>(writekind::kFarmer, id, writekind::kEdit,
-                            [this, id, body] { return m_farmers.write(m_api.updateFarmer(id, body)); });
+                            [this, id, body] { return m_farmers.write(m_api.updateFarmer(id, body)); }, &m_farmers);
 }
 
 QCoro::Task<> ManagerFarmerController::deleteFarmer(qint64 id)
 {
     return runClaimed<void>(writekind::kFarmer, id, writekind::kDelete,
-                            [this, id] { return m_farmers.write(m_api.deleteFarmer(id)); });
+                            [this, id] { return m_farmers.write(m_api.deleteFarmer(id)); }, &m_farmers);
 }
 
 QCoro::Task<> ManagerFarmerController::removeFarmer(QPointer<ManagerFarmerController> controller, qint64 id)
@@ -143,9 +144,10 @@ QCoro::Task<> ManagerFarmerController::updateRequestStatus(qint64 id, QString st
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && !DialogUtils::isCurrentSession(session))
-        qDebug().noquote() << "Failed to update request status (after its session):" << AppError::textOf(failure);
-    else if (failure)
+    if (!isOutcomeShown(session, failure, QStringLiteral("Request status updated."),
+                        QStringLiteral("Failed to update request status: ")))
+        co_return;
+    if (failure)
         DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to update request status: ") + AppError::textOf(failure)),
                                      TitleText(QStringLiteral("Error")));
 }

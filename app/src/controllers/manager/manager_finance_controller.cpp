@@ -45,6 +45,8 @@ ManagerFinanceController::ManagerFinanceController(QObject *parent)
     for (PagedListBase *l : {static_cast<PagedListBase *>(&m_payments), static_cast<PagedListBase *>(&m_deductions),
                              static_cast<PagedListBase *>(&m_loans)})
         l->setPolicy(financePolicy());
+    m_deductions.followWrites({writekind::kDeduction});
+    m_loans.followWrites({writekind::kLoan});
 }
 
 void ManagerFinanceController::onStart()
@@ -141,21 +143,19 @@ QCoro::Task<bool> ManagerFinanceController::record(Family family, QString kind, 
     const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     {
-        WritesInFlight::Claim claim(kind, WritesInFlight::kCreate, writekind::kCreate);
+        WritesInFlight::Claim claim(kind, WritesInFlight::kCreate, writekind::kCreate, list(family));
         if (!claim.isTaken())
             co_return false; // the kind's create runs: nothing is sent
         try {
             QCoro::Task<> sending = request();
             co_await std::move(sending);
+            claim.succeed();
         } catch (...) {
             failure = std::current_exception();
         }
     }
-    if (!DialogUtils::isCurrentSession(session)) {
-        qDebug().noquote() << "A finance record that ended after its session:"
-                           << (failure ? AppError::textOf(failure) : successMessage);
-        co_return !failure;
-    }
+    if (!isOutcomeShown(session, failure, successMessage, QStringLiteral("Failed to create ") + kind + QStringLiteral(": ")))
+        co_return false; // nothing of it is shown
     if (!failure) {
         SuccessUtils::showSuccess(successMessage);
         if (self)

@@ -45,6 +45,9 @@ ManagerInventoryController::ManagerInventoryController(QObject *parent)
             presentLoadError(list->errorPrefix() + AppError::textOf(error));
             return doneTask();
         });
+    m_products.followWrites({writekind::kProduct});
+    m_suppliers.followWrites({writekind::kSupplier});
+    m_purchaseOrders.followWrites({writekind::kPurchaseOrder});
 }
 
 void ManagerInventoryController::onStart()
@@ -146,23 +149,23 @@ QCoro::Task<bool> ManagerInventoryController::runWrite(List *list, WriteOf recor
     std::exception_ptr failure;
     {
         // Held until the outcome, not across the success dialog.
-        WritesInFlight::Claim claim(record.kind, record.id, record.action);
+        WritesInFlight::Claim claim(record.kind, record.id, record.action, list);
         try {
             if (!claim.isTaken())
                 throw WritesInFlight::heldError();
             QCoro::Task<> writing = isCreate ? list->writeCreate(request()) : list->write(request());
             co_await std::move(writing);
+            claim.succeed();
         } catch (...) {
             failure = std::current_exception();
         }
     }
+    if (!isOutcomeShown(session, failure, message, QString()))
+        co_return !failure;
     if (failure) {
-        if (DialogUtils::isCurrentSession(session))
-            DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
+        DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
         co_return false;
     }
-    if (!DialogUtils::isCurrentSession(session))
-        co_return true;
     QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(message), TitleText(QStringLiteral("Success")));
     co_await std::move(notice);
     co_return true;
@@ -207,7 +210,8 @@ QCoro::Task<bool> ManagerInventoryController::deleteSupplier(qint64 id)
 QCoro::Task<> ManagerInventoryController::createTransaction(QByteArray body)
 {
     return runClaimed<void>(writekind::kPurchaseOrder, WritesInFlight::kCreate, writekind::kCreate,
-                            [this, body] { return m_purchaseOrders.writeCreate(m_api.createPurchaseOrder(body)); });
+                            [this, body] { return m_purchaseOrders.writeCreate(m_api.createPurchaseOrder(body)); },
+                            &m_purchaseOrders);
 }
 
 QCoro::Task<> ManagerInventoryController::fulfillPurchaseOrder(qint64 id)
@@ -229,20 +233,24 @@ QCoro::Task<> ManagerInventoryController::runFulfilment(qint64 id)
 {
     QPointer<ManagerInventoryController> self(this);
     const quint64 session = DialogUtils::sessionTicket();
+    std::exception_ptr failure;
     try {
         QCoro::Task<> writing = m_purchaseOrders.write(m_api.fulfillPurchaseOrder(id));
         co_await std::move(writing);
     } catch (...) {
-        if (DialogUtils::isCurrentSession(session))
-            DialogUtils::showErrorDialog(MessageText(QStringLiteral("Failed to fulfill PO: ") + AppError::textOf(std::current_exception())),
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (isOutcomeShown(session, failure, {}, QStringLiteral("Failed to fulfill PO: ")))
+            DialogUtils::showErrorDialog(MessageText(QStringLiteral("Failed to fulfill PO: ") + AppError::textOf(failure)),
                                          TitleText(QStringLiteral("Error")));
         co_return;
     }
-    if (!self)
-        co_return;
-    QCoro::Task<> invoices = self->m_invoices.reloadFirstPage();
-    co_await std::move(invoices);
-    if (!self || !DialogUtils::isCurrentSession(session))
+    if (self) {
+        QCoro::Task<> invoices = self->m_invoices.reloadFirstPage();
+        co_await std::move(invoices);
+    }
+    if (!isOutcomeShown(session, nullptr, QStringLiteral("Purchase order fulfilled and invoice generated."), {}) || !self)
         co_return;
     DialogUtils::showSnackBar(MessageText(QStringLiteral("Purchase order fulfilled and invoice generated.")),
                               TitleText(QStringLiteral("Success")), SnackTone::Success);

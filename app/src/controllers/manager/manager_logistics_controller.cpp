@@ -30,6 +30,8 @@ ManagerLogisticsController::ManagerLogisticsController(QObject *parent)
       m_centers(QStringLiteral("Failed to fetch collection centers: "),
                 [api = m_api](int limit, int page) { return api.getCollectionCenters(limit, page); }, this)
 {
+    m_routes.followWrites({writekind::kRoute});
+    m_centers.followWrites({writekind::kCenter});
 }
 
 void ManagerLogisticsController::onStart()
@@ -72,37 +74,37 @@ QByteArray ManagerLogisticsController::centerBody(const QString &name, const QSt
 QCoro::Task<> ManagerLogisticsController::createRoute(QByteArray body)
 {
     return runClaimed<void>(writekind::kRoute, WritesInFlight::kCreate, writekind::kCreate,
-                            [this, body] { return m_routes.writeCreate(m_api.createRoute(body)); });
+                            [this, body] { return m_routes.writeCreate(m_api.createRoute(body)); }, &m_routes);
 }
 
 QCoro::Task<> ManagerLogisticsController::updateRoute(qint64 id, QByteArray body)
 {
     return runClaimed<void>(writekind::kRoute, id, writekind::kEdit,
-                            [this, id, body] { return m_routes.write(m_api.updateRoute(id, body)); });
+                            [this, id, body] { return m_routes.write(m_api.updateRoute(id, body)); }, &m_routes);
 }
 
 QCoro::Task<> ManagerLogisticsController::deleteRoute(qint64 id)
 {
     return runClaimed<void>(writekind::kRoute, id, writekind::kDelete,
-                            [this, id] { return m_routes.write(m_api.deleteRoute(id)); });
+                            [this, id] { return m_routes.write(m_api.deleteRoute(id)); }, &m_routes);
 }
 
 QCoro::Task<> ManagerLogisticsController::createCollectionCenter(QByteArray body)
 {
     return runClaimed<void>(writekind::kCenter, WritesInFlight::kCreate, writekind::kCreate,
-                            [this, body] { return m_centers.writeCreate(m_api.createCollectionCenter(body)); });
+                            [this, body] { return m_centers.writeCreate(m_api.createCollectionCenter(body)); }, &m_centers);
 }
 
 QCoro::Task<> ManagerLogisticsController::updateCollectionCenter(qint64 id, QByteArray body)
 {
     return runClaimed<void>(writekind::kCenter, id, writekind::kEdit,
-                            [this, id, body] { return m_centers.write(m_api.updateCollectionCenter(id, body)); });
+                            [this, id, body] { return m_centers.write(m_api.updateCollectionCenter(id, body)); }, &m_centers);
 }
 
 QCoro::Task<> ManagerLogisticsController::deleteCollectionCenter(qint64 id)
 {
     return runClaimed<void>(writekind::kCenter, id, writekind::kDelete,
-                            [this, id] { return m_centers.write(m_api.deleteCollectionCenter(id)); });
+                            [this, id] { return m_centers.write(m_api.deleteCollectionCenter(id)); }, &m_centers);
 }
 
 } // namespace zembora

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
 #include "utils/api_response_handler.h"
@@ -47,6 +48,12 @@ QList<QJsonObject> objectsOf(const QJsonArray &rows)
 
 ManagerOperationsController::ManagerOperationsController(QObject *parent) : CollectionFormData(parent)
 {
+    // A collection posted from a page that has gone shows here once it is booked.
+    connect(WritesInFlight::instance(), &WritesInFlight::finished, this,
+            [this](const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
+                if (kind == writekind::kCollection && succeeded && origin != this)
+                    fetchCollections(true);
+            });
     connect(&m_failure, &LoadFailureState::changed, this, &ManagerOperationsController::loadErrorChanged);
     // A list shown with its failure loads again once the server is back.
     connect(&m_failure, &LoadFailureState::serverBack, this, [this] {
@@ -316,9 +323,9 @@ QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJson
     const QString uuid = collection.value(QLatin1String("uuid")).toString();
     QCoro::Task<void> save = sync->saveOfflineCollection(collection);
     co_await std::move(save);
-    qDebug().noquote() << "📥 Collection" << uuid << "saved offline";
-    if (!DialogUtils::isCurrentSession(session))
+    if (!isOutcomeShown(session, nullptr, QStringLiteral("Collection ") + uuid + QStringLiteral(" saved offline"), {}))
         co_return;
+    qDebug().noquote() << "📥 Collection" << uuid << "saved offline";
     QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(savedOfflineMessage()),
                                                          TitleText(QStringLiteral("Saved Offline")));
     co_await std::move(notice);
@@ -334,7 +341,7 @@ QCoro::Task<bool> ManagerOperationsController::saveOfflineOrReport(OrderedJsonOb
     } catch (...) {
         failure = std::current_exception();
     }
-    if (DialogUtils::isCurrentSession(session))
+    if (isOutcomeShown(session, failure, {}, QStringLiteral("Saving the collection offline failed: ")))
         DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(errorTitle));
     co_return false;
 }
@@ -358,19 +365,29 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     }
 
     // From here on nothing depends on this controller: the record is queued even when the page closed.
+    // The post is a create like any other: while it is on the wire no second one starts, whatever form
+    // asks, and every control that opens the form waits with it.
     const ManagerOperationsApiService api = m_api;
     std::exception_ptr failure;
-    try {
-        QCoro::Task<QJsonObject> post = api.recordCollection(record);
-        co_await std::move(post);
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        WritesInFlight::Claim claim(writekind::kCollection, WritesInFlight::kCreate, writekind::kCreate, this);
+        if (!claim.isTaken()) {
+            DialogUtils::showErrorSnackBar(MessageText(WritesInFlight::heldError().message()));
+            co_return false;
+        }
+        try {
+            QCoro::Task<QJsonObject> post = api.recordCollection(record);
+            co_await std::move(post);
+            claim.succeed();
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
 
     if (!failure) {
         if (self)
             fetchCollections(true);
-        if (!DialogUtils::isCurrentSession(session))
+        if (!isOutcomeShown(session, nullptr, QStringLiteral("Milk collection recorded successfully"), {}))
             co_return true;
         QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Milk collection recorded successfully")),
                                                              TitleText(QStringLiteral("Success")));
@@ -389,7 +406,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     }
 
     qDebug().noquote() << "❌ The server refused the collection:" << AppError::textOf(failure);
-    if (DialogUtils::isCurrentSession(session))
+    if (isOutcomeShown(session, failure, {}, QStringLiteral("The server refused the collection: ")))
         DialogUtils::showErrorDialog(MessageText(refusalMessage(failure)), TitleText(QStringLiteral("Error")));
     co_return false;
 }

@@ -52,6 +52,14 @@ ManagerPricingController::ManagerPricingController(QObject *parent) : QObject(pa
         if (showsHistoryFailure() && !m_isLoadingHistory)
             fetchHistory(true);
     });
+    // A price update that ran on after the page that sent it was left shows here once it is done.
+    connect(WritesInFlight::instance(), &WritesInFlight::finished, this,
+            [this](const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
+                if (kind != writekind::kPrice || !succeeded || origin == this)
+                    return;
+                fetchCurrentPrice();
+                fetchHistory(true);
+            });
 }
 
 void ManagerPricingController::onStart()
@@ -206,7 +214,7 @@ QCoro::Task<bool> ManagerPricingController::setNewPrice(QString effectiveDate, d
     const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     {
-        WritesInFlight::Claim claim(writekind::kPrice, WritesInFlight::kCreate, writekind::kCreate);
+        WritesInFlight::Claim claim(writekind::kPrice, WritesInFlight::kCreate, writekind::kCreate, this);
         if (!claim.isTaken())
             co_return false; // a price update runs: nothing is sent
         try {
@@ -214,15 +222,14 @@ QCoro::Task<bool> ManagerPricingController::setNewPrice(QString effectiveDate, d
                 throw AppError::general(QStringLiteral("Failed to set new price: the price must be a number."));
             QCoro::Task<void> request = m_api.setNewPrice(newPriceBody(effectiveDate, pricePerLitre));
             co_await std::move(request);
+            claim.succeed();
         } catch (...) {
             failure = std::current_exception();
         }
     }
-    if (!DialogUtils::isCurrentSession(session)) {
-        if (failure)
-            qDebug().noquote() << "A price update that ended after its session:" << AppError::textOf(failure);
-        co_return !failure;
-    }
+    // After its session the price update is not done for anyone: nothing of it is shown.
+    if (!isOutcomeShown(session, failure, QStringLiteral("Price updated successfully."), QString()))
+        co_return false;
     if (failure) {
         try {
             ErrorUtils::showError(failure, QStringLiteral("Error"));

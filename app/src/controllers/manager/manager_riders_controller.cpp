@@ -18,6 +18,7 @@ ManagerRidersController::ManagerRidersController(QObject *parent)
       m_roles(m_api, this),
       m_details(QStringLiteral("Failed to fetch rider details: "), this)
 {
+    m_riders.followWrites({writekind::kRider, writekind::kEmployee});
     connect(&m_details, &DetailsLoad::detailsChanged, this, &ManagerRidersController::riderDetailsChanged);
     connect(&m_details, &DetailsLoad::isLoadingChanged, this, &ManagerRidersController::isLoadingDetailsChanged);
 }
@@ -69,19 +70,19 @@ QCoro::Task<> ManagerRidersController::createRider(QByteArray body)
 {
     return runClaimed<void>(writekind::kRider, WritesInFlight::kCreate, writekind::kCreate, [this, body] {
         return m_riders.writeCreate(sendWithRiderRole(this, m_api, std::nullopt, body));
-    });
+    }, &m_riders);
 }
 
 QCoro::Task<> ManagerRidersController::updateRider(qint64 id, QByteArray body)
 {
     return runClaimed<void>(writekind::kEmployee, id, writekind::kEdit,
-                            [this, id, body] { return m_riders.write(sendWithRiderRole(this, m_api, id, body)); });
+                            [this, id, body] { return m_riders.write(sendWithRiderRole(this, m_api, id, body)); }, &m_riders);
 }
 
 QCoro::Task<> ManagerRidersController::deleteRider(qint64 id)
 {
     return runClaimed<void>(writekind::kEmployee, id, writekind::kDelete,
-                            [this, id] { return m_riders.write(m_api.deleteStaff(id)); });
+                            [this, id] { return m_riders.write(m_api.deleteStaff(id)); }, &m_riders);
 }
 
 QCoro::Task<> ManagerRidersController::removeRider(QPointer<ManagerRidersController> controller, qint64 id)

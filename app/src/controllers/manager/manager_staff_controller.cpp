@@ -12,6 +12,7 @@ ManagerStaffController::ManagerStaffController(QObject *parent)
               [api = m_api](int limit, int page) { return api.getStaff(page, limit); }, this),
       m_roles(m_api, this)
 {
+    m_staff.followWrites({writekind::kStaff, writekind::kRider, writekind::kEmployee});
 }
 
 void ManagerStaffController::onStart()
@@ -38,19 +39,19 @@ QByteArray ManagerStaffController::staffBody(const QString &firstName, const QSt
 QCoro::Task<> ManagerStaffController::createStaff(QByteArray body)
 {
     return runClaimed<void>(writekind::kStaff, WritesInFlight::kCreate, writekind::kCreate,
-                            [this, body] { return m_staff.writeCreate(m_api.createStaff(body)); });
+                            [this, body] { return m_staff.writeCreate(m_api.createStaff(body)); }, &m_staff);
 }
 
 QCoro::Task<> ManagerStaffController::updateStaff(qint64 id, QByteArray body)
 {
     return runClaimed<void>(writekind::kEmployee, id, writekind::kEdit,
-                            [this, id, body] { return m_staff.write(m_api.updateStaff(id, body)); });
+                            [this, id, body] { return m_staff.write(m_api.updateStaff(id, body)); }, &m_staff);
 }
 
 QCoro::Task<> ManagerStaffController::deleteStaff(qint64 id)
 {
     return runClaimed<void>(writekind::kEmployee, id, writekind::kDelete,
-                            [this, id] { return m_staff.write(m_api.deleteStaff(id)); });
+                            [this, id] { return m_staff.write(m_api.deleteStaff(id)); }, &m_staff);
 }
 
 } // namespace zembora

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "controllers/manager/manager_operations_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/done_task.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
@@ -156,6 +157,12 @@ RiderCollectionsController::RiderCollectionsController(QObject *parent)
     connect(&m_list, &PagedListBase::rowsChanged, this, &RiderCollectionsController::collectionsChanged);
     connect(&m_list, &PagedListBase::isLoadingChanged, this, &RiderCollectionsController::isLoadingChanged);
     connect(&m_list, &PagedListBase::pagingChanged, this, &RiderCollectionsController::pagingChanged);
+    // A collection posted from a page that has gone shows here once it is booked.
+    connect(WritesInFlight::instance(), &WritesInFlight::finished, this,
+            [this](const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
+                if (kind == writekind::kCollection && succeeded && origin != this)
+                    fetchCollections(true);
+            });
     // Records the replay has sent stop showing as waiting at once; page 1 then shows them as booked.
     if (SyncService *sync = syncService())
         connect(sync, &SyncService::collectionsSent, this, [this](const QStringList &uuids) {
@@ -252,10 +259,19 @@ QCoro::Task<bool> RiderCollectionsController::recordCollection(std::shared_ptr<O
     std::exception_ptr failure;
     QJsonObject answer;
     if (online) {
+        // The post is a create like any other: while it is on the wire no second one starts, whatever form
+        // asks, and every control that opens the form waits with it.
+        WritesInFlight::Claim claim(writekind::kCollection, WritesInFlight::kCreate, writekind::kCreate, this);
+        if (!claim.isTaken()) {
+            DialogUtils::showErrorSnackBar(MessageText(WritesInFlight::heldError().message()));
+            co_return false;
+        }
         try {
             const RiderCollectionsApiService api = m_api;
             QCoro::Task<QJsonObject> post = api.recordCollection(record);
             answer = co_await std::move(post);
+            if (answer.value(QLatin1String("success")) == QJsonValue(true))
+                claim.succeed();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -275,14 +291,14 @@ QCoro::Task<bool> RiderCollectionsController::recordCollection(std::shared_ptr<O
     if (failure || answer.value(QLatin1String("success")) != QJsonValue(true)) {
         const QString message = failure ? ErrorUtils::getErrorMessage(failure) : refusalText(answer);
         qDebug().noquote() << "❌ The server refused the collection:" << message;
-        if (DialogUtils::isCurrentSession(session))
+        if (isOutcomeShown(session, nullptr, QStringLiteral("The server refused the collection: ") + message, {}))
             DialogUtils::showErrorDialog(MessageText(message), TitleText(kRecordFailedTitle));
         co_return false;
     }
 
     if (self)
         fetchCollections(true);
-    if (!DialogUtils::isCurrentSession(session))
+    if (!isOutcomeShown(session, nullptr, QStringLiteral("Milk collection recorded successfully"), {}))
         co_return true;
     QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Milk collection recorded successfully")),
                                                          TitleText(QStringLiteral("Success")));

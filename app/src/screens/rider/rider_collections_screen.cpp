@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/rider/rider_collections_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/registry.h"
 #include "screens/manager/operations/add_collection_dialog.h"
 #include "theme/app_theme.h"
@@ -20,6 +21,7 @@
 #include "widgets/lists/info_row.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/text_label.h"
 #include "widgets/unified_table_pagination.h"
 #include "widgets/width_switch.h"
@@ -108,6 +110,7 @@ RiderCollectionsDesktop::RiderCollectionsDesktop(QWidget *parent) : QWidget(pare
             c->fetchCollections(true);
     });
     connect(record, &QPushButton::clicked, this, [] { RiderAddCollectionDialog::open(); });
+    PageWrites::markCreate(record, writekind::kCollection);
 }
 
 // --- Narrow ---
@@ -135,6 +138,7 @@ RiderCollectionsMobile::RiderCollectionsMobile(QWidget *parent) : QWidget(parent
             c->fetchCollections(true);
     });
     connect(m_fab, &QToolButton::clicked, this, [] { RiderAddCollectionDialog::open(); });
+    PageWrites::markCreate(m_fab, writekind::kCollection);
 }
 
 void RiderCollectionsMobile::resizeEvent(QResizeEvent *event)

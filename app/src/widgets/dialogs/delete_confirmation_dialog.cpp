@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/router.h"
 #include "theme/app_theme.h"
 #include "utils/app_error.h"
@@ -126,11 +127,8 @@ QCoro::Task<> DeleteConfirmationDialog::confirmAndRun(QPointer<QAbstractButton> 
         QCoro::Task<bool> running = write();
         succeeded = co_await std::move(running);
     } catch (...) {
-        const QString text = AppError::textOf(std::current_exception());
-        if (DialogUtils::isCurrentSession(session))
-            DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
-        else
-            qDebug().noquote() << "A write that ended after its session:" << text;
+        if (isOutcomeShown(session, std::current_exception(), {}, {}))
+            DialogUtils::openErrorDialog(MessageText(AppError::textOf(std::current_exception())), TitleText(QStringLiteral("Error")));
     }
     claim.release();
     const bool shown = onPage ? writes && writes->isShown() : true;
@@ -150,12 +148,9 @@ QCoro::Task<bool> reportedDelete(std::function<QCoro::Task<>()> remove, QString 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!DialogUtils::isCurrentSession(session)) {
-        // Signed out meanwhile: nothing of it over the login page or the next user's session.
-        qDebug().noquote() << "A delete that ended after its session:"
-                           << (failure ? failurePrefix + AppError::textOf(failure) : successMessage);
+    // Signed out meanwhile: nothing of it over the login page or the next user's session.
+    if (!isOutcomeShown(session, failure, successMessage, failurePrefix))
         co_return false;
-    }
     if (failure) {
         DialogUtils::openErrorDialog(MessageText(failurePrefix + AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
         co_return false;

@@ -2,6 +2,7 @@
 
 #include <QtDebug>
 
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
@@ -19,15 +20,14 @@ QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> rou
         failure = std::current_exception();
     }
     const bool formOpen = route && route->isOpen();
+    if (!isOutcomeShown(session, failure, successMessage, {}))
+        co_return !failure;
     if (failure) {
         QString text = AppError::textOf(failure);
         if (errorText == SaveErrorText::WithoutExceptionPrefix)
             text.remove(QStringLiteral("Exception: "));
-        // A failure is said also when the form was closed meanwhile; after the session, on the console only.
-        if (DialogUtils::isCurrentSession(session))
-            DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
-        else
-            qDebug().noquote() << "A save that failed after its session:" << text;
+        // A failure is said also when the form was closed meanwhile.
+        DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
         co_return false;
     }
     if (!formOpen)

@@ -242,6 +242,7 @@ QWidget *ManagerFarmerDetailsScreen::buildActions()
         PageWrites::markRecord(m_more, writekind::kFarmer, *id);
         PageWrites::markRecord(actions.edit, writekind::kFarmer, *id, writekind::kEdit);
         PageWrites::markRecord(actions.remove, writekind::kFarmer, *id, writekind::kDelete);
+        PageWrites::followRecord(this, writekind::kFarmer, *id, kFarmersLocation, [this] { loadDetails(); });
     }
     m_deleteAction = actions.remove;
     return actions.panel;

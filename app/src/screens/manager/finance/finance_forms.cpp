@@ -135,7 +135,7 @@ QCoro::Task<> FinanceFormDialog::submit()
     QPointer<FinanceFormDialog> self(this);
     QPointer<DialogRoute> route = DialogRoute::of(m_wrapper);
     const QString successMessage = m_successMessage;
-    const quint64 session = DialogUtils::sessionTicket();
+    // False also when the save ended after its session (the controller has said so on the console).
     QCoro::Task<bool> saving = save(controller, body());
     const bool saved = co_await std::move(saving);
     if (self)
@@ -144,8 +144,7 @@ QCoro::Task<> FinanceFormDialog::submit()
         co_return;
     if (route)
         route->close();
-    if (DialogUtils::isCurrentSession(session))
-        DialogUtils::openSuccessDialog(MessageText(successMessage), TitleText(QStringLiteral("Success")));
+    DialogUtils::openSuccessDialog(MessageText(successMessage), TitleText(QStringLiteral("Success")));
 }
 
 // --- Deduction ---

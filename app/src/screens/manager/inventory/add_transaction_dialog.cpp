@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "screens/manager/inventory/inventory_page.h"
 #include "screens/manager/inventory/supplier_choice.h"
@@ -146,17 +147,19 @@ QCoro::Task<> AddTransactionDialog::submit()
     } catch (...) {
         failure = std::current_exception();
     }
+    const bool shown = isOutcomeShown(session, failure, QStringLiteral("Purchase order created successfully"),
+                                      QStringLiteral("Failed to create purchase order: "));
     if (!failure) {
         if (route)
             route->close(true);
         if (controller)
             controller->fetchTransactions(true);
-        if (DialogUtils::isCurrentSession(session))
+        if (shown)
             DialogUtils::openSuccessDialog(MessageText(QStringLiteral("Purchase order created successfully")),
                                            TitleText(QStringLiteral("Success")));
         co_return;
     }
-    if (DialogUtils::isCurrentSession(session))
+    if (shown)
         DialogUtils::showErrorDialog(MessageText(QStringLiteral("Failed to create purchase order: ") + AppError::textOf(failure)),
                                      TitleText(QStringLiteral("Error")));
     if (self)

@@ -67,6 +67,7 @@ InventoryDetailsPage::InventoryDetailsPage(QString idText, Texts texts, QWidget 
         PageWrites::markRecord(frame.more, m_texts.recordKind, *id);
         PageWrites::markRecord(actions.edit, m_texts.recordKind, *id, writekind::kEdit);
         PageWrites::markRecord(actions.remove, m_texts.recordKind, *id, writekind::kDelete);
+        PageWrites::followRecord(this, m_texts.recordKind, *id, m_texts.listLocation, [this] { loadDetails(); });
     }
     m_drawer->setContent(actions.panel);
 

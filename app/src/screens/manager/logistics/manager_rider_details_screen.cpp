@@ -260,6 +260,7 @@ QWidget *ManagerRiderDetailsScreen::buildActions()
         PageWrites::markRecord(m_more, writekind::kEmployee, *id);
         PageWrites::markRecord(actions.edit, writekind::kEmployee, *id, writekind::kEdit);
         PageWrites::markRecord(actions.remove, writekind::kEmployee, *id, writekind::kDelete);
+        PageWrites::followRecord(this, writekind::kEmployee, *id, kRidersLocation, [this] { loadDetails(); });
     }
     m_deleteAction = actions.remove;
     return actions.panel;

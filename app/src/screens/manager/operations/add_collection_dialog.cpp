@@ -11,6 +11,7 @@
 
 #include "controllers/manager/manager_operations_controller.h"
 #include "controllers/rider/rider_collections_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "responsive/responsive.h"
@@ -268,6 +269,8 @@ DialogRoute *AddCollectionDialog::openForm(Flavour flavour)
     DialogHost *host = DialogHost::current();
     if (!host || !host->window())
         return nullptr;
+    if (WritesInFlight::instance()->isHeld(writekind::kCollection, WritesInFlight::kCreate))
+        return nullptr; // a collection is still being posted: its openers wait with it
     QPointer<QWidget> window = host->window();
     const bool mobile = Responsive::isMobile(window);
     DialogHost::Builder build = [window, flavour]() -> QWidget * {

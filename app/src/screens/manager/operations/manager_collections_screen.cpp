@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "controllers/manager/manager_operations_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/done_task.h"
 #include "platform/registry.h"
 #include "platform/spinner.h"
@@ -37,6 +38,7 @@
 #include "widgets/lists/failed_state.h"
 #include "widgets/lists/info_row.h"
 #include "widgets/lists/list_parts.h"
+#include "widgets/page_writes.h"
 #include "widgets/refresh_scroll_area.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -228,6 +230,7 @@ ManagerCollectionsDesktop::ManagerCollectionsDesktop(QWidget *parent) : QWidget(
     ManagerOperationsController *c = m_controller;
     connect(refreshButton, &QToolButton::clicked, this, [c] { c->fetchCollections(true); });
     connect(record, &QPushButton::clicked, this, &ManagerCollectionsDesktop::recordRequested);
+    PageWrites::markCreate(record, writekind::kCollection);
     m_pager->setOnPageSelected([this](int page) { goToPage(page); });
     m_pager->setOnPrevious([this] { goToPage(m_controller->currentPage() - 1); });
     m_pager->setOnNext([this] { goToPage(m_controller->currentPage() + 1); });
@@ -338,6 +341,7 @@ ManagerCollectionsMobile::ManagerCollectionsMobile(QWidget *parent) : QWidget(pa
     });
     m_scroll->setOnRefresh([c]() -> QCoro::Task<> { return c ? c->fetchCollections(true) : doneTask(); });
     connect(m_fab, &QToolButton::clicked, this, &ManagerCollectionsMobile::recordRequested);
+    PageWrites::markCreate(m_fab, writekind::kCollection);
     connectRefresh(c, this, &ManagerCollectionsMobile::refresh);
     refresh();
 }

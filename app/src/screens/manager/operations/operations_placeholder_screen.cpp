@@ -4,10 +4,12 @@
 #include <QtDebug>
 
 #include "controllers/manager/manager_operations_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/registry.h"
 #include "screens/manager/operations/add_collection_dialog.h"
 #include "widgets/app_button.h"
 #include "widgets/coming_soon_card.h"
+#include "widgets/page_writes.h"
 
 namespace zembora {
 
@@ -27,6 +29,7 @@ OperationsPlaceholderScreen::OperationsPlaceholderScreen(const QString &title, Q
     record->setIconName(QStringLiteral("plus-lg"), 18);
     record->setColors(QColor(0x21, 0x96, 0xF3), Qt::white);
     connect(record, &QPushButton::clicked, this, [] { AddCollectionDialog::open(); });
+    PageWrites::markCreate(record, writekind::kCollection);
     column->addWidget(record, 0, Qt::AlignRight);
     column->addWidget(new ComingSoonCard(title, this), 1);
 }

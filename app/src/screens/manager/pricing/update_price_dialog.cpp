@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_pricing_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "theme/app_theme.h"
+#include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
 #include "utils/validators.h"
 #include "widgets/app_button.h"
@@ -182,13 +184,15 @@ QCoro::Task<> UpdatePriceDialog::submit()
     const QString date = m_date->text();
     setSubmitting(true);
     bool done = false;
+    const quint64 session = DialogUtils::sessionTicket();
     try {
         if (!controller)
             throw AppError::general(QStringLiteral("Failed to set new price: the pricing page is no longer open."));
         QCoro::Task<bool> request = controller->setNewPrice(date, *price);
         done = co_await std::move(request);
     } catch (...) {
-        ErrorUtils::showError(std::current_exception(), QStringLiteral("Error"));
+        if (isOutcomeShown(session, std::current_exception(), QString(), QString()))
+            ErrorUtils::showError(std::current_exception(), QStringLiteral("Error"));
     }
     if (self) {
         self->setSubmitting(false);
