@@ -105,7 +105,9 @@ private slots:
         QVERIFY(t->rowCount() >= 1);
         QVERIFY(t->item(0, 0)->text().endsWith(QStringLiteral("Pending Sync")));
         QCOMPARE(t->item(0, 2)->text().section(QLatin1Char('\n'), 1), QStringLiteral("No Rider"));
-        QCOMPARE(test::findNamed<QLabel>(window.get(), QStringLiteral("countLine"))->text(), QStringLiteral("0 records found"));
+        // The count and the pager describe the rows shown: the queued record alone.
+        QCOMPARE(test::findNamed<QLabel>(window.get(), QStringLiteral("countLine"))->text(), QStringLiteral("1 record found"));
+        QCOMPARE(controller->totalPages(), 1);
     }
 
     void pagerReplacesRows_data()
@@ -172,6 +174,35 @@ private slots:
         const auto names = window->findChildren<TextLabel *>(QStringLiteral("farmerName"));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(names[i]->plainText(), controller->collections()[i].value(QStringLiteral("farmer_name")).toString());
+    }
+
+    // A failed page choice leaves the rows, the page and the pager's line as they were.
+    void failedPageChoiceKeepsThePage_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("page 2, dropped") << "pagerPage2" << int(devserver::Fault::Drop);
+        QTest::newRow("next, 500") << "pagerNext" << int(devserver::Fault::Status);
+    }
+    void failedPageChoiceKeepsThePage()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, kind);
+        open(1280);
+        const QList<QJsonObject> rows = controller->collections();
+        auto *summary = test::findNamed<TextLabel>(window.get(), QStringLiteral("pagerSummary"));
+        const QString firstPage = QStringLiteral("Showing 1 to 5 of %1 entries").arg(controller->totalItems());
+        QTRY_COMPARE(summary->plainText(), firstPage);
+        road->server().setFault(ManagerOperationsApiService::collectionsPath(),
+                                devserver::Fault{devserver::Fault::Kind(kind), 500, {}, 0, -1});
+        auto *b = test::findNamed<QAbstractButton>(window.get(), button);
+        QTRY_VERIFY(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading() && controller->lastLoadFailed(), 20000);
+        QCOMPARE(controller->currentPage(), 1);
+        QCOMPARE(controller->collections(), rows);
+        QTRY_COMPARE(summary->plainText(), firstPage);
+        QCOMPARE(table()->rowCount(), 5);
     }
 
     // A failed "Load More" leaves the page where it was, so the next one asks the same page.

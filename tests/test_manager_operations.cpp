@@ -295,16 +295,18 @@ private slots:
         waitForLoad();
         QCOMPARE(controller->collections().size(), 2);
         QCOMPARE(controller->collections().first().value(QStringLiteral("uuid")).toString(), uuidOf('b'));
-        QCOMPARE(controller->totalItems(), 0);
+        // Counted as the rows shown: one page of two.
+        QCOMPARE(controller->totalItems(), 2);
+        QCOMPARE(controller->totalPages(), 1);
         QVERIFY(!win->host->isDialogOpen());
 
-        // On a later page nothing changes.
+        // A later page asked for changes nothing: the rows and their page stay.
         const QList<QJsonObject> before = controller->collections();
         controller->setCurrentPage(3);
         controller->fetchCollections();
         waitForLoad();
         QCOMPARE(controller->collections(), before);
-        QCOMPARE(controller->currentPage(), 3);
+        QCOMPARE(controller->currentPage(), 1);
         QVERIFY(!win->host->isDialogOpen());
     }
 
@@ -358,7 +360,7 @@ private slots:
         QVERIFY(win->resultMessage().contains(QStringLiteral("Report store offline")));
         waitForLoad();
         QCOMPARE(controller->collections(), before);
-        QCOMPARE(controller->currentPage(), 2);
+        QCOMPARE(controller->currentPage(), 1); // the page of the rows shown
     }
 
     // --- Lookups ---

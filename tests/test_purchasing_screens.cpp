@@ -225,19 +225,29 @@ private slots:
         QVERIFY(f->dialogs().first().startsWith("Error|Failed to fetch transactions: "));
     }
 
-    // A refusal: its text, the entries kept, "Create PO" again. A 503 (the order may have arrived) also
-    // reloads page 1 of the orders.
+    // A refusal: its text, the entries kept, "Create PO" again. A 503 or a dropped connection (the order
+    // may have arrived) also reloads page 1 of the orders; when that reload fails as well, the create's
+    // dialog stays the only one and the rows and the count line stay as they were.
     void formFailure_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("status");
+        QTest::addColumn<int>("times"); // the requests to the orders that fail: -1 all of them
         QTest::addColumn<bool>("reloads");
-        QTest::newRow("422") << 422 << false;
-        QTest::newRow("503") << 503 << true;
+        QTest::addColumn<QString>("message");
+        const QString onHold = QStringLiteral("Error|Failed to create purchase order: Exception: Supplier is on hold");
+        QTest::newRow("422") << int(devserver::Fault::Status) << 422 << 1 << false << onHold;
+        QTest::newRow("503") << int(devserver::Fault::Status) << 503 << 1 << true << onHold;
+        QTest::newRow("503, reload 503") << int(devserver::Fault::Status) << 503 << -1 << true << onHold;
+        QTest::newRow("dropped, reload dropped") << int(devserver::Fault::Drop) << 0 << -1 << true << QString();
     }
     void formFailure()
     {
+        QFETCH(int, kind);
         QFETCH(int, status);
+        QFETCH(int, times);
         QFETCH(bool, reloads);
+        QFETCH(QString, message);
         open(1280, QStringLiteral("/manager/inventory/purchase-orders"));
         AddTransactionDialog *form = openForm();
         QPointer<DialogRoute> route = DialogRoute::of(form->wrapper());
@@ -245,17 +255,25 @@ private slots:
         form->amountField()->setText(QStringLiteral("1200"));
         form->dateField()->setText(QStringLiteral("2026-01-15"));
         const int gets = f->gets(kOrdersPath);
-        f->server().setFault(kOrdersPath, test::statusReply(status, test::jsonText("{'message':'Supplier is on hold'}")));
+        f->server().setFault(kOrdersPath, {devserver::Fault::Kind(kind), status,
+                                           test::jsonText("{'message':'Supplier is on hold'}"), 0, times});
         form->submitButton()->click();
         QTRY_VERIFY(!form->isSubmitting());
-        QCOMPARE(f->dialogs(), QStringList({"Error|Failed to create purchase order: Exception: Supplier is on hold"}));
         QVERIFY(route && route->isOpen());
         QCOMPARE(form->amountField()->text(), QStringLiteral("1200"));
         QCOMPARE(form->dateField()->text(), QStringLiteral("2026-01-15"));
         QCOMPARE(form->supplierField()->value(), std::optional<QString>(QStringLiteral("3")));
+        QTRY_COMPARE(f->gets(kOrdersPath), gets + (reloads ? 1 : 0));
         QTRY_VERIFY(!f->inventory()->isLoadingPurchaseOrders());
         QVERIFY(form->submitButton()->isEnabled());
-        QCOMPARE(f->gets(kOrdersPath), gets + (reloads ? 1 : 0));
+        const QStringList dialogs = f->dialogs();
+        QCOMPARE(dialogs.size(), 1);
+        if (message.isEmpty())
+            QVERIFY2(dialogs.first().startsWith("Error|Failed to create purchase order: "), qPrintable(dialogs.first()));
+        else
+            QCOMPARE(dialogs.first(), message);
+        QCOMPARE(named<QTableWidget>("dataTable")->rowCount(), 5);
+        QCOMPARE(named<TextLabel>("countLine")->plainText(), QStringLiteral("30 transactions found"));
     }
 
     // The page's texts at both widths: the counts, and no fulfilment on the narrow cards.

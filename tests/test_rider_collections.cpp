@@ -330,7 +330,10 @@ private slots:
         controller->fetchCollections(true);
         QTRY_COMPARE_WITH_TIMEOUT(controller->collections().size(), 2, 10000);
         QVERIFY(win->topName().isEmpty());
-        QCOMPARE(controller->totalItems(), 25);
+        // Counted as what is shown, not as the server's last totals.
+        QCOMPARE(controller->totalItems(), 2);
+        QCOMPARE(controller->totalPages(), 1);
+        QCOMPARE(controller->currentPage(), 1);
     }
 
     void otherFailuresSayErrorLoadingCollections()

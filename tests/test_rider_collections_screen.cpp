@@ -121,6 +121,28 @@ private slots:
         QCOMPARE(pagerSummary(), QStringLiteral("Showing 11 to 20 of 25 entries"));
     }
 
+    // Offline, page 1 shows the queued record alone: the count line and the pager say so, not the last
+    // totals of the server.
+    void offlineTheCountsDescribeTheRowsShown_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("599") << 599;
+        QTest::newRow("600") << 600;
+    }
+    void offlineTheCountsDescribeTheRowsShown()
+    {
+        QFETCH(int, width);
+        openPage(width);
+        QTRY_COMPARE(named<TextLabel>(QStringLiteral("countLine"))->plainText(), QStringLiteral("25 records found"));
+        road->checker.setOnline(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!road->sync->isOnline(), 10000);
+        button("refreshButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(controller()->collections().size() == 1 && !controller()->isLoading(), 20000);
+        QTRY_COMPARE(named<TextLabel>(QStringLiteral("countLine"))->plainText(), QStringLiteral("1 record found"));
+        if (named(QStringLiteral("pager"))) // the table's pager
+            QCOMPARE(pagerSummary(), QStringLiteral("Showing 1 to 1 of 1 entries"));
+    }
+
     void theCardsBelowSixHundred()
     {
         openPage(599, 600);

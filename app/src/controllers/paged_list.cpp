@@ -117,6 +117,11 @@ QCoro::Task<> PagedListBase::reload()
     return load(1, Mode::Replace);
 }
 
+QCoro::Task<> PagedListBase::recheckFirstPage()
+{
+    return load(1, Mode::Replace, std::nullopt, false);
+}
+
 QCoro::Task<> PagedListBase::reportLoadFailure(std::exception_ptr error, int)
 {
     if (m_policy.reportFailure)
@@ -159,7 +164,7 @@ QCoro::Task<> PagedListBase::writeCreate(QCoro::Task<void> request)
     if (!failure)
         co_return;
     if (self && SyncService::shouldQueue(failure))
-        self->reloadFirstPage();
+        self->recheckFirstPage();
     std::rethrow_exception(failure);
 }
 
@@ -172,7 +177,7 @@ void PagedListBase::followWrites(QStringList kinds)
             });
 }
 
-QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSize)
+QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSize, bool report)
 {
     QPointer<PagedListBase> self(this);
     const quint64 generation = ++m_generation;
@@ -210,11 +215,11 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSiz
     if (failure) {
         self->m_failure.record(failure);
         // Started here; a report that waits (an awaited dialog) keeps the list busy until it is over.
-        QCoro::Task<> report = self->reportLoadFailure(failure, page);
+        QCoro::Task<> shown = report ? self->reportLoadFailure(failure, page) : doneTask();
         if (self)
             emit self->loadFailed();
         try {
-            co_await std::move(report);
+            co_await std::move(shown);
         } catch (...) {
             // The report could not be shown; the list carries on.
         }

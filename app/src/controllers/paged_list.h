@@ -33,8 +33,9 @@ namespace zembora {
 //  - A refresh (page 1, rows emptied first unless the policy keeps them), a new page size or a next page
 //    asked for while the list is busy does nothing (a refresh and a page size run when the policy says so).
 //  - The reload after a write always runs and supersedes a running load, whose reply is then dropped
-//    without a dialog. The busy flag is set while a write or the latest load runs, and while the report
-//    of the latest load's failure has not completed.
+//    without a dialog. The reload after a failed create keeps what is shown until page 1 has arrived and
+//    reports no failure of its own: one dialog, the create's. The busy flag is set while a write or the
+//    latest load runs, and while the report of the latest load's failure has not completed.
 //  - A reply whose total items are undefined (not sent at all) counts the rows then held.
 //  - A failed load (not superseded) sets lastLoadFailed and loadError (a short plain sentence); the next
 //    successful load clears both. A list whose last load failed and that holds no rows shows a failed
@@ -113,12 +114,16 @@ public:
     // Page 1 at once, superseding a running load (whose reply is dropped without a dialog). The rows, page
     // and totals shown stay until page 1 has arrived, and stay as they were when it fails.
     QCoro::Task<> reload();
+    // As reload, after a write that failed in a way that may have reached the server: its failure is kept
+    // (lastLoadFailed, loadError; a list without rows shows its failed state) and reported nowhere, as the
+    // write's own error already is.
+    QCoro::Task<> recheckFirstPage();
     // Runs a write with the busy flag set; on success reloads page 1 (always, superseding a running load)
     // and completes after it, also when that reload failed. A failed write is rethrown; nothing reloads.
     QCoro::Task<> write(QCoro::Task<void> request);
     // As write, for a request that creates a row: when it fails in a way that may have reached the server
-    // (SyncService::shouldQueue's kinds), page 1 is also reloaded (rows emptied) so that the row shows if it
-    // arrived, before the failure is rethrown.
+    // (SyncService::shouldQueue's kinds), page 1 is also reloaded (recheckFirstPage) so that the row shows if
+    // it arrived, before the failure is rethrown.
     QCoro::Task<> writeCreate(QCoro::Task<void> request);
     // Reloads page 1 (reload) when a write of one of `kinds` succeeds that this list did not run itself
     // (WritesInFlight::finished whose origin is not this list): a page whose create, edit or delete ran
@@ -140,15 +145,17 @@ protected:
     // before the returned action runs. Returns false from the action when nothing changed.
     virtual std::function<bool()> prepareRows(const QJsonArray &items, Mode mode) = 0;
     virtual bool clearRows() = 0;
+    // Puts the paging in place without a load (a list that shows rows of its own after a failure).
+    void setPaging(int page, int totalPages, int totalItems, int pageSize);
     // Reports a failed load of `page` (rows and paging unchanged): the policy's report, else the error
     // dialog "Error" with the error prefix and the error's text form. The list stays busy until the task
     // completes.
     virtual QCoro::Task<> reportLoadFailure(std::exception_ptr error, int page);
 
 private:
-    // `newSize`: the size to ask with and to take on with the rows; none, the current one.
-    QCoro::Task<> load(int page, Mode mode, std::optional<int> newSize = std::nullopt);
-    void setPaging(int page, int totalPages, int totalItems, int pageSize);
+    // `newSize`: the size to ask with and to take on with the rows; none, the current one. `report`: a
+    // failure is reported (reportLoadFailure); otherwise it is only kept.
+    QCoro::Task<> load(int page, Mode mode, std::optional<int> newSize = std::nullopt, bool report = true);
     void setBusy(bool loadRunning, int writesRunning);
 
     QString m_errorPrefix;

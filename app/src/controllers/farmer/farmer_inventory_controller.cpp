@@ -170,7 +170,7 @@ QCoro::Task<bool> FarmerInventoryController::createRequest(qint64 productId, dou
         self->setCreating(false);
         // The request may have arrived: page 1 shows whether it did before the farmer sends it again.
         if (SyncService::shouldQueue(failure))
-            self->m_requests.reload();
+            self->m_requests.recheckFirstPage();
         showFailure(failure);
         co_return false;
     }

@@ -67,7 +67,7 @@ public:
     bool isCreatingRequest() const { return m_creating; }
     // Posts the request; false at once while another creation runs. On success reloads page 1, waits for
     // it, opens "Request submitted successfully." and gives true. On failure shows the error under "Error"
-    // and gives false; a failure that may have reached the server also reloads page 1.
+    // and gives false; a failure that may have reached the server also reloads page 1 (recheckFirstPage).
     QCoro::Task<bool> createRequest(qint64 productId, double quantity);
 
     // --- The history of one request ---

@@ -164,7 +164,7 @@ QCoro::Task<bool> ManagerFinanceController::record(Family family, QString kind, 
     }
     ErrorUtils::showError(failure, QStringLiteral("Error"));
     if (self && SyncService::shouldQueue(failure))
-        self->list(family)->refresh();
+        self->list(family)->recheckFirstPage();
     co_return false;
 }
 

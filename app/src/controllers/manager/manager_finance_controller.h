@@ -86,7 +86,8 @@ public:
     // --- Writes ---
     // Sends the body as given. On success opens "Success" (not awaited), refreshes the family from page 1
     // and gives true. On failure shows the error and gives false; a failure that may have reached the
-    // server (SyncService::shouldQueue) refreshes the family too, so the list shows whether it arrived.
+    // server (SyncService::shouldQueue) reloads the family's page 1 too (recheckFirstPage), so the list
+    // shows whether it arrived.
     // One create of each kind at a time in the session (WritesInFlight): a second gives false at once,
     // sending nothing. A write that ends after its session shows nothing.
     QCoro::Task<bool> addDeduction(OrderedJsonObject body);

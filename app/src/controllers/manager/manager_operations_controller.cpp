@@ -150,9 +150,11 @@ void ManagerOperationsController::setLoadingRiders(bool on)
 
 QCoro::Task<void> ManagerOperationsController::fetchCollections(bool isRefresh, PageMode mode)
 {
-    if (isRefresh)
-        setCurrentPage(1);
-    const int page = m_currentPage;
+    return fetchPage(isRefresh ? 1 : m_currentPage, mode);
+}
+
+QCoro::Task<void> ManagerOperationsController::fetchPage(int page, PageMode mode)
+{
     const quint64 generation = ++m_collectionsGeneration;
     ++m_collectionLoadsRunning;
     setLoading(true);
@@ -196,28 +198,33 @@ QCoro::Task<void> ManagerOperationsController::fetchCollections(bool isRefresh, 
                     shown = rows;
                 }
                 setCollections(std::move(shown));
+                int shownPage = page;
                 const QJsonValue pagination = answer.value(QLatin1String("pagination"));
                 if (pagination.isObject()) {
                     const QJsonObject p = pagination.toObject();
-                    setCurrentPage(clampedInt(intFromJson(p.value(QLatin1String("page"))).value_or(1)));
+                    shownPage = clampedInt(intFromJson(p.value(QLatin1String("page"))).value_or(1));
                     setTotalPages(clampedInt(intFromJson(p.value(QLatin1String("totalPages"))).value_or(1)));
                     setTotalItems(clampedInt(intFromJson(p.value(QLatin1String("total"))).value_or(0)));
                 }
+                m_rowsPage = shownPage;
+                setCurrentPage(shownPage);
             } catch (...) {
                 failure = std::current_exception();
             }
         }
         m_failure.record(failure);
         if (failure) {
-            // A failed "Load More" leaves the page where it was, so the next one asks the same page.
-            if (mode == PageMode::Append && page > 1 && m_currentPage == page)
-                setCurrentPage(page - 1);
-            if (SyncService::isNoInternet(failure)) {
-                if (page == 1) {
-                    SyncService *sync = syncService();
-                    setCollections(sync ? sync->queuedCollections() : QList<QJsonObject>());
-                }
-            } else {
+            if (SyncService::isNoInternet(failure) && page == 1) {
+                // The queued records alone, counted as one page of them.
+                SyncService *sync = syncService();
+                setCollections(sync ? sync->queuedCollections() : QList<QJsonObject>());
+                m_rowsPage = 1;
+                setTotalPages(1);
+                setTotalItems(int(m_collections.size()));
+            }
+            // The page is the one of the rows shown (a page chosen or "Load More" asked for stays undone).
+            setCurrentPage(m_rowsPage);
+            if (!SyncService::isNoInternet(failure)) {
                 ErrorUtils::showError(failure, QStringLiteral("Error"));
             }
         }

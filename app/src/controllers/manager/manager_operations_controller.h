@@ -74,13 +74,16 @@ public:
     bool isLoadingRiders() const { return m_isLoadingRiders; }
 
     // --- Operations ---
-    // Loads `currentPage` (page 1 when `isRefresh`). Page 1 shows the queued records first (descending
-    // key order), then the server's rows. Without a network, page 1 shows the queued records alone and
-    // no dialog is shown; another failure shows the error dialog "Error" and keeps the rows and the paging.
-    // Either failure is kept (lastLoadFailed, loadError) until a load succeeds.
-    // A failed append ("Load More") sets `currentPage` back to the page before it.
-    // A load overtaken by a newer one is dropped. Completes when the load has ended; never fails.
+    // Loads `currentPage` (page 1 when `isRefresh`): fetchPage.
     QCoro::Task<void> fetchCollections(bool isRefresh = false, PageMode mode = PageMode::Replace);
+    // Loads `page`; its rows and page number show once it has arrived. Page 1 shows the queued records
+    // first (descending key order), then the server's rows. Without a network, page 1 shows the queued
+    // records alone, counted as one page of them, and no dialog is shown; another failure shows the error
+    // dialog "Error" and keeps the rows and the totals. After any failure `currentPage` is the page of the
+    // rows shown (also when a caller had moved it to the page asked for). Either failure is kept
+    // (lastLoadFailed, loadError) until a load succeeds.
+    // A load overtaken by a newer one is dropped. Completes when the load has ended; never fails.
+    QCoro::Task<void> fetchPage(int page, PageMode mode = PageMode::Replace);
     // Routes and riders: from the server while online (the cache when a request fails), else the cache.
     QCoro::Task<void> fetchLookups();
     // The centres of a route / the farmers of a centre, likewise. An answer that arrives after another
@@ -162,6 +165,7 @@ private:
     QList<QJsonObject> m_collections;
     bool m_isLoading = false;
     int m_currentPage = 1;
+    int m_rowsPage = 1; // the page of the rows shown (the last of them after "Load More")
     int m_totalPages = 1;
     int m_totalItems = 0;
     QJsonArray m_riders;

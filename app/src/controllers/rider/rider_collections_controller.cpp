@@ -143,6 +143,8 @@ QCoro::Task<> RiderCollectionList::reportLoadFailure(std::exception_ptr error, i
             queued.append(std::make_shared<const QJsonObject>(record));
         m_rows = queued;
         emit rowsChanged();
+        // The count and the pager describe these rows, not the last totals of the server.
+        setPaging(1, 1, int(queued.size()), pageSize());
         return doneTask();
     }
     ErrorUtils::showError(error, QStringLiteral("Error loading collections"));

@@ -19,8 +19,8 @@ namespace zembora {
 class SyncService;
 
 // The rider's own collections, ten to a page; page 1 starts with the records still waiting in the offline
-// queue (newest key first, "status" "pending"). Without a network page 1 shows the queued records alone
-// and nothing is said; any other failure shows "Error loading collections". Rows are JSON maps as the
+// queue (newest key first, "status" "pending"). Without a network page 1 shows the queued records alone,
+// counted as one page of them, and nothing is said; any other failure shows "Error loading collections". Rows are JSON maps as the
 // server sent them.
 class RiderCollectionList : public PagedListBase {
     Q_OBJECT

@@ -261,8 +261,7 @@ void ManagerCollectionsDesktop::goToPage(int page)
 {
     if (!m_controller || page < 1 || page > m_controller->totalPages())
         return;
-    m_controller->setCurrentPage(page);
-    m_controller->fetchCollections(false, ManagerOperationsController::PageMode::Replace);
+    m_controller->fetchPage(page, ManagerOperationsController::PageMode::Replace);
 }
 
 void ManagerCollectionsDesktop::refresh()
