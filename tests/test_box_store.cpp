@@ -184,6 +184,60 @@ class TestBoxStore : public QObject {
         }
     }
 
+    // Opens every state a power cut may have left (recording stops) and answers the first cut that loses a
+    // write acknowledged before it, or the damaged bytes, else empty. A put after the last acknowledged one
+    // may have landed as well.
+    QString firstLoss(CrashStates &crash, const QList<QPair<QString, BoxValue>> &puts,
+                      const QList<Acknowledged> &acknowledged, const QByteArray &damaged = QByteArray())
+    {
+        const int eventCount = crash.point();
+        const QList<CrashStates::State> states = crash.states();
+        int cuts = 0, losing = 0;
+        QString first;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        for (qsizetype n = 0; n < states.size(); ++n) {
+            const CrashStates::State &state = states[n];
+            const QString place = folder() + QStringLiteral("/state-%1").arg(n);
+            QDir().mkpath(place);
+            for (auto it = state.files.cbegin(); it != state.files.cend(); ++it)
+                writeBytes(place + QLatin1Char('/') + it.key(), it.value());
+            QMap<QString, BoxValue> found;
+            try {
+                BoxStore store(place);
+                found = contentsOf(store.openBox(QStringLiteral("f")));
+            } catch (const BoxError &e) {
+                found.insert(QStringLiteral("(not opened)"), e.message());
+            }
+            QDir(place).removeRecursively();
+            // Damaged bytes are in the data file or in a side file.
+            bool damageKept = damaged.isEmpty() || state.files.value(QStringLiteral("f.box")).contains(damaged);
+            for (auto it = state.files.cbegin(); !damageKept && it != state.files.cend(); ++it)
+                damageKept = it.key().startsWith(QStringLiteral("f.box.damaged-")) && it.value() == damaged;
+
+            for (const int point : state.points) {
+                ++cuts;
+                int next = 0;
+                for (const Acknowledged &a : acknowledged)
+                    if (a.point <= point)
+                        next = std::max(next, a.put + 1);
+                QString loss = damageKept ? QString() : QStringLiteral("the damaged bytes");
+                const QMap<QString, BoxValue> expected = acknowledgedBy(acknowledged, point);
+                for (auto it = expected.cbegin(); loss.isEmpty() && it != expected.cend(); ++it) {
+                    bool kept = found.value(it.key()) == it.value();
+                    for (qsizetype later = next; !kept && later < puts.size(); ++later)
+                        kept = puts[later].first == it.key() && found.value(it.key()) == puts[later].second;
+                    if (!kept)
+                        loss = it.key();
+                }
+                if (!loss.isEmpty() && losing++ == 0)
+                    first = QStringLiteral("a cut after event %1 of %2 loses %3").arg(point).arg(eventCount).arg(loss);
+            }
+        }
+        qInstallMessageHandler(previous);
+        qInfo("%d of %d crash states lose an acknowledged write", losing, cuts);
+        return first;
+    }
+
 private slots:
     void init()
     {
@@ -203,6 +257,9 @@ private slots:
         boxio::setWriteFault({});
         boxio::setSyncFault({});
         boxio::setFileObserver({});
+        boxio::setTruncateFault({});
+        boxio::setSteadyClock({});
+        boxio::setFreeSpace(std::nullopt);
         m_dir.reset();
     }
 
@@ -536,7 +593,7 @@ private slots:
     {
         QTest::addColumn<boxio::FileRole>("after"); // folder flushes that follow a flush of this kind fail
         QTest::addColumn<int>("folderFailures");
-        QTest::addColumn<int>("copyFailures");      // compaction-file writes that fail after the first of them
+        QTest::addColumn<int>("copyFailures");      // writes that fail once a folder flush has failed
         QTest::addColumn<QByteArray>("data");       // the data file before opening; absent when null
         QTest::addColumn<QByteArray>("compaction"); // the compaction file before opening; absent when null
         QTest::addColumn<Entries>("entries");       // what these files hold
@@ -558,7 +615,7 @@ private slots:
         QTest::newRow("then a restart whose copy's folder flush fails")
             << boxio::FileRole::Compaction << 2 << 0 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray()
             << afterCompaction;
-        QTest::newRow("then a restart whose copy cannot be written")
+        QTest::newRow("then a restart whose rewrite cannot be written")
             << boxio::FileRole::Compaction << 1 << 1 << QByteArray() << QByteArray() << Entries{} << 0 << 1 << QByteArray()
             << afterCompaction;
         QTest::newRow("creation's folder flush fails")
@@ -615,11 +672,14 @@ private slots:
         });
         boxio::setWriteFault([faults](boxio::FileRole role, qint64) -> std::optional<boxio::WriteFailure> {
             std::lock_guard lock(faults->mutex);
-            if (role != boxio::FileRole::Compaction || !faults->failedOnce || faults->copyFailures == 0)
+            if (role == boxio::FileRole::Side || !faults->failedOnce || faults->copyFailures == 0)
                 return std::nullopt;
             --faults->copyFailures;
             return boxio::WriteFailure(0, EIO);
         });
+        // A second passes between any two readings: a failed rewrite is tried again at the next write.
+        auto seconds = std::make_shared<std::atomic<qint64>>(0);
+        boxio::setSteadyClock([seconds] { return seconds->fetch_add(1000); });
 
         // Ten records, each written again until a compaction comes, then ten more.
         QList<QPair<QString, BoxValue>> puts;
@@ -672,65 +732,41 @@ private slots:
 
         // Every state a power cut may leave holds every write acknowledged before the cut.
         const std::vector<boxio::FileEvent> events = crash.events();
-        const QList<CrashStates::State> states = crash.states();
-        int cuts = 0, losing = 0;
-        QString firstLoss;
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-        for (qsizetype n = 0; n < states.size(); ++n) {
-            const CrashStates::State &state = states[n];
-            const QString place = folder() + QStringLiteral("/state-%1").arg(n);
-            QDir().mkpath(place);
-            for (auto it = state.files.cbegin(); it != state.files.cend(); ++it)
-                writeBytes(place + QLatin1Char('/') + it.key(), it.value());
-            QMap<QString, BoxValue> found;
-            try {
-                BoxStore store(place);
-                found = contentsOf(store.openBox(QStringLiteral("f")));
-            } catch (const BoxError &e) {
-                found.insert(QStringLiteral("(not opened)"), e.message());
-            }
-            QDir(place).removeRecursively();
-            // Damaged bytes are in the data file or in a side file.
-            bool damageKept = damaged.isEmpty() || state.files.value(QStringLiteral("f.box")).contains(damaged);
-            for (auto it = state.files.cbegin(); !damageKept && it != state.files.cend(); ++it)
-                damageKept = it.key().startsWith(QStringLiteral("f.box.damaged-")) && it.value() == damaged;
-
-            for (const int point : state.points) {
-                ++cuts;
-                // A write after the last acknowledged one may have landed as well.
-                int next = 0;
-                for (const Acknowledged &a : std::as_const(run->acknowledged))
-                    if (a.point <= point)
-                        next = std::max(next, a.put + 1);
-                QString loss = damageKept ? QString() : QStringLiteral("the damaged bytes");
-                const QMap<QString, BoxValue> expected = acknowledgedBy(run->acknowledged, point);
-                for (auto it = expected.cbegin(); loss.isEmpty() && it != expected.cend(); ++it) {
-                    bool kept = found.value(it.key()) == it.value();
-                    for (qsizetype later = next; !kept && later < puts.size(); ++later)
-                        kept = puts[later].first == it.key() && found.value(it.key()) == puts[later].second;
-                    if (!kept)
-                        loss = it.key();
-                }
-                if (!loss.isEmpty() && losing++ == 0)
-                    firstLoss = QStringLiteral("a cut after event %1 of %2 loses %3").arg(point).arg(events.size()).arg(loss);
-            }
-        }
-        qInstallMessageHandler(previous);
-        qInfo("%d of %d crash states lose an acknowledged write", losing, cuts);
-        QVERIFY2(losing == 0, qPrintable(firstLoss));
+        const QString loss = firstLoss(crash, puts, run->acknowledged, damaged);
+        QVERIFY2(loss.isEmpty(), qPrintable(loss));
 
         // Writes are refused, with the box's usual error, while the new copy cannot be made durable.
         QCOMPARE(run->refusals.size(), refusals);
         for (const QString &refusal : std::as_const(run->refusals))
             QVERIFY2(refusal.startsWith(QStringLiteral("Could not write box \"f\": ")), qPrintable(refusal));
 
-        // After a failed folder flush that followed a rename, nothing reaches the data file before a new copy
-        // has been renamed and that rename flushed.
+        // After a failed folder flush that followed a rename, nothing new reaches the data file (bytes written
+        // over the same bytes aside) before it has been renamed again and that rename flushed.
         if (after == boxio::FileRole::Compaction) {
             using Kind = boxio::FileEvent::Kind;
             int copy = -1; // the descriptor of the compaction file until its rename
             bool unflushed = false, renamed = false, sawFailure = false;
+            QHash<QString, QByteArray> contents; // per path, as written
+            QHash<int, QString> paths;           // per open descriptor
             for (const boxio::FileEvent &e : events) {
+                QByteArray &file = contents[paths.value(e.fd)];
+                const bool sameBytes = e.kind == Kind::Write && file.mid(qsizetype(e.offset), e.bytes.size()) == e.bytes;
+                if (e.kind == Kind::Open) {
+                    paths[e.fd] = e.path;
+                    if (e.flags & O_TRUNC)
+                        contents[e.path].clear();
+                } else if (e.kind == Kind::Write) {
+                    if (file.size() < e.offset + e.bytes.size())
+                        file.resize(qsizetype(e.offset) + e.bytes.size());
+                    file.replace(qsizetype(e.offset), e.bytes.size(), e.bytes);
+                } else if (e.kind == Kind::Truncate) {
+                    file.resize(qsizetype(e.offset));
+                } else if (e.kind == Kind::Rename) {
+                    contents[e.target] = contents.take(e.path);
+                    for (QString &path : paths)
+                        if (path == e.path)
+                            path = e.target;
+                }
                 if (e.kind == Kind::Open && e.path.endsWith(QStringLiteral(".boxc")))
                     copy = e.fd;
                 if (e.kind == Kind::Rename) {
@@ -745,7 +781,7 @@ private slots:
                         unflushed = false;
                     }
                 }
-                if (e.kind == Kind::Write && e.fd != copy)
+                if (e.kind == Kind::Write && e.fd != copy && !sameBytes)
                     QVERIFY2(!unflushed, "a write reached the data file while its rename was not flushed");
             }
             QVERIFY(sawFailure);
@@ -756,14 +792,12 @@ private slots:
     void refusedWritesDoNotCopyTheBoxEachTime_data()
     {
         QTest::addColumn<bool>("restart"); // the failures begin in a new run, else after a compaction
-        QTest::addColumn<int>("copies");   // copies of the box while the writes are refused
-        QTest::newRow("after a compaction") << false << 0;
-        QTest::newRow("after a restart") << true << 1;
+        QTest::newRow("after a compaction") << false;
+        QTest::newRow("after a restart") << true;
     }
     void refusedWritesDoNotCopyTheBoxEachTime()
     {
         QFETCH(bool, restart);
-        QFETCH(int, copies);
         struct Faults {
             std::atomic<bool> failing{false};
             std::atomic<int> copies{0};
@@ -794,6 +828,7 @@ private slots:
             store = std::make_unique<BoxStore>(folder());
             box = store->openBox(QStringLiteral("failing"));
             QVERIFY(!faults->failing);
+            faults->failing = true;
         } else {
             QVERIFY(faults->failing);
         }
@@ -807,7 +842,7 @@ private slots:
             QVERIFY2(refused->error.startsWith(QStringLiteral("Could not write box \"failing\": ")), qPrintable(refused->error));
         }
         QVERIFY(faults->failing);
-        QCOMPARE(faults->copies.load(), copies);
+        QCOMPARE(faults->copies.load(), 0);
         QCOMPARE(contentsOf(box), before);
 
         // Once the folder flushes again, the next write goes through and lasts.
@@ -819,6 +854,128 @@ private slots:
         store.reset();
         BoxStore again(folder());
         QCOMPARE(contentsOf(again.openBox(QStringLiteral("failing"))), after);
+    }
+
+    // An append whose flush failed and whose cut failed too leaves its frame in the file as the system sees it,
+    // not on the disk. The next run reads it as part of the box; no write acknowledged after it may be lost,
+    // also on a disk without room for a second copy of the box.
+    void framesAnEarlierRunFailedToFlushReachTheDisk_data()
+    {
+        QTest::addColumn<qint64>("freeSpace"); // in the next run; -1: the real disk
+        QTest::newRow("room on the disk") << qint64(-1);
+        QTest::newRow("no room for a copy") << qint64(600);
+    }
+    void framesAnEarlierRunFailedToFlushReachTheDisk()
+    {
+        QFETCH(qint64, freeSpace);
+        const QString boxes = folder() + QStringLiteral("/boxes");
+        QVERIFY(QDir().mkpath(boxes));
+        QList<QPair<QString, BoxValue>> puts;
+        for (int i = 0; i < 15; ++i)
+            puts.append({keyOf(i), record(i)});
+
+        CrashStates crash(boxes);
+        auto run = std::make_shared<PutRun>();
+        {
+            BoxStore store(boxes);
+            Box *box = store.openBox(QStringLiteral("f"));
+            putInTurn(box, puts, 0, 10, &crash, run);
+            QTRY_VERIFY_WITH_TIMEOUT(run->done, 60000);
+            // The next append's flush fails, and every cut of it until the run ends.
+            auto flushFails = std::make_shared<std::atomic<bool>>(true);
+            boxio::setSyncFault([flushFails](boxio::FileRole role, const QString &) -> std::optional<int> {
+                return role == boxio::FileRole::Data && flushFails->exchange(false) ? std::optional<int>(EIO) : std::nullopt;
+            });
+            boxio::setTruncateFault([](boxio::FileRole, const QString &) { return std::optional<int>(EIO); });
+            run->done = false;
+            putInTurn(box, puts, 10, 11, &crash, run);
+            QTRY_VERIFY_WITH_TIMEOUT(run->done, 60000);
+            QCOMPARE(run->refusals.size(), 1);
+            QVERIFY(QFileInfo(box->path()).size() > box->fileLength());
+        }
+        boxio::setSyncFault({});
+        boxio::setTruncateFault({});
+        if (freeSpace >= 0)
+            boxio::setFreeSpace(freeSpace);
+        {
+            BoxStore store(boxes);
+            Box *box = store.openBox(QStringLiteral("f"));
+            run->done = false;
+            putInTurn(box, puts, 11, int(puts.size()), &crash, run);
+            QTRY_VERIFY_WITH_TIMEOUT(run->done, 60000);
+            QCOMPARE(run->refusals, QStringList(run->refusals.first()));
+        }
+        boxio::setFreeSpace(std::nullopt);
+        const QString loss = firstLoss(crash, puts, run->acknowledged);
+        QVERIFY2(loss.isEmpty(), qPrintable(loss));
+    }
+
+    // A box of some thousand records, reopened on a disk with room for a few small records only: they are
+    // taken, and kept.
+    void smallWritesFitOnANearlyFullDisk()
+    {
+        constexpr int kRecords = 2000;
+        {
+            BoxStore store(folder());
+            Box *box = store.openBox(QStringLiteral("full"));
+            QList<std::shared_ptr<TaskOutcome>> outcomes;
+            for (int i = 0; i < kRecords; ++i)
+                outcomes << track(box->put(keyOf(i), record(i)));
+            waitAll(outcomes);
+            QVERIFY(box->fileLength() > 100000);
+        }
+        boxio::setFreeSpace(16 * 1024);
+        {
+            BoxStore store(folder());
+            Box *box = store.openBox(QStringLiteral("full"));
+            for (int i = 0; i < 10; ++i)
+                waitAll({track(box->put(QStringLiteral("small%1").arg(i), record(kRecords + i)))});
+        }
+        boxio::setFreeSpace(std::nullopt);
+        BoxStore store(folder());
+        Box *box = store.openBox(QStringLiteral("full"));
+        QCOMPARE(box->length(), kRecords + 10);
+        QCOMPARE(box->get(keyOf(0)), record(0));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(box->get(QStringLiteral("small%1").arg(i)), record(kRecords + i));
+    }
+
+    // A failing rewrite of an earlier run's file is tried again at most once a second: the writes meanwhile
+    // are refused with its error, which says what failed.
+    void failedRewriteIsRetriedAtMostOnceASecond()
+    {
+        {
+            BoxStore store(folder());
+            Box *box = store.openBox(QStringLiteral("retry"));
+            waitAll({track(box->put(QStringLiteral("a"), 1))});
+        }
+        auto now = std::make_shared<std::atomic<qint64>>(0);
+        auto attempts = std::make_shared<std::atomic<int>>(0);
+        boxio::setSteadyClock([now] { return now->load(); });
+        boxio::setWriteFault([attempts](boxio::FileRole, qint64) -> std::optional<boxio::WriteFailure> {
+            attempts->fetch_add(1);
+            return boxio::WriteFailure(0, EIO);
+        });
+        auto store = std::make_unique<BoxStore>(folder());
+        Box *box = store->openBox(QStringLiteral("retry"));
+        // Each step: the time passed before it, and the attempts made by then.
+        const QList<QPair<int, int>> steps{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1},
+                                           {999, 1}, {1, 2}, {500, 2}, {500, 3}};
+        for (const auto &[passed, expected] : steps) {
+            *now += passed;
+            auto refused = track(box->put(QStringLiteral("b"), 2));
+            QTRY_VERIFY_WITH_TIMEOUT(refused->done, 30000);
+            QVERIFY2(refused->error.startsWith(QStringLiteral("Could not write box \"retry\": could not rewrite ")),
+                     qPrintable(refused->error));
+            QVERIFY2(!refused->error.contains(QStringLiteral("compact")), qPrintable(refused->error));
+            QCOMPARE(attempts->load(), expected);
+        }
+        boxio::setWriteFault({});
+        *now += 1000;
+        waitAll({track(box->put(QStringLiteral("b"), 2))});
+        store.reset();
+        BoxStore again(folder());
+        QCOMPARE(again.openBox(QStringLiteral("retry"))->get(QStringLiteral("b")), BoxValue(2));
     }
 
     void compactionOfAShortenedFileFailsAndKeepsIt()

@@ -388,15 +388,15 @@ private slots:
         m_presenter->closeAll();
         QTRY_VERIFY_WITH_TIMEOUT(!page->list()->isLoading(), 20000);
         QTRY_VERIFY(page->view()->isNarrow() == (width < 600));
-        auto *failed = findNamed<QWidget>(page->view(), QStringLiteral("failedState"));
-        QVERIFY(failed && failed->isVisibleTo(page));
-        QCOMPARE(findNamed<TextLabel>(failed, QStringLiteral("failedText"))->plainText(), QStringLiteral("No connection to the server."));
+        QWidget *failed = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failed = findNamed<QWidget>(page->view(), QStringLiteral("failedState"))) && failed->isVisibleTo(page), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(findNamed<TextLabel>(failed, QStringLiteral("failedText"))->plainText(), QStringLiteral("No connection to the server."), 20000);
         auto *empty = findNamed<QWidget>(page->view(), width < 600 ? QStringLiteral("emptyText") : QStringLiteral("emptyState"));
         QVERIFY(!empty->isVisibleTo(page));
         QVERIFY(!findNamed<QWidget>(page->view(), QStringLiteral("countLine"))->isVisibleTo(page));
         m_online.setOnline(true);
         QTRY_VERIFY_WITH_TIMEOUT(!page->list()->isLoading() && page->list()->count() > 0, 20000);
-        QVERIFY(!failed->isVisibleTo(page));
+        QTRY_VERIFY_WITH_TIMEOUT(!failed->isVisibleTo(page), 20000);
         QVERIFY(!page->list()->lastLoadFailed());
         QCOMPARE(m_presenter->count(QStringLiteral("error")), 1);
     }

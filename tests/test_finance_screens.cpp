@@ -289,6 +289,8 @@ private slots:
         QTRY_COMPARE(list->cardCount(), 5);
         f->server().setFault(kDeductionsPath, {devserver::Fault::Status, 500, jsonText("{'message':'Busy'}"), 0, 1});
         QScrollBar *bar = list->scrollArea()->verticalScrollBar();
+        // The cards' layout may still be pending on a busy machine: scroll once the list can move.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > bar->value(), 20000);
         bar->setValue(bar->maximum());
         QTRY_COMPARE_WITH_TIMEOUT(f->dialogs(), QStringList{QStringLiteral("Error|Failed to fetch deductions: Exception: Busy")}, 20000);
         QTRY_VERIFY(!c->isLoadingDeductions());

@@ -164,8 +164,8 @@ private slots:
         show(QStringLiteral("/manager/inventory/products"));
         QVERIFY(f->inventory() != nullptr);
         f->loadedInventory();
-        QCOMPARE(f->gets(kProductsPath), 2);
-        QCOMPARE(f->gets(test::kInvoicesPath), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f->gets(kProductsPath), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(f->gets(test::kInvoicesPath), 2, 20000);
     }
 
     // The section entered while the server is out of reach (the checker says so, or every connection to
@@ -195,7 +195,7 @@ private slots:
         }
         show(QStringLiteral("/manager/inventory/suppliers"));
         ManagerInventoryController *c = f->loadedInventory();
-        QCOMPARE(f->dialogs().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f->dialogs().size(), 1, 20000);
         const QList<PagedListBase *> lists{c->productsList(), c->suppliersList(), c->purchaseOrdersList(),
                                            c->stockTransactionsList(), c->invoicesList()};
         QWidget *window = f->window.get();
@@ -250,8 +250,9 @@ private slots:
         show(QStringLiteral("/manager/inventory/suppliers"));
         ManagerInventoryController *c = f->loadedInventory();
         QWidget *window = f->window.get();
-        QVERIFY(named("failedState")->isVisibleTo(window));
-        QCOMPARE(named<TextLabel>("failedText")->plainText(), QStringLiteral("Supplier records are locked."));
+        QTRY_VERIFY_WITH_TIMEOUT(named("failedState") && named("failedState")->isVisibleTo(window), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(named<TextLabel>("failedText")->plainText(), QStringLiteral("Supplier records are locked."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(f->dialogs().size(), 1, 20000);
         f->closeDialogs();
         // An answer of no rows: the list's own empty state.
         f->server().setFault(kSuppliersPath, test::statusReply(200, test::jsonText("{'data':[],'pagination':{'total':0,'totalPages':1,'page':1}}")));

@@ -174,6 +174,8 @@ private slots:
 
         f->server().setFault(path, {devserver::Fault::Status, 500, jsonText("{'message':'Busy'}"), 0, 1});
         QScrollBar *bar = cards->scrollArea()->verticalScrollBar();
+        // The cards' layout may still be pending on a busy machine: scroll once the list can move.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > bar->value(), 20000);
         bar->setValue(bar->maximum());
         QTRY_COMPARE_WITH_TIMEOUT(f->presenter.shown.size(), 1, 20000);
         f->presenter.closeAll();

@@ -4,8 +4,10 @@
 #include <QFuture>
 #include <QGuiApplication>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QUnhandledException>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "platform/box_error.h"
 #include "platform/connectivity_checker.h"
@@ -42,12 +44,38 @@ void setError(ZemboraStart *out, int status, const QByteArray &text)
 // headers, not loaded), or font files missing from the assets.
 QString installationProblem()
 {
+    // Stands in for a check that fails on its own thread (out of memory, say).
+    if (qEnvironmentVariableIsSet("ZEMBORA_INSTALLATION_CHECK_FAULT"))
+        throw std::bad_alloc();
     if (QString problem = zembora::sideModulesProblem(); !problem.isEmpty())
         return problem;
     if (const QStringList fonts = zembora::AppTheme::missingFontFiles(); !fonts.isEmpty())
         return QStringLiteral("The assets folder %1 lacks the font files %2.")
             .arg(zembora::PackageInfo::assetsDir(), fonts.join(QStringLiteral(", ")));
     return QString();
+}
+
+// The answer of the installation check once it has ended: its problem, or why the check itself failed.
+// Never throws, whatever the checking thread threw.
+QString installationAnswer(QFuture<QString> &check)
+{
+    const auto failed = [](const QString &why) { return QStringLiteral("The installation could not be checked: %1").arg(why); };
+    std::exception_ptr thrown;
+    try {
+        return check.result();
+    } catch (const QUnhandledException &e) {
+        thrown = e.exception(); // what the checking thread threw, when it was no QException
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    try {
+        if (thrown)
+            std::rethrow_exception(thrown);
+    } catch (const std::exception &e) {
+        return failed(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+    }
+    return failed(QStringLiteral("unknown error"));
 }
 
 } // namespace
@@ -80,7 +108,7 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
             zembora::httpTransportLoaded();
             zembora::loadChartModuleAhead();
         }
-        if (const QString problem = installation.result(); !problem.isEmpty()) {
+        if (const QString problem = installationAnswer(installation); !problem.isEmpty()) {
             setError(out, ZEMBORA_START_FAILED, problem.toUtf8());
             return;
         }
@@ -91,10 +119,10 @@ extern "C" __attribute__((visibility("default"))) void zembora_app_main(int, con
         out->status = ZEMBORA_START_OK;
         out->error[0] = '\0';
     } catch (const zembora::BoxLockedError &e) {
-        installation.waitForFinished();
+        installationAnswer(installation);
         setError(out, ZEMBORA_START_LOCKED, QByteArray(e.what()));
     } catch (const std::exception &e) {
-        installation.waitForFinished();
+        installationAnswer(installation);
         setError(out, ZEMBORA_START_FAILED, QByteArray(e.what()));
     }
 }

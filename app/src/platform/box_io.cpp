@@ -2,8 +2,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -19,6 +21,9 @@ SyncObserver g_syncObserver;
 WriteFault g_writeFault;
 SyncFault g_syncFault;
 FileObserver g_fileObserver;
+TruncateFault g_truncateFault;
+SteadyClock g_steadyClock;
+std::optional<qint64> g_freeSpace;
 std::atomic<bool> g_observed{false}; // a file observer is set: events are worth building
 
 void notifySync(FileRole role, const QString &path)
@@ -50,6 +55,30 @@ std::optional<int> syncFault(FileRole role, const QString &path)
         fault = g_syncFault;
     }
     return fault ? fault(role, path) : std::nullopt;
+}
+
+std::optional<int> truncateFault(FileRole role, const QString &path)
+{
+    TruncateFault fault;
+    {
+        std::lock_guard lock(g_hookMutex);
+        fault = g_truncateFault;
+    }
+    return fault ? fault(role, path) : std::nullopt;
+}
+
+// How many of the `size` bytes to write at `offset` fit on a disk of limited free space, which they take;
+// `size` on the real disk.
+qint64 bytesThatFit(int fd, qint64 offset, qint64 size)
+{
+    std::lock_guard lock(g_hookMutex);
+    if (!g_freeSpace)
+        return size;
+    struct stat st;
+    const qint64 length = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+    const qint64 fits = std::max<qint64>(0, std::min(size, length + *g_freeSpace - offset));
+    *g_freeSpace -= std::max<qint64>(0, offset + fits - length);
+    return fits;
 }
 
 bool observed()
@@ -117,6 +146,37 @@ void setFileObserver(FileObserver observer)
     std::lock_guard lock(g_hookMutex);
     g_observed = bool(observer);
     g_fileObserver = std::move(observer);
+}
+
+void setTruncateFault(TruncateFault fault)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_truncateFault = std::move(fault);
+}
+
+void setSteadyClock(SteadyClock clock)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_steadyClock = std::move(clock);
+}
+
+void setFreeSpace(std::optional<qint64> bytes)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_freeSpace = bytes;
+}
+
+qint64 steadyMs()
+{
+    SteadyClock clock;
+    {
+        std::lock_guard lock(g_hookMutex);
+        clock = g_steadyClock;
+    }
+    if (clock)
+        return clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 QString lastError()
@@ -246,9 +306,13 @@ bool readAt(int fd, qint64 offset, char *data, qint64 size, QString *error)
 bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role, const QString &path, QString *error)
 {
     qint64 limit = size;
-    const std::optional<WriteFailure> fault = writeFault(role, size);
+    std::optional<WriteFailure> fault = writeFault(role, size);
     if (fault)
         limit = qBound<qint64>(0, fault->written, size);
+    if (const qint64 fits = bytesThatFit(fd, offset, limit); fits < limit) {
+        limit = fits;
+        fault = WriteFailure(fits, ENOSPC);
+    }
     qint64 done = 0;
     const auto reportWritten = [&] {
         if (done > 0 && observed()) {
@@ -280,8 +344,12 @@ bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role
     return true;
 }
 
-bool truncateTo(int fd, qint64 size, QString *error)
+bool truncateTo(int fd, qint64 size, FileRole role, const QString &path, QString *error)
 {
+    if (const std::optional<int> code = truncateFault(role, path)) {
+        errno = *code;
+        return fail(error);
+    }
     int rc;
     do {
         rc = ::ftruncate(fd, size);

@@ -8,7 +8,7 @@
 #include <optional>
 
 // File access of the box store (POSIX), with a seam through which tests observe flushes and inject
-// write failures.
+// failures of writes, cuts and flushes, a disk's free space and the passing of time.
 namespace zembora::boxio {
 
 enum class FileRole { Data, Compaction, Side, Folder };
@@ -26,6 +26,11 @@ using WriteFault = std::function<std::optional<WriteFailure>(FileRole role, qint
 // Asked before every flush (`path` is the folder for FileRole::Folder): a value makes that flush fail with
 // that errno, without flushing.
 using SyncFault = std::function<std::optional<int>(FileRole role, const QString &path)>;
+
+// Asked before every cut (ftruncate): a value makes that cut fail with that errno, without cutting.
+using TruncateFault = std::function<std::optional<int>(FileRole role, const QString &path)>;
+// Milliseconds of a steady clock.
+using SteadyClock = std::function<qint64()>;
 
 // A change made to a file or to the folder, reported once it was made (or, for a flush, tried).
 struct FileEvent {
@@ -46,6 +51,14 @@ void setSyncObserver(SyncObserver observer);
 void setWriteFault(WriteFault fault);
 void setSyncFault(SyncFault fault);
 void setFileObserver(FileObserver observer);
+void setTruncateFault(TruncateFault fault);
+void setSteadyClock(SteadyClock clock);
+// A disk with `bytes` free: a write that would grow its file past them writes what fits and fails with
+// ENOSPC. Space is only ever taken, never given back. No value: the real disk.
+void setFreeSpace(std::optional<qint64> bytes);
+
+// Milliseconds since an arbitrary start, never going back.
+qint64 steadyMs();
 
 // The text of the current errno.
 QString lastError();
@@ -66,7 +79,7 @@ bool readAll(int fd, QByteArray &out, QString *error);
 bool readAt(int fd, qint64 offset, char *data, qint64 size, QString *error);
 // The failures of writeAt, syncData, syncFull and syncFolder leave their cause in errno.
 bool writeAt(int fd, qint64 offset, const char *data, qint64 size, FileRole role, const QString &path, QString *error);
-bool truncateTo(int fd, qint64 size, QString *error);
+bool truncateTo(int fd, qint64 size, FileRole role, const QString &path, QString *error);
 // fdatasync for appends, fsync where the file's size and metadata must be on disk too.
 bool syncData(int fd, FileRole role, const QString &path, QString *error);
 bool syncFull(int fd, FileRole role, const QString &path, QString *error);

@@ -33,6 +33,9 @@ namespace {
 constexpr qint64 kCompactionBuffer = 64000;
 constexpr int kCompactionMinimum = 60;
 constexpr double kCompactionRatio = 0.15;
+// A failed rewrite of an earlier run's file is tried again at most this often; the writes meanwhile are
+// refused with its error.
+constexpr qint64 kRewriteRetryMs = 1000;
 
 } // namespace
 
@@ -204,8 +207,9 @@ void Box::open()
 
     const bool created = !boxio::exists(m_dataPath);
     // A file from an earlier run may not be named durably (a folder flush there failed after its rename),
-    // nor be wholly on disk: the first append of this run makes a flushed copy, renamed and flushed first.
-    m_copyNeeded = !created;
+    // nor be wholly on disk (a flush there failed and the frames it dropped were never cut): before the first
+    // append of this run its bytes are written over themselves and flushed, and its name renamed and flushed.
+    m_rewriteNeeded = !created;
     m_fd = boxio::openFile(m_dataPath, O_RDWR | O_CREAT, &error);
     if (m_fd < 0)
         throw BoxError(QStringLiteral("Could not open box \"%1\": %2").arg(m_name, error));
@@ -262,7 +266,8 @@ void Box::open()
         if (offset < size)
             m_unkept.push_back({offset, size - offset});
         if (keepDamage().isEmpty() && m_tailDirty) {
-            if (boxio::truncateTo(m_fd, m_end, &error) && boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
+            if (boxio::truncateTo(m_fd, m_end, boxio::FileRole::Data, m_dataPath, &error)
+                && boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
                 m_tailDirty = false;
             else
                 qWarning().noquote() << QStringLiteral("Could not cut the damaged tail of box \"%1\" yet: %2").arg(m_name, error);
@@ -563,16 +568,18 @@ QString Box::appendFrames(const char *data, const BoxStagedWrite *writes, size_t
     // A folder flush that failed after the data file's last rename may have dropped the rename, and a later
     // flush that succeeds need not write it: the folder could still name the file before it. Nothing is
     // appended to the file until it has been renamed again and that rename flushed; a file of an earlier
-    // run is copied first.
-    if (m_copyNeeded) {
-        if (const QString rewriteError = rewriteLocked(nullptr); !rewriteError.isEmpty())
+    // run is rewritten in place first.
+    if (m_rewriteNeeded) {
+        if (const QString rewriteError = rewriteInPlaceLocked(); !rewriteError.isEmpty())
             return failed(rewriteError);
-    } else if (m_renameUnflushed) {
+    }
+    if (m_renameUnflushed) {
         if (const QString renameError = renameAgainLocked(); !renameError.isEmpty())
             return failed(renameError);
     }
     if (m_tailDirty) {
-        if (!boxio::truncateTo(m_fd, m_end, &error) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
+        if (!boxio::truncateTo(m_fd, m_end, boxio::FileRole::Data, m_dataPath, &error)
+            || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error))
             return failed(error);
         m_tailDirty = false;
     }
@@ -584,7 +591,8 @@ QString Box::appendFrames(const char *data, const BoxStagedWrite *writes, size_t
         || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &error)) {
         // Cut off whatever part of the frames reached the file; if that fails too, retry before the next write.
         QString ignored;
-        if (!boxio::truncateTo(m_fd, m_end, &ignored) || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &ignored))
+        if (!boxio::truncateTo(m_fd, m_end, boxio::FileRole::Data, m_dataPath, &ignored)
+            || !boxio::syncData(m_fd, boxio::FileRole::Data, m_dataPath, &ignored))
             m_tailDirty = true;
         return failed(error);
     }
@@ -732,17 +740,49 @@ QString Box::rewriteLocked(bool *renamed)
     m_tailDirty = false;
     m_damageInside = false;
     m_superseded = 0;
-    m_copyNeeded = false;
+    m_rewriteNeeded = false; // the copy holds every live frame, flushed
     m_renameUnflushed = !boxio::syncFolder(m_folder, &error);
     if (m_renameUnflushed)
         return QStringLiteral("Could not compact box: could not flush the folder %1: %2").arg(m_folder, error);
     return QString();
 }
 
+QString Box::rewriteInPlaceLocked()
+{
+    if (m_rewriteFailedAt && boxio::steadyMs() - *m_rewriteFailedAt < kRewriteRetryMs)
+        return m_rewriteRefusal;
+    // The bytes this run read, written over themselves through a bounded buffer: frames of an earlier run
+    // whose flush failed are in the page cache only, and only a new write makes the next flush take them.
+    // Overwriting needs no free space, unlike a copy.
+    QString error;
+    QByteArray buffer;
+    bool ok = true;
+    for (qint64 done = 0; ok && done < m_end; done += buffer.size()) {
+        buffer.resize(qsizetype(std::min(m_end - done, kCompactionBuffer)));
+        if (!boxio::readAt(m_fd, done, buffer.data(), buffer.size(), &error)) {
+            if (error.isEmpty())
+                error = QStringLiteral("Unexpected EOF."); // the file is shorter than when it was opened
+            ok = false;
+        } else {
+            ok = boxio::writeAt(m_fd, done, buffer.constData(), buffer.size(), boxio::FileRole::Data, m_dataPath, &error);
+        }
+    }
+    ok = ok && boxio::syncFull(m_fd, boxio::FileRole::Data, m_dataPath, &error);
+    if (!ok) {
+        m_rewriteFailedAt = boxio::steadyMs();
+        m_rewriteRefusal = QStringLiteral("could not rewrite %1 in place: %2").arg(m_dataPath, error);
+        return m_rewriteRefusal;
+    }
+    m_rewriteFailedAt.reset();
+    m_rewriteNeeded = false;
+    m_renameUnflushed = true; // its name next
+    return QString();
+}
+
 QString Box::renameAgainLocked()
 {
-    // The file was flushed whole before its rename and nothing was appended since: only its name has to
-    // reach the disk. Renamed away and back, it is a change of the folder that the next flush writes.
+    // The file was flushed whole and nothing was appended since: only its name has to reach the disk.
+    // Renamed away and back, it is a change of the folder that the next flush writes.
     if (!m_renamedAway) {
         if (!boxio::renameFile(m_dataPath, m_compactionPath))
             return QStringLiteral("could not rename %1: %2").arg(m_dataPath, boxio::lastError());

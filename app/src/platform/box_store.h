@@ -101,8 +101,13 @@ private:
     // the file has been flushed.
     QString rewriteLocked(bool *renamed);
     // Renames the data file away and back and flushes the folder, without copying it: for a file flushed
-    // whole whose rename's folder flush failed. Empty on success.
+    // whole whose name may not be on disk (its rename's folder flush failed, or it is of an earlier run).
+    // Empty on success.
     QString renameAgainLocked();
+    // Writes the bytes of the data file up to m_end over themselves and flushes them, then leaves the
+    // rename to renameAgainLocked(): for a file of an earlier run. Once it failed, it is tried again at most
+    // once a second. Empty on success, else the refusal.
+    QString rewriteInPlaceLocked();
     bool shouldCompact() const;
 
     BoxStore *m_store;
@@ -134,8 +139,10 @@ private:
     QHash<BoxKey, BoxFrameRef> m_index;
     bool m_compactionMarked = false;
     bool m_tailDirty = false;          // bytes past m_end (a failed append's, a kept damaged tail) to cut
-    bool m_renameUnflushed = false;    // the folder flush after the data file's last rename failed
-    bool m_copyNeeded = false;         // the file is from an earlier run: copied before the first append
+    bool m_renameUnflushed = false;    // the data file's name may not be on disk: renamed again before an append
+    bool m_rewriteNeeded = false;      // the file is from an earlier run: rewritten before the first append
+    std::optional<qint64> m_rewriteFailedAt; // boxio::steadyMs() of the last failed rewrite
+    QString m_rewriteRefusal;          // its error
     bool m_renamedAway = false;        // renameAgainLocked() left the file under the compaction name
     // Damaged parts found at opening that no side file holds yet (a full disk): until they are kept the box
     // takes no writes, and nothing is cut or compacted away.
