@@ -318,7 +318,7 @@ private slots:
         QVERIFY(findNamed<TrendLineChart>(screen, QStringLiteral("deliveriesTrendChart"))->isVisibleTo(screen));
     }
 
-    void failedFirstLoadShowsTheZeroDashboard()
+    void failedFirstLoadShowsTheFailedState()
     {
         signIn(std::nullopt);
         server().setFault(kPath, {devserver::Fault::Status, 503, body("{'message':'down'}"), 0, -1});
@@ -326,12 +326,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_presenter->count(QStringLiteral("error")), 1, 20000);
         QVERIFY(screen->isShowingSkeleton()); // until the dialog is closed
         m_presenter->closeAll();
-        QTRY_VERIFY(!screen->isShowingSkeleton());
-        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("greetingLabel"))->plainText(), QStringLiteral("Welcome back, Farmer!"));
-        QCOMPARE(findNamed<AnimatedCounter>(screen, QStringLiteral("statExpectedPaymentValue"))->target(), 0);
-        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("deliveriesTrendEmpty"))->isVisibleTo(screen));
-        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("deductionsLoansEmpty"))->isVisibleTo(screen));
-        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("recentActivitiesEmpty")));
+        QTRY_VERIFY(screen->isShowingFailure());
+        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("failedText"))->plainText(), QStringLiteral("down"));
+        QVERIFY(!findNamed<QWidget>(screen, QStringLiteral("statExpectedPaymentValue"))->isVisibleTo(screen));
+        QVERIFY(!findNamed<QWidget>(screen, QStringLiteral("deliveriesTrendEmpty"))->isVisibleTo(screen));
     }
 };
 

@@ -452,17 +452,17 @@ private slots:
         QCOMPARE(screen->controller()->loadsStarted(), quint64(1));
     }
 
-    void failedFirstLoadShowsEmptyPanels()
+    // A failure the session logic handles shows no dialog, and still no figure of 0 or "No Data".
+    void failedFirstLoadShowsTheFailedState()
     {
         server().setFault(kPath, {devserver::Fault::Status, 500, body("{'message':'Session expired'}"), 0, -1});
         ManagerDashboardScreen *screen = openScreen(400);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->isShowingSkeleton() && !screen->controller()->isLoading(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isShowingFailure() && !screen->controller()->isLoading(), 20000);
         QCOMPARE(m_presenter->shown.size(), 0);
-        QCOMPARE(findNamed<AnimatedCounter>(screen, QStringLiteral("statCollectionsValue"))->target(), 0);
-        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("collectionsTrendEmpty"))->isVisibleTo(screen));
-        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("deductionsLoansEmpty"))->isVisibleTo(screen));
-        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("topFarmersEmpty")));
-        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("recentActivitiesEmpty")));
+        QCOMPARE(findNamed<TextLabel>(screen, QStringLiteral("failedText"))->plainText(), QStringLiteral("Session expired"));
+        QVERIFY(findNamed<QWidget>(screen, QStringLiteral("retryButton"))->isVisibleTo(screen));
+        QVERIFY(!findNamed<QWidget>(screen, QStringLiteral("statCollectionsValue"))->isVisibleTo(screen));
+        QVERIFY(!findNamed<QWidget>(screen, QStringLiteral("collectionsTrendEmpty"))->isVisibleTo(screen));
     }
 
     void rangeMenuReloadsOnlyOnChange()

@@ -346,6 +346,17 @@ QCoro::Task<> shootManagerPages(int width)
         save(w->window, QStringLiteral("manager-dashboard-full-%1").arg(width));
     }
     {
+        // A first load that fails, its dialog closed: the failed state in place of the figures.
+        server.setFault(QStringLiteral("/api/staff/manager/dashboard"), devserver::Fault{devserver::Fault::Status, 500, {}, 0, 1});
+        auto w = openPage<ManagerDashboardScreen>(width, height);
+        co_await settle(1500ms);
+        if (DialogHost::current() && DialogHost::current()->topmost())
+            DialogHost::current()->topmost()->close();
+        co_await settle(800ms);
+        save(w->window, QStringLiteral("manager-dashboard-failed-%1").arg(width));
+        server.clearFaults();
+    }
+    {
         auto w = openPage<ManagerPricingScreen>(width, height);
         co_await settle(1200ms);
         save(w->window, QStringLiteral("manager-pricing-%1").arg(width));

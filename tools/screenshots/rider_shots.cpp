@@ -86,6 +86,21 @@ QCoro::Task<> shootRider(QString out)
             delete window;
         }
         {
+            // A first load that fails, its dialog closed: the failed state with the note of the record
+            // kept on this device.
+            auto scope = std::make_unique<RouteScope>();
+            backend.server.setFault(QStringLiteral("/api/staff/rider/dashboard"),
+                                    devserver::Fault{devserver::Fault::Status, 500, {}, 0, 1});
+            QWidget *window = shots::pageWindow(width, height, new RiderDashboardScreen());
+            co_await shots::settle(1500ms);
+            if (DialogHost::current() && DialogHost::current()->topmost())
+                DialogHost::current()->topmost()->close();
+            co_await shots::settle(800ms);
+            shots::save(window, out, QStringLiteral("rider-dashboard-failed-%1").arg(width));
+            delete window;
+            backend.server.clearFaults();
+        }
+        {
             auto scope = std::make_unique<RouteScope>();
             QWidget *window = shots::pageWindow(width, height, new RiderCollectionsScreen());
             co_await shots::settle(1500ms);

@@ -7,8 +7,17 @@
 
 #include "controllers/until_settled.h"
 #include "utils/error_utils.h"
+#include "utils/failure_text.h"
 
 namespace zembora {
+
+void DashboardLoad::setLoadError(std::optional<QString> error)
+{
+    if (m_loadError == error)
+        return;
+    m_loadError = std::move(error);
+    emit loadErrorChanged();
+}
 
 void DashboardLoad::setIsLoading(bool loading)
 {
@@ -46,6 +55,7 @@ QCoro::Task<> DashboardLoad::loadDashboard()
         self->m_reloadWhenConnected.arm(self, [self] { self->loadDashboard(); });
     else
         self->m_reloadWhenConnected.disarm();
+    self->setLoadError(failure ? std::optional(failureShortText(failure, failedShortText())) : std::nullopt);
 
     if (failure) {
         try {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 #include <QCoro/QCoroTask>
 
 #include "controllers/reload_when_connected.h"
@@ -15,16 +17,24 @@ namespace zembora {
 // newest load wins. Loads are not serialised: a newer load supersedes an older one, whose reply is then
 // dropped (no record, no error dialog), and only the latest load clears the busy flag. A failure keeps the
 // previous record and shows the error dialog (titled "Error") unless it speaks of an expired session or
-// missing authorisation; the busy flag then stays set until the dialog is closed. After a failure the
-// connectivity checker's next report that the backend is reachable loads again (a start while the server
-// was down catches up), also while the dialog is open.
+// missing authorisation; the busy flag then stays set until the dialog is closed. The failure is kept
+// (lastLoadFailed, loadError: its short text) until a load succeeds, so a page with no earlier reply shows
+// it in place of figures. After a failure the connectivity checker's next report that the backend is
+// reachable loads again (a start while the server was down catches up), also while the dialog is open.
 class DashboardLoad : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool lastLoadFailed READ lastLoadFailed NOTIFY loadErrorChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 public:
     static QString loadFailedMessage() { return QStringLiteral("Failed to load dashboard data. Please try again."); }
+    // The short text of a failed load without a message of its own.
+    static QString failedShortText() { return QStringLiteral("The dashboard could not be loaded."); }
 
     bool isLoading() const { return m_isLoading; }
+    bool lastLoadFailed() const { return m_loadError.has_value(); }
+    // The short text of the last load's failure; empty when it succeeded.
+    QString loadError() const { return m_loadError.value_or(QString()); }
 
     // Loads the dashboard; completes when the load and any error dialog are over.
     QCoro::Task<> loadDashboard();
@@ -37,6 +47,8 @@ public:
 signals:
     void isLoadingChanged(bool loading);
     void dashboardChanged();
+    // lastLoadFailed or loadError changed.
+    void loadErrorChanged();
     // The latest load is over (the busy flag has just been cleared).
     void loadSettled();
 
@@ -63,8 +75,10 @@ protected:
 
 private:
     void setIsLoading(bool loading);
+    void setLoadError(std::optional<QString> error);
 
     bool m_isLoading = false;
+    std::optional<QString> m_loadError;
     quint64 m_generation = 0; // of the latest load
     ReloadWhenConnected m_reloadWhenConnected;
 };

@@ -6,11 +6,6 @@ namespace zembora {
 
 namespace {
 
-QString fallbackText()
-{
-    return QStringLiteral("The list could not be loaded.");
-}
-
 QString withoutExceptionPrefix(QString text)
 {
     text = text.trimmed();
@@ -21,7 +16,7 @@ QString withoutExceptionPrefix(QString text)
 
 } // namespace
 
-QString failureShortText(std::exception_ptr error)
+QString failureShortText(std::exception_ptr error, const QString &fallback)
 {
     try {
         if (error)
@@ -34,13 +29,13 @@ QString failureShortText(std::exception_ptr error)
         if (e.kind() == AppError::Kind::Format)
             return QStringLiteral("The server's answer could not be read.");
         const QString message = withoutExceptionPrefix(e.innerMessage());
-        return message.isEmpty() ? fallbackText() : message;
+        return message.isEmpty() ? fallback : message;
     } catch (const TypeError &) {
         // A record of the wrong shape.
         return QStringLiteral("The server's answer could not be read.");
     } catch (...) {
     }
-    return fallbackText();
+    return fallback;
 }
 
 } // namespace zembora

@@ -13,7 +13,7 @@ namespace zembora {
 //  - an answer that could not be decoded, or a record of the wrong shape: "The server's answer could not
 //    be read."
 //  - otherwise the innermost error's message (a refused request: the server's message), without a leading
-//    "Exception: "; "The list could not be loaded." when there is none.
-QString failureShortText(std::exception_ptr error);
+//    "Exception: "; `fallback` when there is none.
+QString failureShortText(std::exception_ptr error, const QString &fallback = QStringLiteral("The list could not be loaded."));
 
 } // namespace zembora

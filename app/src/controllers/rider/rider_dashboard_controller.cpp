@@ -3,11 +3,13 @@
 #include <QPointer>
 #include <QtDebug>
 
+#include "controllers/dashboard_load.h"
 #include "platform/done_task.h"
 #include "platform/latch.h"
 #include "platform/registry.h"
 #include "services/sync_service.h"
 #include "utils/error_utils.h"
+#include "utils/failure_text.h"
 
 namespace zembora {
 
@@ -39,6 +41,14 @@ void RiderDashboardController::setLoading(bool on)
         return;
     m_isLoading = on;
     emit isLoadingChanged();
+}
+
+void RiderDashboardController::setLoadError(std::optional<QString> error)
+{
+    if (m_loadError == error)
+        return;
+    m_loadError = std::move(error);
+    emit loadErrorChanged();
 }
 
 QCoro::Task<void> RiderDashboardController::fetchDashboard()
@@ -83,6 +93,7 @@ QCoro::Task<void> RiderDashboardController::runLoads(quint64 generation)
         if (record) {
             m_reloadWhenConnected.disarm();
             m_data = std::move(record);
+            setLoadError(std::nullopt);
             emit dashboardDataChanged();
             // Started, not awaited; it never fails. The answer itself shows the backend reachable, also
             // before the first connectivity report has come.
@@ -92,6 +103,7 @@ QCoro::Task<void> RiderDashboardController::runLoads(quint64 generation)
             break;
         }
         m_reloadWhenConnected.arm(this, [self] { self->reloadWhenConnected(); });
+        setLoadError(failureShortText(failure, DashboardLoad::failedShortText()));
         m_showingFailure = true;
         try {
             QCoro::Task<void> shown = ErrorUtils::showError(failure, QStringLiteral("Error loading dashboard"));

@@ -18,15 +18,18 @@ namespace zembora {
 // recent collections, "30d" for the trend). One load runs at a time; a period chosen meanwhile is kept,
 // and a load whose periods are no longer current drops its reply and loads again, so the busy flag
 // clears only after a load with the current periods. A failure shows "Error loading dashboard" (not
-// for an expired session) and keeps the last reply. Each successful load refreshes the offline lookup
-// cache. After a failure the connectivity checker's next report that the backend is reachable loads again
-// (a start while the server was down catches up); when that comes while the failure's dialog is open, the
-// new load takes over from the one waiting for the dialog. Registered lazily; dropped with the page.
+// for an expired session) and keeps the last reply; the failure is kept (lastLoadFailed, loadError: its
+// short text) until a load succeeds. Each successful load refreshes the offline lookup cache. After a
+// failure the connectivity checker's next report that the backend is reachable loads again (a start while
+// the server was down catches up); when that comes while the failure's dialog is open, the new load takes
+// over from the one waiting for the dialog. Registered lazily; dropped with the page.
 class RiderDashboardController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString activitiesRange READ activitiesRange NOTIFY activitiesRangeChanged)
     Q_PROPERTY(QString collectionRange READ collectionRange NOTIFY collectionRangeChanged)
+    Q_PROPERTY(bool lastLoadFailed READ lastLoadFailed NOTIFY loadErrorChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 public:
     explicit RiderDashboardController(QObject *parent = nullptr);
 
@@ -40,6 +43,9 @@ public:
     QList<RiderRecentActivity> recentActivities() const;
     const QString &activitiesRange() const { return m_activitiesRange; }
     const QString &collectionRange() const { return m_collectionRange; }
+    bool lastLoadFailed() const { return m_loadError.has_value(); }
+    // The short text of the last load's failure; empty when it succeeded.
+    QString loadError() const { return m_loadError.value_or(QString()); }
 
     // One load (with reloads while the periods change under it); returns at once while one runs.
     QCoro::Task<void> fetchDashboard();
@@ -55,9 +61,12 @@ signals:
     void activitiesRangeChanged();
     void collectionRangeChanged();
     void loadSettled();
+    // lastLoadFailed or loadError changed.
+    void loadErrorChanged();
 
 private:
     void setLoading(bool on);
+    void setLoadError(std::optional<QString> error);
     // The loads of one fetch, until one with the current periods has ended; stops without settling when a
     // newer fetch takes over (`generation` is no longer the latest).
     QCoro::Task<void> runLoads(quint64 generation);
@@ -66,6 +75,7 @@ private:
     RiderDashboardApiService m_api;
     bool m_isLoading = false;
     std::optional<RiderDashboardResponse> m_data;
+    std::optional<QString> m_loadError;
     QString m_activitiesRange = QStringLiteral("today");
     QString m_collectionRange = QStringLiteral("30d");
     quint64 m_generation = 0;        // of the latest fetch

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -11,14 +10,15 @@
 #include "controllers/auth_controller.h"
 #include "controllers/rider/rider_dashboard_controller.h"
 #include "platform/registry.h"
+#include "services/sync_service.h"
 #include "theme/app_theme.h"
 #include "widgets/dashboard/chart_helpers.h"
 #include "utils/compact_number.h"
 #include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/dashboard/dashboard_stack.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/trend_line_chart.h"
-#include "widgets/dashboard_loading_skeleton.h"
 #include "widgets/refresh_scroll_area.h"
 #include "widgets/text_label.h"
 #include "widgets/width_switch.h"
@@ -112,6 +112,15 @@ QString RiderDashboardView::figureText(double value)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
+QString RiderDashboardView::queuedNote(int queued)
+{
+    if (queued <= 0)
+        return {};
+    if (queued == 1)
+        return QStringLiteral("1 collection recorded offline is waiting to be sent.");
+    return QStringLiteral("%1 collections recorded offline are waiting to be sent.").arg(queued);
+}
+
 RiderDashboardScreen::RiderDashboardScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RiderDashboardScreen"));
@@ -134,12 +143,15 @@ RiderDashboardView::RiderDashboardView(bool narrow, QWidget *parent) : QWidget(p
     if (registry.isRegistered<AuthController>())
         m_auth = registry.find<AuthController>();
 
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_skeleton = new DashboardLoadingSkeleton(this);
-    m_stack->addWidget(m_skeleton);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    m_stack = new DashboardStack([c = m_controller] {
+        if (c)
+            c->fetchDashboard();
+    }, this);
+    frame->addWidget(m_stack);
 
-    m_page = new RefreshScrollArea(this);
+    m_page = new RefreshScrollArea(m_stack);
     m_page->setObjectName(QStringLiteral("dashboardPage"));
     m_page->setOnRefresh([c = m_controller] { return refreshOf(c); });
     auto *content = new QWidget();
@@ -167,10 +179,11 @@ RiderDashboardView::RiderDashboardView(bool narrow, QWidget *parent) : QWidget(p
     m_page->setWidget(content);
     content->setAutoFillBackground(false);
     m_page->viewport()->setAutoFillBackground(false);
-    m_stack->addWidget(m_page);
+    m_stack->setPage(m_page);
 
     if (m_controller) {
         connect(m_controller, &RiderDashboardController::isLoadingChanged, this, &RiderDashboardView::updateState);
+        connect(m_controller, &RiderDashboardController::loadErrorChanged, this, &RiderDashboardView::updateState);
         connect(m_controller, &RiderDashboardController::dashboardDataChanged, this, [this] {
             m_showsCurrent = false;
             updateState();
@@ -180,14 +193,29 @@ RiderDashboardView::RiderDashboardView(bool narrow, QWidget *parent) : QWidget(p
     }
     if (m_auth)
         connect(m_auth, &AuthController::userChanged, this, &RiderDashboardView::updateGreeting);
+    if (registry.isRegistered<SyncService>())
+        connect(registry.find<SyncService>(), &SyncService::queueChanged, this, &RiderDashboardView::updateQueuedNote);
     updateGreeting();
     updatePills();
+    updateQueuedNote();
     updateState();
 }
 
 bool RiderDashboardView::isShowingSkeleton() const
 {
-    return m_stack->currentWidget() == m_skeleton;
+    return m_stack->state() == DashboardStack::State::Skeleton;
+}
+
+bool RiderDashboardView::isShowingFailure() const
+{
+    return m_stack->state() == DashboardStack::State::Failed;
+}
+
+void RiderDashboardView::updateQueuedNote()
+{
+    Registry &registry = Registry::instance();
+    const int queued = registry.isRegistered<SyncService>() ? registry.find<SyncService>()->queuedCount() : 0;
+    m_stack->setFailureNote(queuedNote(queued));
 }
 
 QWidget *RiderDashboardView::buildHero()
@@ -257,10 +285,12 @@ void RiderDashboardView::updateState()
 {
     if (!m_controller)
         return;
-    const bool skeleton = m_controller->isLoading() && !m_controller->dashboardData();
-    m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
+    const std::optional<QString> failure =
+        m_controller->lastLoadFailed() ? std::optional(m_controller->loadError()) : std::nullopt;
+    const DashboardStack::State state =
+        m_stack->present(m_controller->dashboardData().has_value(), m_controller->isLoading(), failure);
     // Filled once per reply: the end of the load that brought it changes nothing on the page.
-    if (skeleton || m_showsCurrent)
+    if (state != DashboardStack::State::Page || m_showsCurrent)
         return;
     updateFigures();
     updateTrend();

@@ -10,16 +10,13 @@
 #include "models/user.h"
 #include "widgets/dashboard/range_options.h"
 
-class QStackedLayout;
-class QVBoxLayout;
-
 namespace zembora {
 
 class AuthController;
 class DashboardEmptyState;
 class DashboardHero;
-class DashboardLoadingSkeleton;
 class DashboardPanel;
+class DashboardStack;
 class RangePill;
 class RefreshScrollArea;
 class RiderDashboardController;
@@ -27,8 +24,10 @@ class TextLabel;
 class TrendLineChart;
 
 // The rider's dashboard in one layout, wide or narrow: the greeting banner with the four figures, the
-// collections trend and the recent collections, each with its own period. The skeleton shows only while
-// the first load runs without a reply; a pull refreshes.
+// collections trend and the recent collections, each with its own period, in a DashboardStack. The
+// skeleton shows only while the first load runs without a reply; a failed load without a reply shows the
+// failed state with "Retry", and a note of the collections kept on this device until they are sent (the
+// server's figures do not hold them yet); a pull refreshes.
 class RiderDashboardView : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +35,7 @@ public:
 
     bool isNarrow() const { return m_narrow; }
     bool isShowingSkeleton() const;
+    bool isShowingFailure() const;
 
     // The period lists of each layout; a narrow list also shows a current key it lacks ("90D", "30D").
     static QList<RangeOption> trendOptions(bool narrow, const QString &current = {});
@@ -44,12 +44,15 @@ public:
     static QString firstName(const std::optional<User> &user);
     // "#,###.##": thousands separators, at most two decimals (1234.567 gives "1,234.57").
     static QString figureText(double value);
+    // The failed state's note of `queued` collections waiting on this device; empty for none.
+    static QString queuedNote(int queued);
 
 private:
     QWidget *buildHero();
     DashboardPanel *buildTrendPanel();
     DashboardPanel *buildActivitiesPanel();
     void updateState();
+    void updateQueuedNote();
     void updateGreeting();
     void updatePills();
     void updateFigures();
@@ -59,8 +62,7 @@ private:
     bool m_narrow;
     QPointer<RiderDashboardController> m_controller;
     QPointer<AuthController> m_auth;
-    QStackedLayout *m_stack = nullptr;
-    DashboardLoadingSkeleton *m_skeleton = nullptr;
+    DashboardStack *m_stack = nullptr;
     RefreshScrollArea *m_page = nullptr;
     DashboardHero *m_hero = nullptr;
     RangePill *m_trendPill = nullptr;
@@ -68,7 +70,7 @@ private:
     TrendLineChart *m_chart = nullptr;
     DashboardEmptyState *m_chartEmpty = nullptr;
     QWidget *m_activitiesList = nullptr;
-    bool m_showsCurrent = false; // the page shows the controller's latest reply (or the empty dashboard)
+    bool m_showsCurrent = false; // the page shows the controller's latest reply
 };
 
 class RiderDashboardDesktop : public RiderDashboardView {

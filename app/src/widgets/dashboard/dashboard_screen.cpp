@@ -1,15 +1,14 @@
 #include "widgets/dashboard/dashboard_screen.h"
 
 #include <QGridLayout>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "controllers/auth_controller.h"
 #include "platform/startup_trace.h"
 #include "widgets/dashboard/dashboard_hero.h"
 #include "widgets/dashboard/dashboard_panel.h"
+#include "widgets/dashboard/dashboard_stack.h"
 #include "widgets/dashboard/range_pill.h"
-#include "widgets/dashboard_loading_skeleton.h"
 #include "widgets/refresh_scroll_area.h"
 
 namespace zembora {
@@ -61,19 +60,27 @@ DashboardScreen::ActivitiesPanel DashboardScreen::activitiesPanel(const QList<Ra
 
 bool DashboardScreen::isShowingSkeleton() const
 {
-    return m_stack->currentWidget() == m_skeleton;
+    return m_stack->state() == DashboardStack::State::Skeleton;
+}
+
+bool DashboardScreen::isShowingFailure() const
+{
+    return m_stack->state() == DashboardStack::State::Failed;
 }
 
 void DashboardScreen::setUp(DashboardHero *hero, const QList<DashboardPanel *> &panels, int bottomSpace)
 {
     m_hero = hero;
     m_panelOrder = panels;
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_skeleton = new DashboardLoadingSkeleton(this);
-    m_stack->addWidget(m_skeleton);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    m_stack = new DashboardStack([c = m_controller] {
+        if (c)
+            c->loadDashboard();
+    }, this);
+    frame->addWidget(m_stack);
 
-    m_page = new RefreshScrollArea(this);
+    m_page = new RefreshScrollArea(m_stack);
     m_page->setObjectName(QStringLiteral("dashboardPage"));
     m_page->setOnRefresh([c = m_controller] { return refreshOf(c); });
     // The content goes into the scroll area while empty: moving a filled one there would restyle it widget
@@ -95,13 +102,14 @@ void DashboardScreen::setUp(DashboardHero *hero, const QList<DashboardPanel *> &
     if (bottomSpace > 0)
         m_pageLayout->addSpacing(bottomSpace);
     m_pageLayout->addStretch(1);
-    m_stack->addWidget(m_page);
+    m_stack->setPage(m_page);
 
     auto *watcher = new BreakpointWatcher(this, [this](WidthClass c) { arrange(c); });
     arrange(watcher->widthClass());
 
     if (m_controller) {
         connect(m_controller, &DashboardLoad::isLoadingChanged, this, &DashboardScreen::updateState);
+        connect(m_controller, &DashboardLoad::loadErrorChanged, this, &DashboardScreen::updateState);
         connect(m_controller, &DashboardLoad::dashboardChanged, this, [this] {
             m_showsCurrent = false;
             updateState();
@@ -153,10 +161,11 @@ void DashboardScreen::updateState()
 {
     if (!m_controller)
         return;
-    const bool skeleton = m_controller->isLoading() && !hasDashboard();
-    m_stack->setCurrentWidget(skeleton ? static_cast<QWidget *>(m_skeleton) : m_page);
+    const std::optional<QString> failure =
+        m_controller->lastLoadFailed() ? std::optional(m_controller->loadError()) : std::nullopt;
+    const DashboardStack::State state = m_stack->present(hasDashboard(), m_controller->isLoading(), failure);
     // Filled once per reply: the end of the load that brought it changes nothing on the page.
-    if (!skeleton && !m_showsCurrent) {
+    if (state == DashboardStack::State::Page && !m_showsCurrent) {
         showDashboard();
         m_showsCurrent = true;
     }

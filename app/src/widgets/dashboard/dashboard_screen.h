@@ -14,27 +14,28 @@
 #include "responsive/responsive.h"
 #include "widgets/dashboard/range_options.h"
 
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace zembora {
 
 class AuthController;
 class DashboardHero;
-class DashboardLoadingSkeleton;
 class DashboardPanel;
+class DashboardStack;
 class RangePill;
 class RefreshScrollArea;
 
-// The frame of a role's dashboard page: the loading skeleton while a load runs with no reply yet, else a
-// pull-to-refresh page (objectName "dashboardPage") of the hero and, 12 below it, the panels. Below 600 wide
-// the page is padded 16, else 24. From desktop widths (1025) the figure cards share one row and the panels
+// The frame of a role's dashboard page, in a DashboardStack: the loading skeleton while a load runs with no
+// reply yet, the failed state with "Retry" after a failed load with no reply, else a pull-to-refresh page
+// (objectName "dashboardPage") of the hero and, 12 below it, the panels. Below 600 wide the page is padded
+// 16, else 24. From desktop widths (1025) the figure cards share one row and the panels
 // stand in pairs, five ninths beside four ninths (a last odd panel across both); narrower, the cards scroll
 // sideways and the panels are stacked. The greeting is "Welcome back, " + the first name + "!".
 class DashboardScreen : public QWidget {
     Q_OBJECT
 public:
     bool isShowingSkeleton() const;
+    bool isShowingFailure() const;
     bool isSideBySide() const { return m_sideBySide; }
     DashboardHero *hero() const { return m_hero; }
 
@@ -62,7 +63,7 @@ protected:
     static ActivitiesPanel activitiesPanel(const QList<RangeOption> &options, std::function<void(const QString &)> chosen);
     // Whether the controller holds a reply.
     virtual bool hasDashboard() const = 0;
-    // Shows the reply held (or the zero dashboard).
+    // Shows the reply held.
     virtual void showDashboard() = 0;
 
     // The page's controller, registered lazily when the registry does not have it yet.
@@ -83,8 +84,7 @@ private:
     QPointer<DashboardLoad> m_controller;
     QPointer<AuthController> m_auth;
     QString m_greetingFallback;
-    QStackedLayout *m_stack = nullptr;
-    DashboardLoadingSkeleton *m_skeleton = nullptr;
+    DashboardStack *m_stack = nullptr;
     RefreshScrollArea *m_page = nullptr;
     QVBoxLayout *m_pageLayout = nullptr;
     DashboardHero *m_hero = nullptr;
@@ -92,7 +92,7 @@ private:
     QList<DashboardPanel *> m_panelOrder;
     std::optional<WidthClass> m_arranged;
     bool m_sideBySide = false;
-    bool m_showsCurrent = false; // the page shows the controller's latest reply (or the zero dashboard)
+    bool m_showsCurrent = false; // the page shows the controller's latest reply
 };
 
 } // namespace zembora
