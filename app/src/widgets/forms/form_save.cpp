@@ -1,5 +1,6 @@
 #include "widgets/forms/form_save.h"
 
+#include <QRegularExpression>
 #include <QtDebug>
 
 #include "platform/dialog_host.h"
@@ -8,8 +9,14 @@
 
 namespace zembora {
 
+QString withoutExceptionPrefixes(const QString &text)
+{
+    static const QRegularExpression prefix(QStringLiteral("(?:^|(?<=: ))Exception: "));
+    return QString(text).remove(prefix);
+}
+
 QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
-                                 SaveErrorText errorText, std::function<void()> afterClose)
+                                 SaveErrorText errorText, std::function<void()> afterClose, QString failedPrefix)
 {
     const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
@@ -22,7 +29,9 @@ QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> rou
     if (failure) {
         QString text = AppError::textOf(failure);
         if (errorText == SaveErrorText::WithoutExceptionPrefix)
-            text.remove(QStringLiteral("Exception: "));
+            text = withoutExceptionPrefixes(text);
+        if (!formOpen)
+            text.prepend(failedPrefix);
         // A failure is said also when the form was closed meanwhile; after the session, on the console only.
         if (DialogUtils::isCurrentSession(session))
             DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
