@@ -601,6 +601,96 @@ private slots:
         QVERIFY(!open || !open->isOpen());
     }
 
+    // A press on the backdrop beside a form, on the band under its title or on the margin around its fields
+    // leaves the keyboard in the field: typing goes on into it, and Escape reaches the form.
+    void blankPressesLeaveTheFocusInTheForm_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("backdrop") << "backdrop";
+        QTest::newRow("title band") << "title band";
+        QTest::newRow("form margin") << "form margin";
+    }
+    void blankPressesLeaveTheFocusInTheForm()
+    {
+        QFETCH(QString, where);
+        auto *form = new QWidget();
+        auto *column = new QVBoxLayout(form);
+        auto *name = new QLineEdit();
+        column->addWidget(name);
+        column->addWidget(new QLineEdit());
+        DialogRoute *route = nullptr;
+        int cancelled = 0;
+        auto *wrapper = new ResponsiveDialogWrapper(QStringLiteral("New Purchase Order"), form, {}, [&route, &cancelled] {
+            ++cancelled;
+            if (route)
+                route->close();
+        });
+        route = wrapper->open();
+        QPointer<DialogRoute> open = route;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTRY_VERIFY(!wrapper->graphicsEffect());
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(nullptr, QStringLiteral("Mill"));
+
+        QPoint at(5, 5); // in the window: the backdrop
+        if (where == QLatin1String("title band")) {
+            QWidget *header = wrapper->findChild<QWidget *>(QStringLiteral("dialogTitle"))->parentWidget();
+            at = header->mapTo(m_window, QPoint(header->width() / 3, header->height() - 4));
+        } else if (where == QLatin1String("form margin")) {
+            at = form->parentWidget()->mapTo(m_window, QPoint(form->parentWidget()->width() / 2, 4));
+        }
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::keyClicks(nullptr, QStringLiteral("ers"));
+        QCOMPARE(name->text(), QStringLiteral("Millers"));
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+        QCOMPARE(cancelled, 1);
+        QVERIFY(!open || !open->isOpen());
+    }
+
+    // Narrowed past the breakpoint while a field low in a tall form has the focus: the rebuilt form shows
+    // that field between its header and its footer.
+    void theFocusedFieldStaysInViewAcrossTheBreakpoint()
+    {
+        m_window->resize(1280, 560);
+        auto *form = new QWidget();
+        auto *column = new QVBoxLayout(form);
+        for (int i = 0; i < 8; ++i) {
+            auto *row = new QWidget();
+            row->setFixedHeight(60);
+            column->addWidget(row);
+        }
+        auto *litres = new QLineEdit();
+        column->addWidget(litres);
+        auto *save = new AppButton(QStringLiteral("Save"), AppButton::Variant::Filled);
+        DialogRoute *route = nullptr;
+        auto *wrapper = new ResponsiveDialogWrapper(QStringLiteral("Record Milk Collection"), form, {save}, [&route] {
+            if (route)
+                route->close();
+        });
+        route = wrapper->open();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        auto *scroll = wrapper->findChild<QScrollArea *>(QStringLiteral("dialogScroll"));
+        scroll->ensureWidgetVisible(litres);
+        QTest::mouseClick(litres, Qt::LeftButton);
+        QTRY_VERIFY(litres->hasFocus());
+
+        m_window->resize(400, 560);
+        QTRY_VERIFY(wrapper->isFullScreen());
+        QVERIFY(litres->hasFocus());
+        scroll = wrapper->findChild<QScrollArea *>(QStringLiteral("dialogScroll"));
+        const auto inView = [&] {
+            const QRect field(litres->mapTo(scroll->viewport(), QPoint(0, 0)), litres->size());
+            return scroll->viewport()->rect().contains(field);
+        };
+        QTRY_VERIFY(inView());
+        QTest::keyClicks(nullptr, QStringLiteral("12"));
+        QCOMPARE(litres->text(), QStringLiteral("12"));
+        route->close();
+    }
+
     void cardsTakeTheWindowWidthLessTheInsetWhenNarrow()
     {
         m_window->resize(400, 800);

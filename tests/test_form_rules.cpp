@@ -36,6 +36,7 @@
 #include "widgets/custom_text_field.h"
 #include "widgets/form_dropdown.h"
 #include "widgets/forms/closed_choice_wheel.h"
+#include "widgets/forms/form_save.h"
 #include "widgets/unified_table_pagination.h"
 
 using namespace zembora;
@@ -428,6 +429,29 @@ private slots:
         QCOMPARE(body.value(QStringLiteral("route_id")).toInteger(), *centre.routeId);
         QCOMPARE(body.value(QStringLiteral("name")).toString(), QStringLiteral("Renamed Centre"));
         QTRY_VERIFY_WITH_TIMEOUT(f->dialogs().contains("Success|Center updated successfully."), 20000);
+    }
+
+    // A staff or rider form's error without its "Exception: " prefixes, every word of it whole.
+    void errorTextLosesItsPrefixesOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString socket = QStringLiteral("SocketException: Connection closed before full header was received");
+        QTest::newRow("socket error") << socket << socket;
+        QTest::newRow("time-out") << "TimeoutException: Request timed out after 30 seconds"
+                                  << "TimeoutException: Request timed out after 30 seconds";
+        QTest::newRow("general") << "Exception: Email already exists" << "Email already exists";
+        QTest::newRow("behind a prefix") << "Failed: Exception: x" << "Failed: x";
+        QTest::newRow("wrapped") << "Exception: Failed to connect to the server: Exception: No internet connection"
+                                 << "Failed to connect to the server: No internet connection";
+        QTest::newRow("a socket error behind a prefix") << "Exception: Failed: " + socket << "Failed: " + socket;
+        QTest::newRow("inside a word after the prefix") << "Exception: NullPointerException: x" << "NullPointerException: x";
+    }
+    void errorTextLosesItsPrefixesOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(withoutExceptionPrefixes(text), shown);
     }
 
     // A page reply that cannot be read: the dialog keeps the list's prefix and says so in plain words,

@@ -551,26 +551,34 @@ private slots:
         QCOMPARE(f->requests(kPost, postPath).size(), 1);
     }
 
-    // A create that fails after its form was closed says so on its own: its error dialog opens alone, over
-    // no second form (the opener stays disabled until then).
+    // A create that fails after its form was closed says so on its own, naming the write: its error dialog
+    // opens alone, over no second form (the opener stays disabled until then).
     void aCreateThatFailsAfterItsFormClosedSaysSo_data()
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("postPath");
-        QTest::addColumn<QString>("typed"); // "field=text"
+        QTest::addColumn<QStringList>("typed"); // "field=text"
         QTest::addColumn<bool>("choosesFarmer");
-        QTest::newRow("route") << "/manager/logistics/routes" << "/api/staff/manager/routes" << "routeNameField=Othaya" << false;
-        QTest::newRow("loan") << "/manager/finance/loans" << "/api/staff/manager/loans" << "principalField=5000" << true;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("route") << "/manager/logistics/routes" << "/api/staff/manager/routes" << QStringList{"routeNameField=Othaya"}
+                               << false << "Failed to create route: Exception: Try again later";
+        QTest::newRow("loan") << "/manager/finance/loans" << "/api/staff/manager/loans" << QStringList{"principalField=5000"}
+                              << true << "Failed to create loan: Exception: Try again later";
+        QTest::newRow("rider") << "/manager/logistics/riders" << "/api/staff/manager/employees"
+                               << QStringList{"firstNameField=Amani", "lastNameField=Kamau", "emailField=amani@zembora.dev",
+                                              "phoneField=0712345678", "passwordField=pw-3"}
+                               << false << "Failed to create rider: Try again later";
     }
     void aCreateThatFailsAfterItsFormClosedSaysSo()
     {
         QFETCH(QString, location);
         QFETCH(QString, postPath);
-        QFETCH(QString, typed);
+        QFETCH(QStringList, typed);
         QFETCH(bool, choosesFarmer);
+        QFETCH(QString, message);
         DialogUtils::installAsFeedbackPresenter(); // the controllers' errors open dialogs, as in the program
         const auto console = qScopeGuard([] { FeedbackPresenter::install(nullptr); });
-        ResponsiveDialogWrapper *wrapper = openCreateForm(location, QStringLiteral("addButton"), postPath, {typed}, choosesFarmer);
+        ResponsiveDialogWrapper *wrapper = openCreateForm(location, QStringLiteral("addButton"), postPath, typed, choosesFarmer);
         QVERIFY(wrapper);
         f->server().setFault(postPath, {devserver::Fault::Status, 503, R"({"message":"Try again later"})", 0, 1, 0, true});
         test::findNamed<QAbstractButton>(wrapper, QStringLiteral("submitButton"))->click();
@@ -582,6 +590,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(DialogHost::current()->topmost()
                                      && DialogHost::current()->topmost()->content()->objectName() == QStringLiteral("errorDialog"),
                                  20000);
+        QCOMPARE(f->dialogs(), QStringList{QStringLiteral("Error|") + message});
         QTRY_VERIFY(!test::findNamed<ResponsiveDialogWrapper>(f->window.get(), QString()));
         QCOMPARE(f->requests(kPost, postPath).size(), 1);
     }

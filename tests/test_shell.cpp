@@ -26,6 +26,7 @@
 #include "screens/main_layout/shell_view.h"
 #include "services/session_manager.h"
 #include "test_support.h"
+#include "theme/app_theme.h"
 #include "utils/dialog_utils.h"
 #include "widgets/app_bar_custom.h"
 #include "widgets/coming_soon_card.h"
@@ -150,6 +151,21 @@ QString tableProblem(QTableWidget *table, bool scrolls)
         }
     }
     return QString();
+}
+
+// The width a cell's text is drawn in: the cell less the item's padding and the text's margins.
+int textRoom(QTableWidget *table, QTableWidgetItem *item, const QFont &font)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.widget = table;
+    option.rect = table->visualItemRect(item);
+    option.font = font;
+    option.text = item->text();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    QStyle *style = table->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, table).width() - 2 * margin;
 }
 
 } // namespace
@@ -335,7 +351,9 @@ private slots:
         QTest::addColumn<bool>("longName");
         QTest::addColumn<bool>("scrolls");
         QTest::newRow("1280x720") << 1280 << 720 << false << false;
-        QTest::newRow("1280x720, a 300-character name") << 1280 << 720 << true << false;
+        // The other columns leave the name less than its floor of 12 average characters: the table scrolls.
+        QTest::newRow("1280x720, a 300-character name") << 1280 << 720 << true << true;
+        QTest::newRow("1440x720, a 300-character name") << 1440 << 720 << true << false;
         QTest::newRow("1025") << 1025 << 720 << false << true;
         QTest::newRow("1025, a 300-character name") << 1025 << 720 << true << true;
         QTest::newRow("800") << 800 << 720 << false << true;
@@ -344,7 +362,7 @@ private slots:
     }
 
     // A table in the shell, side bar docked: dates, e-mails, phones and amounts show whole at every width; the
-    // name gives way first, cut short with its full text as the cell's tooltip but never below about 12
+    // name gives way first, cut short with its full text as the cell's tooltip but never below 12 average
     // characters; when even that does not fit, the table scrolls sideways and cuts nothing more (the name
     // takes its width up to the cap for free text again). Every cell
     // widget gets its size hint and stays in its cell; the actions stay in view.
@@ -387,14 +405,59 @@ private slots:
                 }
                 if (!whole || !item->toolTip().isEmpty())
                     QCOMPARE(item->toolTip(), item->text());
-                const int twelve = fm.horizontalAdvance(QString(12, QLatin1Char('x')));
-                QVERIFY2(whole || table->columnWidth(c) >= twelve, qPrintable(where));
+                QVERIFY2(whole || textRoom(table, table->item(r, c), item->font()) >= 12 * fm.averageCharWidth(), qPrintable(where));
                 // A table that scrolls cuts nothing more: the name is whole, or as wide as free text gets.
                 QVERIFY2(!scrolls || whole || table->columnWidth(c) >= FittedTable::kTextCap, qPrintable(where));
             }
         }
         if (longName && !scrolls)
             QVERIFY(table->columnWidth(kNameColumn) < table->viewport()->width() / 2);
+    }
+
+    // A column of free text gives way down to room for 12 average characters of the font its cells are drawn
+    // in (the table's own, or a heavier one of their own), at every width: below that the table scrolls.
+    void theFreeTextFloorKeepsTwelveCharacters_data()
+    {
+        QTest::addColumn<int>("weight"); // 0: the table's own font
+        QTest::newRow("the table's font") << 0;
+        QTest::newRow("medium") << int(QFont::Medium);
+        QTest::newRow("bold") << int(QFont::Bold);
+    }
+    void theFreeTextFloorKeepsTwelveCharacters()
+    {
+        QFETCH(int, weight);
+        QWidget window;
+        window.resize(900, 300);
+        auto *table = new FittedTable(2, &window);
+        table->setHorizontalHeaderLabels({QStringLiteral("Supplier"), QStringLiteral("Reference")});
+        table->setFreeTextColumns({true, false});
+        table->setRowCount(2);
+        for (int r = 0; r < 2; ++r) {
+            auto *name = new QTableWidgetItem(QStringLiteral("Highland Dairy Farmers Cooperative Society"));
+            if (weight)
+                name->setFont(theme().font(14, QFont::Weight(weight)));
+            table->setItem(r, 0, name);
+            table->setItem(r, 1, new QTableWidgetItem(QStringLiteral("PO-2026-000000123456")));
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        table->remeasure();
+        QTableWidgetItem *name = table->item(0, 0);
+        const QVariant own = name->data(Qt::FontRole);
+        const QFont font = own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
+        const QFontMetrics drawn(font);
+        const int twelve = 12 * drawn.averageCharWidth();
+        int cut = 0;
+        for (int width = 200; width <= 900; width += 2) {
+            table->resize(width, table->height());
+            const bool scrolls = table->horizontalScrollBar()->maximum() > 0;
+            const int room = textRoom(table, name, font);
+            if (!scrolls && room < drawn.horizontalAdvance(name->text()))
+                ++cut;
+            QVERIFY2(scrolls || room >= twelve, qPrintable(QStringLiteral("%1 wide: room for the name %2, 12 average characters %3")
+                                                               .arg(width).arg(room).arg(twelve)));
+        }
+        QVERIFY(cut > 0); // the name did give way
     }
 
     // A cut-short cell's tooltip goes when the window is resized: the cell may show its text whole now.

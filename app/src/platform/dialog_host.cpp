@@ -146,7 +146,9 @@ public:
     {
         setObjectName(options.name);
         setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::StrongFocus);
+        // A press on the barrier or on a blank part of the dialog leaves the focus where it is; the layer
+        // holds the focus only when given it (a dialog with nothing to focus).
+        setFocusPolicy(Qt::NoFocus);
         content->setParent(this);
         m_animation = new Fade(this, [this](qreal v) {
             m_progress = v;
@@ -198,7 +200,6 @@ public:
             return;
         m_leaving = true;
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
         if (m_content)
             m_content->setEnabled(false);
         if (!isVisible()) {
@@ -569,6 +570,11 @@ DialogHost::DialogHost(QWidget *window) : QObject(window), m_window(window), m_o
 {
     g_current = this;
     window->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        DialogRoute *route = DialogRoute::of(now);
+        if (route && m_routes.contains(route) && now != route->layer())
+            route->m_lastFocus = now;
+    });
     m_overlayTimer->setSingleShot(true);
     connect(m_overlayTimer, &QTimer::timeout, this, &DialogHost::hideLoadingOverlay);
     m_scopeListener = Registry::instance().addScopeEndListener([this](ScopeId scope) { closeOwnedBy(scope); });
@@ -701,8 +707,8 @@ void DialogHost::closeRoute(DialogRoute *route, const QVariant &result, bool atO
     } else {
         route->deleteLater();
     }
-    if (DialogRoute *top = topmost()) {
-        focusInitial(top->content(), top->m_layer);
+    if (topmost()) {
+        refocusTop();
     } else if (focusBefore) {
         focusBefore->setFocus(Qt::OtherFocusReason);
     }
@@ -839,8 +845,8 @@ void DialogHost::hideLoadingOverlay()
         m_overlay = nullptr;
         delete overlay;
     }
-    if (DialogRoute *top = topmost())
-        focusInitial(top->content(), top->m_layer);
+    if (topmost())
+        refocusTop();
     if (m_routes.isEmpty() && m_filterInstalled) {
         qApp->removeEventFilter(this);
         m_filterInstalled = false;
@@ -885,6 +891,22 @@ QWidget *DialogHost::topLayer() const
     return nullptr;
 }
 
+void DialogHost::refocusTop()
+{
+    if (m_overlay) {
+        m_overlay->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    DialogRoute *top = topmost();
+    if (!top)
+        return;
+    QWidget *last = top->m_lastFocus;
+    if (last && isInside(last, top->content()) && last->isEnabled() && last->isVisibleTo(top->m_layer))
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        focusInitial(top->content(), top->m_layer);
+}
+
 bool DialogHost::handleKey(QKeyEvent *event)
 {
     QWidget *layer = topLayer();
@@ -893,6 +915,18 @@ bool DialogHost::handleKey(QKeyEvent *event)
     if (layer == m_overlay)
         return true; // the loading overlay takes every key
     DialogRoute *top = topmost();
+    if (!isInside(QApplication::focusWidget(), layer)) {
+        // Every key belongs to the topmost dialog: its focus comes back, and the key goes there.
+        refocusTop();
+        QWidget *focus = QApplication::focusWidget();
+        if (isInside(focus, layer)) {
+            QKeyEvent again(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                            event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                            event->count());
+            QCoreApplication::sendEvent(focus, &again);
+        }
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
         if (top->options().barrierDismissible) {
@@ -900,7 +934,7 @@ bool DialogHost::handleKey(QKeyEvent *event)
                 top->close();
             return true;
         }
-        return !isInside(QApplication::focusWidget(), layer); // the content may handle it (a form's cancel)
+        return false; // the content may handle it (a form's cancel)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -915,8 +949,7 @@ bool DialogHost::handleKey(QKeyEvent *event)
         return true;
     }
     default:
-        // Keys meant for what lies under the dialog go nowhere.
-        return !isInside(QApplication::focusWidget(), layer);
+        return false;
     }
 }
 
@@ -924,6 +957,15 @@ bool DialogHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
         relayoutAll();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        // A press inside the topmost layer that moved the focus out of it (to a widget under the dialogs
+        // that takes focus on a click) gives it back: the dialog keeps the keyboard.
+        QWidget *layer = topLayer();
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (layer && isInside(target, layer) && !isInside(QApplication::focusWidget(), layer))
+            refocusTop();
         return false;
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {

@@ -120,6 +120,7 @@ private:
     std::unique_ptr<RouteScope> m_scope;
     std::shared_ptr<detail::RouteCompletion> m_completion;
     QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_lastFocus; // the widget of the dialog that had the focus last
     ScopeId m_scopeBefore = 0; // current when the dialog opened; current again when it closes last
     bool m_open = true;
     bool m_sessionBound = false;
@@ -203,6 +204,9 @@ private:
     void relayoutAll();
     bool handleKey(QKeyEvent *event);
     QWidget *topLayer() const;
+    // Gives the focus back to the topmost layer: in a dialog, to the widget that had it last, else to the
+    // one a dialog starts with.
+    void refocusTop();
 
     // Closes at once, topmost first, the dialogs that belong to a scope that ended.
     void closeOwnedBy(ScopeId scope);

@@ -51,6 +51,8 @@ public:
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Neither a Tab stop nor a target of a press on the margin around the fields: the field keeps the focus.
+        setFocusPolicy(Qt::NoFocus);
         viewport()->installEventFilter(this);
     }
     // The form's height changed (messages under its fields): the dialog grows with it, up to the cap.
@@ -103,6 +105,7 @@ ResponsiveDialogWrapper::ResponsiveDialogWrapper(const QString &title, QWidget *
         build(mobile);
         if (DialogRoute *route = DialogRoute::of(this))
             route->setFullScreen(mobile);
+        revealFocus();
     });
 }
 
@@ -273,6 +276,21 @@ void ResponsiveDialogWrapper::build(bool mobile)
         focused->setFocus(Qt::OtherFocusReason);
     else if (hadFocus)
         focusFirst();
+}
+
+void ResponsiveDialogWrapper::revealFocus()
+{
+    QWidget *focused = QApplication::focusWidget();
+    auto *scroll = m_frame ? m_frame->findChild<QScrollArea *>(QStringLiteral("dialogScroll")) : nullptr;
+    if (!focused || !scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(focused))
+        return;
+    // The new frame is laid out now, parents before their children, so the field's place is known.
+    QList<QWidget *> widgets{this};
+    widgets += findChildren<QWidget *>();
+    for (QWidget *w : std::as_const(widgets))
+        if (w->layout())
+            w->layout()->activate();
+    scroll->ensureWidgetVisible(focused);
 }
 
 void ResponsiveDialogWrapper::focusFirst()

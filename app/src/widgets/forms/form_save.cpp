@@ -1,5 +1,6 @@
 #include "widgets/forms/form_save.h"
 
+#include <QRegularExpression>
 #include <QtDebug>
 
 #include "controllers/writes_in_flight.h"
@@ -9,8 +10,14 @@
 
 namespace zembora {
 
+QString withoutExceptionPrefixes(const QString &text)
+{
+    static const QRegularExpression prefix(QStringLiteral("(?:^|(?<=: ))Exception: "));
+    return QString(text).remove(prefix);
+}
+
 QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
-                                 SaveErrorText errorText, std::function<void()> afterClose)
+                                 SaveErrorText errorText, std::function<void()> afterClose, QString failedPrefix)
 {
     const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
@@ -20,12 +27,14 @@ QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> rou
         failure = std::current_exception();
     }
     const bool formOpen = route && route->isOpen();
-    if (!isOutcomeShown(session, failure, successMessage, {}))
+    if (!isOutcomeShown(session, failure, successMessage, failedPrefix))
         co_return !failure;
     if (failure) {
         QString text = AppError::textOf(failure);
         if (errorText == SaveErrorText::WithoutExceptionPrefix)
-            text.remove(QStringLiteral("Exception: "));
+            text = withoutExceptionPrefixes(text);
+        if (!formOpen)
+            text.prepend(failedPrefix);
         // A failure is said also when the form was closed meanwhile.
         DialogUtils::openErrorDialog(MessageText(text), TitleText(QStringLiteral("Error")));
         co_return false;

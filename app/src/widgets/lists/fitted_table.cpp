@@ -147,11 +147,10 @@ void FittedTable::remeasure()
                 continue;
             const int w = textWidth(it);
             m_textWidths[qsizetype(r) * columns + c] = w;
-            if (w > col.texts) {
-                col.texts = w;
-                const QFontMetrics fm(it->font());
-                col.readable = w - fm.horizontalAdvance(it->text()) + fm.horizontalAdvance(QString(kReadableChars, QLatin1Char('x')));
-            }
+            col.texts = std::max(col.texts, w);
+            // The padding around the text, and room for kReadableChars average characters of its font.
+            const QFontMetrics fm(drawnFont(it));
+            col.readable = std::max(col.readable, w - fm.horizontalAdvance(it->text()) + kReadableChars * fm.averageCharWidth());
         }
     }
     measureWidgets();
@@ -265,6 +264,13 @@ void FittedTable::hideOwnToolTip()
     if (!m_shownTip.isEmpty() && QToolTip::isVisible() && QToolTip::text() == m_shownTip)
         QToolTip::hideText();
     m_shownTip.clear();
+}
+
+// The font the item's text is drawn in: its own font over the table's.
+QFont FittedTable::drawnFont(const QTableWidgetItem *it) const
+{
+    const QVariant own = it->data(Qt::FontRole);
+    return own.isValid() ? own.value<QFont>().resolve(font()) : font();
 }
 
 // The width an item's text asks for: the delegate's size (the text, its margins and the cell's padding) and

@@ -22,7 +22,8 @@ class FittedTable : public QTableWidget {
 public:
     // The most a free-text column asks for while other columns need the room.
     static constexpr int kTextCap = 280;
-    // How much of a free-text value stays readable when its column gives way, in characters.
+    // How much of a free-text value stays readable when its column gives way: this many average characters
+    // (QFontMetrics::averageCharWidth) of the font its cell is drawn in.
     static constexpr int kReadableChars = 12;
 
     FittedTable(int columns, QWidget *parent = nullptr);
@@ -50,10 +51,11 @@ private:
         int headerWrapped = 0; // the heading on at most two lines
         int widgets = 0;       // the widest cell widget with the cell's inset
         int texts = 0;         // the widest text with its padding
-        int readable = 0;      // kReadableChars characters of the column's text, with padding
+        int readable = 0;      // kReadableChars average characters in the widest font of the column, with padding
     };
 
     int textWidth(QTableWidgetItem *item) const;
+    QFont drawnFont(const QTableWidgetItem *item) const;
     int widgetInset() const;
     // Measures the cell widgets again; true when a column's need changed.
     bool measureWidgets();

@@ -255,7 +255,8 @@ QCoro::Task<> AddFarmerDialog::submit()
         SaveErrorText::FullText, [controller] {
             if (controller)
                 controller->fetchFarmers(true);
-        });
+        },
+        editing ? QStringLiteral("Failed to update farmer: ") : QStringLiteral("Failed to create farmer: "));
     const bool saved = co_await std::move(finishing);
     if (self && !saved)
         self->setSubmitting(false);

@@ -173,7 +173,10 @@ QCoro::Task<> AddCollectionCenterDialog::submit()
     QCoro::Task<> saving = controller ? (editing ? controller->updateCollectionCenter(m_center->id, body) : controller->createCollectionCenter(body))
                                       : failedSave(QStringLiteral("The centers page is no longer open."));
     QCoro::Task<bool> finishing = finishFormSave(std::move(saving), DialogRoute::of(m_wrapper),
-                                                 editing ? QStringLiteral("Center updated successfully.") : QStringLiteral("Center created successfully."));
+                                                 editing ? QStringLiteral("Center updated successfully.") : QStringLiteral("Center created successfully."),
+                                                 SaveErrorText::FullText, {},
+                                                 editing ? QStringLiteral("Failed to update collection center: ")
+                                                         : QStringLiteral("Failed to create collection center: "));
     const bool saved = co_await std::move(finishing);
     if (self && !saved)
         self->setSubmitting(false);

@@ -67,7 +67,8 @@ QCoro::Task<> AddRiderDialog::submit()
         [controller] {
             if (controller)
                 controller->fetchRiders(true);
-        });
+        },
+        editing ? QStringLiteral("Failed to update rider: ") : QStringLiteral("Failed to create rider: "));
     const bool saved = co_await std::move(finishing);
     if (self && !saved)
         self->setSubmitting(false);

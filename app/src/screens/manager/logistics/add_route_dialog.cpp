@@ -72,7 +72,9 @@ QCoro::Task<> AddRouteDialog::submit()
     QCoro::Task<> saving = controller ? (editing ? controller->updateRoute(m_route->id, body) : controller->createRoute(body))
                                       : failedSave(QStringLiteral("The routes page is no longer open."));
     QCoro::Task<bool> finishing = finishFormSave(std::move(saving), DialogRoute::of(m_wrapper),
-                                                 editing ? QStringLiteral("Route updated successfully.") : QStringLiteral("Route created successfully."));
+                                                 editing ? QStringLiteral("Route updated successfully.") : QStringLiteral("Route created successfully."),
+                                                 SaveErrorText::FullText, {},
+                                                 editing ? QStringLiteral("Failed to update route: ") : QStringLiteral("Failed to create route: "));
     const bool saved = co_await std::move(finishing);
     if (self && !saved)
         self->setSubmitting(false);

@@ -129,7 +129,8 @@ QCoro::Task<> AddStaffDialog::submit()
         [controller] {
             if (controller)
                 controller->fetchStaff(true);
-        });
+        },
+        editing ? QStringLiteral("Failed to update staff member: ") : QStringLiteral("Failed to create staff member: "));
     const bool saved = co_await std::move(finishing);
     if (self && !saved)
         self->setSubmitting(false);

@@ -66,10 +66,10 @@ QByteArray EmployeeFormFields::body(std::optional<qint64> roleId) const
 }
 
 QCoro::Task<bool> EmployeeFormFields::finishSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
-                                                 std::function<void()> reloadAgain)
+                                                 std::function<void()> reloadAgain, QString failedPrefix)
 {
     return finishFormSave(std::move(saving), std::move(route), std::move(successMessage),
-                          SaveErrorText::WithoutExceptionPrefix, std::move(reloadAgain));
+                          SaveErrorText::WithoutExceptionPrefix, std::move(reloadAgain), std::move(failedPrefix));
 }
 
 } // namespace zembora

@@ -41,9 +41,10 @@ public:
 
     // The end of a staff or rider form's save: as every register form (the form's own route closed on
     // success, then "Success"; nothing shown when it was closed meanwhile), with the error shown without
-    // any "Exception: "; and when the form was still open at success, `reloadAgain` runs once more.
+    // its "Exception: " prefixes, and behind `failedPrefix` when the form was closed meanwhile; and when the
+    // form was still open at success, `reloadAgain` runs once more.
     static QCoro::Task<bool> finishSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
-                                        std::function<void()> reloadAgain);
+                                        std::function<void()> reloadAgain, QString failedPrefix);
 
 private:
     QVBoxLayout *m_column = nullptr;
