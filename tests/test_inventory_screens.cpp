@@ -452,7 +452,10 @@ private slots:
         QCOMPARE(f->requests("PUT", kProductsPath + "/4").size(), 1);
         f->closeTop();
         QTRY_COMPARE(f->gets(kProductsPath + "/4"), detailGets + 1);
-        QTRY_COMPARE(f->inventory()->selectedProduct()->value("name").toString(), QStringLiteral("Dewormer 1L"));
+        QTRY_VERIFY(f->inventory()->selectedProduct()
+                    && f->inventory()->selectedProduct()->value("name").toString() == QStringLiteral("Dewormer 1L"));
+        QTest::qWait(200);
+        QCOMPARE(f->gets(kProductsPath + "/4"), detailGets + 1); // the form's closing loads it, once
     }
 
     // A create answered 503 keeps the form with its values and reloads page 1.

@@ -1,5 +1,7 @@
 #include "widgets/page_writes.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
@@ -205,8 +207,8 @@ void PageWrites::followRecord(QWidget *page, const QString &kind, qint64 id, con
                              return;
                          if (action == writekind::kDelete)
                              Router::instance().push(listLocation);
-                         else if (reload)
-                             reload();
+                         else if (reload && !writes->hasOpenDialog())
+                             reload(); // a form the page opened reloads it as it closes
                      });
 }
 
@@ -254,6 +256,16 @@ void PageWrites::release(quint64 claim)
     m_busy = false;
     applyAll();
     m_key.clear();
+}
+
+bool PageWrites::hasOpenDialog() const
+{
+    DialogHost *host = DialogHost::current();
+    if (!host || !m_scope)
+        return false;
+    const QList<DialogRoute *> routes = host->routes();
+    return std::any_of(routes.cbegin(), routes.cend(),
+                       [this](const DialogRoute *route) { return route->options().ownerScope == m_scope; });
 }
 
 void PageWrites::tie(DialogRoute *route) const

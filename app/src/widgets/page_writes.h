@@ -41,7 +41,8 @@ public:
     static void markCreate(QAbstractButton *control, const QString &kind);
     // Makes `page`, which shows the record `id` of `kind`, follow the writes of that record that succeed
     // while it is shown and that it did not start itself (those it follows on its own): after a delete it
-    // leaves for `listLocation`, after an edit `reload` runs.
+    // leaves for `listLocation`, after an edit `reload` runs unless a dialog tied to the page is still open
+    // (the page's own form, which reloads it as it closes).
     static void followRecord(QWidget *page, const QString &kind, qint64 id, const QString &listLocation,
                              std::function<void()> reload);
     // Whether the record (or create) a control is marked with has a write running.
@@ -64,6 +65,8 @@ public:
     void release(quint64 claim);
     // Ties a dialog the page opened to the page (it closes when the page is left); null does nothing.
     void tie(DialogRoute *route) const;
+    // Whether a dialog tied to the page is open.
+    bool hasOpenDialog() const;
 
     // A claim held by a coroutine across its awaits; released when it goes, also after the page has gone.
     class Claim {
