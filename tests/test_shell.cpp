@@ -154,6 +154,15 @@ QString tableProblem(QTableWidget *table, bool scrolls)
 }
 
 // The width a cell's text is drawn in: the cell less the item's padding and the text's margins.
+// How many characters of an item's text show before the ellipsis in `room` pixels (all when it fits).
+int shownChars(const QFontMetrics &fm, const QString &text, int room)
+{
+    QString shown = fm.elidedText(text, Qt::ElideRight, room);
+    if (shown != text)
+        shown.chop(1);
+    return int(shown.size());
+}
+
 int textRoom(QTableWidget *table, QTableWidgetItem *item, const QFont &font)
 {
     QStyleOptionViewItem option;
@@ -351,9 +360,7 @@ private slots:
         QTest::addColumn<bool>("longName");
         QTest::addColumn<bool>("scrolls");
         QTest::newRow("1280x720") << 1280 << 720 << false << false;
-        // The other columns leave the name less than its floor of 12 average characters: the table scrolls.
-        QTest::newRow("1280x720, a 300-character name") << 1280 << 720 << true << true;
-        QTest::newRow("1440x720, a 300-character name") << 1440 << 720 << true << false;
+        QTest::newRow("1280x720, a 300-character name") << 1280 << 720 << true << false;
         QTest::newRow("1025") << 1025 << 720 << false << true;
         QTest::newRow("1025, a 300-character name") << 1025 << 720 << true << true;
         QTest::newRow("800") << 800 << 720 << false << true;
@@ -372,7 +379,8 @@ private slots:
         QFETCH(int, height);
         QFETCH(bool, longName);
         QFETCH(bool, scrolls);
-        const QString name = longName ? QString(300, QLatin1Char('W')) : QStringLiteral("Agro Supplies Ltd");
+        const QString name = longName ? QStringLiteral("Highland Dairy Farmers Cooperative Society ").repeated(7).left(300)
+                                      : QStringLiteral("Agro Supplies Ltd");
         QTableWidget *table = openTableProbe(width, height, name);
         QVERIFY(table);
         QCOMPARE(table->rowCount(), 4);
@@ -395,7 +403,9 @@ private slots:
                 if (!item)
                     continue;
                 // The text within the cell's padding (16 left, 10 right) and the delegate's text margins (3 each side).
-                const QFontMetrics fm(item->font());
+                const QVariant own = item->data(Qt::FontRole);
+                const QFont font = own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
+                const QFontMetrics fm(font);
                 const bool whole = fm.horizontalAdvance(item->text()) + 32 <= table->columnWidth(c);
                 const QString where = QStringLiteral("row %1 column %2 text %3; ").arg(r).arg(c).arg(fm.horizontalAdvance(item->text())) + widths();
                 if (c != kNameColumn) {
@@ -405,7 +415,7 @@ private slots:
                 }
                 if (!whole || !item->toolTip().isEmpty())
                     QCOMPARE(item->toolTip(), item->text());
-                QVERIFY2(whole || textRoom(table, table->item(r, c), item->font()) >= 12 * fm.averageCharWidth(), qPrintable(where));
+                QVERIFY2(whole || shownChars(fm, item->text(), textRoom(table, table->item(r, c), font)) >= 12, qPrintable(where));
                 // A table that scrolls cuts nothing more: the name is whole, or as wide as free text gets.
                 QVERIFY2(!scrolls || whole || table->columnWidth(c) >= FittedTable::kTextCap, qPrintable(where));
             }
@@ -414,8 +424,8 @@ private slots:
             QVERIFY(table->columnWidth(kNameColumn) < table->viewport()->width() / 2);
     }
 
-    // A column of free text gives way down to room for 12 average characters of the font its cells are drawn
-    // in (the table's own, or a heavier one of their own), at every width: below that the table scrolls.
+    // A column of free text gives way down to 12 characters before the ellipsis, in the font its cells are
+    // drawn in (the table's own, or a heavier one of their own), at every width: below that the table scrolls.
     void theFreeTextFloorKeepsTwelveCharacters_data()
     {
         QTest::addColumn<int>("weight"); // 0: the table's own font
@@ -446,7 +456,6 @@ private slots:
         const QVariant own = name->data(Qt::FontRole);
         const QFont font = own.isValid() ? own.value<QFont>().resolve(table->font()) : table->font();
         const QFontMetrics drawn(font);
-        const int twelve = 12 * drawn.averageCharWidth();
         int cut = 0;
         for (int width = 200; width <= 900; width += 2) {
             table->resize(width, table->height());
@@ -454,8 +463,9 @@ private slots:
             const int room = textRoom(table, name, font);
             if (!scrolls && room < drawn.horizontalAdvance(name->text()))
                 ++cut;
-            QVERIFY2(scrolls || room >= twelve, qPrintable(QStringLiteral("%1 wide: room for the name %2, 12 average characters %3")
-                                                               .arg(width).arg(room).arg(twelve)));
+            const int shown = shownChars(drawn, name->text(), room);
+            QVERIFY2(scrolls || shown >= 12, qPrintable(QStringLiteral("%1 wide: %2 characters of the name shown in %3")
+                                                             .arg(width).arg(shown).arg(room)));
         }
         QVERIFY(cut > 0); // the name did give way
     }

@@ -1,6 +1,7 @@
 #include "widgets/lists/fitted_table.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -136,6 +137,7 @@ void FittedTable::remeasure()
     m_inset = widgetInset();
     QHeaderView *head = horizontalHeader();
     const QFontMetrics headFm(headingFont());
+    QHash<QString, int> readable; // readableWidth by font
     for (int c = 0; c < columns; ++c) {
         Column &col = m_columns[c];
         const QString heading = model()->headerData(c, Qt::Horizontal).toString();
@@ -148,9 +150,13 @@ void FittedTable::remeasure()
             const int w = textWidth(it);
             m_textWidths[qsizetype(r) * columns + c] = w;
             col.texts = std::max(col.texts, w);
-            // The padding around the text, and room for kReadableChars average characters of its font.
-            const QFontMetrics fm(drawnFont(it));
-            col.readable = std::max(col.readable, w - fm.horizontalAdvance(it->text()) + kReadableChars * fm.averageCharWidth());
+            // The padding around the text, and room for kReadableChars letters of its font and the ellipsis.
+            const QFont font = drawnFont(it);
+            const QFontMetrics fm(font);
+            auto room = readable.constFind(font.key());
+            if (room == readable.cend())
+                room = readable.insert(font.key(), readableWidth(fm));
+            col.readable = std::max(col.readable, w - fm.horizontalAdvance(it->text()) + *room);
         }
     }
     measureWidgets();
@@ -264,6 +270,14 @@ void FittedTable::hideOwnToolTip()
     if (!m_shownTip.isEmpty() && QToolTip::isVisible() && QToolTip::text() == m_shownTip)
         QToolTip::hideText();
     m_shownTip.clear();
+}
+
+int FittedTable::readableWidth(const QFontMetrics &fm)
+{
+    // The mean advance of real letters: a font's own average width may count wide glyphs of other scripts.
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    return (kReadableChars * fm.horizontalAdvance(letters) + letters.size() - 1) / letters.size()
+        + fm.horizontalAdvance(QChar(0x2026));
 }
 
 // The font the item's text is drawn in: its own font over the table's.

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QFontMetrics>
 #include <QTableWidget>
 
 namespace zembora {
@@ -22,9 +23,11 @@ class FittedTable : public QTableWidget {
 public:
     // The most a free-text column asks for while other columns need the room.
     static constexpr int kTextCap = 280;
-    // How much of a free-text value stays readable when its column gives way: this many average characters
-    // (QFontMetrics::averageCharWidth) of the font its cell is drawn in.
+    // How much of a free-text value stays readable when its column gives way: this many letters of the font
+    // its cell is drawn in, before the ellipsis.
     static constexpr int kReadableChars = 12;
+    // The room for kReadableChars letters of a font and the ellipsis after them.
+    static int readableWidth(const QFontMetrics &fm);
 
     FittedTable(int columns, QWidget *parent = nullptr);
 
@@ -51,7 +54,7 @@ private:
         int headerWrapped = 0; // the heading on at most two lines
         int widgets = 0;       // the widest cell widget with the cell's inset
         int texts = 0;         // the widest text with its padding
-        int readable = 0;      // kReadableChars average characters in the widest font of the column, with padding
+        int readable = 0;      // readableWidth in the widest font of the column, with padding
     };
 
     int textWidth(QTableWidgetItem *item) const;
