@@ -49,15 +49,7 @@ class TestCollectionClaims : public QObject {
     }
     static void choose(AddCollectionDialog *form, const char *name, const QString &value)
     {
-        auto *dropdown = form->findChild<FormDropdown *>(QLatin1String(name));
-        const auto index = [dropdown, value] {
-            for (int i = 0; i < dropdown->items().size(); ++i)
-                if (dropdown->items()[i].value == value)
-                    return i;
-            return -1;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(index() >= 0, 20000);
-        dropdown->choose(index());
+        test::chooseValue(form->findChild<FormDropdown *>(QLatin1String(name)), value);
     }
 
 private slots:

@@ -20,18 +20,6 @@ using test::OfflineRoad;
 class TestCollectionsEndToEnd : public QObject {
     Q_OBJECT
 
-    static void choose(FormDropdown *dropdown, const QString &value)
-    {
-        auto index = [dropdown, value] {
-            for (int i = 0; i < dropdown->items().size(); ++i)
-                if (dropdown->items()[i].value == value)
-                    return i;
-            return -1;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(index() >= 0, 20000);
-        dropdown->choose(index());
-    }
-
 private slots:
     void recordOfflineThenSeeTheServerRow()
     {
@@ -65,10 +53,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(win.top() && win.top()->findChild<AddCollectionDialog *>(), 10000);
         AddCollectionDialog *form = win.top()->findChild<AddCollectionDialog *>();
         auto dropdown = [form](const char *name) { return form->findChild<FormDropdown *>(QLatin1String(name)); };
-        choose(dropdown("routeDropdown"), QStringLiteral("1"));
-        choose(dropdown("centerDropdown"), QStringLiteral("1"));
-        choose(dropdown("farmerDropdown"), QStringLiteral("1"));
-        choose(dropdown("riderDropdown"), QStringLiteral("2"));
+        test::chooseValue(dropdown("routeDropdown"), QStringLiteral("1"));
+        test::chooseValue(dropdown("centerDropdown"), QStringLiteral("1"));
+        test::chooseValue(dropdown("farmerDropdown"), QStringLiteral("1"));
+        test::chooseValue(dropdown("riderDropdown"), QStringLiteral("2"));
         dropdown("sessionDropdown")->choose(1);
         form->findChild<CustomTextField *>(QStringLiteral("litresField"))->setText(QStringLiteral("17.25"));
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);

@@ -26,9 +26,23 @@
 #include "test_support.h"
 #include "utils/dialog_utils.h"
 #include "utils/ordered_json.h"
+#include "widgets/form_dropdown.h"
 #include "widgets/text_label.h"
 
 namespace zembora::test {
+
+// Chooses the entry of `value` once the drop-down lists it (its items may load from the server).
+inline void chooseValue(FormDropdown *dropdown, const QString &value)
+{
+    const auto index = [dropdown, value] {
+        for (int i = 0; i < dropdown->items().size(); ++i)
+            if (dropdown->items()[i].value == value)
+                return i;
+        return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(index() >= 0, 20000);
+    dropdown->choose(index());
+}
 
 class OfflineRoad {
     std::unique_ptr<DevBackend> m_backend;
