@@ -20,6 +20,7 @@
 #include "platform/router.h"
 #include "task_outcome.h"
 #include "test_support.h"
+#include "utils/api_response_handler.h"
 #include "utils/app_error.h"
 #include "utils/auth_session.h"
 #include "utils/http_helper.h"
@@ -415,6 +416,8 @@ private slots:
         QVERIFY(!r->error);
         QCOMPARE(r->value->statusCode, 401);
         QCOMPARE(server().requestLog().first().header("Authorization"), sentHeader);
+        // Nor does reading the answer, as every service does, end the session.
+        QVERIFY_THROWS_EXCEPTION(AppError, ApiResponseHandler::handleApiResponse(*r->value));
         QCOMPARE(m_session.signOuts, 0);
         QVERIFY(m_session.loggedIn);
         QCOMPARE(Router::instance().location(), QStringLiteral("/manager/dashboard"));

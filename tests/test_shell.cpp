@@ -508,13 +508,17 @@ private slots:
         QVERIFY(!shell()->isNarrow());
         QVERIFY(shell()->sideBar()->isVisible());
         const auto visible = [this](const QString &name) -> QWidget * {
+            if (!shell())
+                return nullptr;
             for (QWidget *w : shell()->outlet()->findChildren<QWidget *>(name))
                 if (w->isVisible())
                     return w;
             return nullptr;
         };
         QTRY_VERIFY(visible(QStringLiteral("dataTable")) && static_cast<QTableWidget *>(visible(QStringLiteral("dataTable")))->rowCount() > 0);
-        QWidget *view = static_cast<QScrollArea *>(visible(QStringLiteral("pageScroll")))->viewport();
+        auto *scroll = static_cast<QScrollArea *>(visible(QStringLiteral("pageScroll")));
+        QVERIFY(scroll);
+        QWidget *view = scroll->viewport();
         const int left = view->mapTo(m_app, QPoint(0, 0)).x();
         const int right = left + view->width();
         QWidget *add = visible(QStringLiteral("addButton"));

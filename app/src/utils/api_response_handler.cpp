@@ -26,6 +26,11 @@ QCoro::Task<void> startSignOut(AuthSession *session)
     }
 }
 
+bool aboutSession(const AuthSession &session, const HttpResponse &response)
+{
+    return !response.sentAuthorization || *response.sentAuthorization == QStringLiteral("Bearer ") + session.accessToken();
+}
+
 QString removeFirstException(QString text)
 {
     const qsizetype at = text.indexOf(QLatin1String("Exception: "));
@@ -109,10 +114,12 @@ void ApiResponseHandler::validateStatusCode(const HttpResponse &response, const 
     if (status >= 200 && status <= 299)
         return;
     if (status == 401) {
-        // A 401 while signed in ends the session; the answer is still a failure, never data.
+        // A 401 while signed in ends the session; the answer is still a failure, never data. A late answer
+        // to a request sent without the token of the session signed in now (before the sign-in, or in an
+        // earlier session) says nothing about that session and leaves it.
         try {
             AuthSession *session = AuthSession::current();
-            if (session && session->isLoggedIn())
+            if (session && session->isLoggedIn() && aboutSession(*session, response))
                 startSignOut(session);
         } catch (...) {
         }

@@ -354,6 +354,7 @@ QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url
         response.statusCode = outcome.status;
         response.headers = std::move(outcome.headers);
         response.body = std::move(outcome.body);
+        response.sentAuthorization = headers.value(QStringLiteral("Authorization"));
 
         if (response.statusCode == 401 && !isExempt(path, method == Method::Delete)) {
             // A request without the session's token (a public one, or one sent before the sign-in) says

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 namespace zembora {
 
 // A raw HTTP answer: any status, headers and body, unchanged.
@@ -12,6 +14,9 @@ struct HttpResponse {
     int statusCode = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // The "Authorization" header the request went out with (empty: none); unset when not known. A 401 says
+    // something about the session signed in now only when the request carried that session's token.
+    std::optional<QString> sentAuthorization;
 
     // The first header of that name (case-insensitive); empty when none.
     QByteArray header(const QByteArray &name) const;
