@@ -170,11 +170,7 @@ QCoro::Task<> PagedListBase::writeCreate(QCoro::Task<void> request)
 
 void PagedListBase::followWrites(QStringList kinds)
 {
-    connect(WritesInFlight::instance(), &WritesInFlight::finished, this,
-            [this, kinds](const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
-                if (succeeded && origin != this && kinds.contains(kind))
-                    reload();
-            });
+    followWritesOf(this, std::move(kinds), [this] { reload(); });
 }
 
 QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSize, bool report)

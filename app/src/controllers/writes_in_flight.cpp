@@ -80,4 +80,14 @@ bool isOutcomeShown(quint64 session, std::exception_ptr failure, const QString &
     return false;
 }
 
+void followWritesOf(QObject *follower, QStringList kinds, std::function<void()> reload)
+{
+    QObject::connect(WritesInFlight::instance(), &WritesInFlight::finished, follower,
+                     [follower, kinds = std::move(kinds), reload = std::move(reload)](
+                         const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
+                         if (succeeded && origin != follower && kinds.contains(kind))
+                             reload();
+                     });
+}
+
 } // namespace zembora

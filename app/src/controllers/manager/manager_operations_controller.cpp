@@ -49,11 +49,7 @@ QList<QJsonObject> objectsOf(const QJsonArray &rows)
 ManagerOperationsController::ManagerOperationsController(QObject *parent) : CollectionFormData(parent)
 {
     // A collection posted from a page that has gone shows here once it is booked.
-    connect(WritesInFlight::instance(), &WritesInFlight::finished, this,
-            [this](const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
-                if (kind == writekind::kCollection && succeeded && origin != this)
-                    fetchCollections(true);
-            });
+    followWritesOf(this, {writekind::kCollection}, [this] { fetchCollections(true); });
     connect(&m_failure, &LoadFailureState::changed, this, &ManagerOperationsController::loadErrorChanged);
     // A list shown with its failure loads again once the server is back.
     connect(&m_failure, &LoadFailureState::serverBack, this, [this] {

@@ -53,13 +53,10 @@ ManagerPricingController::ManagerPricingController(QObject *parent) : QObject(pa
             fetchHistory(true);
     });
     // A price update that ran on after the page that sent it was left shows here once it is done.
-    connect(WritesInFlight::instance(), &WritesInFlight::finished, this,
-            [this](const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
-                if (kind != writekind::kPrice || !succeeded || origin == this)
-                    return;
-                fetchCurrentPrice();
-                fetchHistory(true);
-            });
+    followWritesOf(this, {writekind::kPrice}, [this] {
+        fetchCurrentPrice();
+        fetchHistory(true);
+    });
 }
 
 void ManagerPricingController::onStart()

@@ -160,11 +160,7 @@ RiderCollectionsController::RiderCollectionsController(QObject *parent)
     connect(&m_list, &PagedListBase::isLoadingChanged, this, &RiderCollectionsController::isLoadingChanged);
     connect(&m_list, &PagedListBase::pagingChanged, this, &RiderCollectionsController::pagingChanged);
     // A collection posted from a page that has gone shows here once it is booked.
-    connect(WritesInFlight::instance(), &WritesInFlight::finished, this,
-            [this](const QString &kind, qint64, const QString &, bool succeeded, QObject *origin) {
-                if (kind == writekind::kCollection && succeeded && origin != this)
-                    fetchCollections(true);
-            });
+    followWritesOf(this, {writekind::kCollection}, [this] { fetchCollections(true); });
     // Records the replay has sent stop showing as waiting at once; page 1 then shows them as booked.
     if (SyncService *sync = syncService())
         connect(sync, &SyncService::collectionsSent, this, [this](const QStringList &uuids) {
