@@ -204,6 +204,70 @@ private slots:
         QCOMPARE(int(read.length), length);
     }
 
+    // A chain of frames given in pieces of any size is checked frame by frame and gives the digest the
+    // reader folds from the same frames; a chain cut, run on, or with one frame replaced by another whole
+    // one is told apart, though a CRC-32 of the replaced chain's bytes is the same.
+    void frameChains_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("sameDigest");
+        for (const int piece : {1, 3, 7, 4096}) {
+            QTest::addRow("as read, pieces of %d", piece) << "none" << piece << true << true;
+            QTest::addRow("a frame replaced, pieces of %d", piece) << "replace" << piece << true << false;
+        }
+        QTest::newRow("cut inside a frame") << "cut" << 5 << false << false;
+        QTest::newRow("running on past the end") << "run on" << 5 << false << false;
+        QTest::newRow("a bit flipped") << "flip" << 5 << false << false;
+        QTest::newRow("empty") << "empty" << 5 << true << true;
+    }
+    void frameChains()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, piece);
+        QFETCH(bool, complete);
+        QFETCH(bool, sameDigest);
+        QByteArray bytes;
+        if (change != QLatin1String("empty")) {
+            for (int i = 0; i < 5; ++i)
+                bytes += boxformat::encodeFrame(BoxKey(QStringLiteral("k%1").arg(i)), nullptr);
+            const BoxValue value(QStringLiteral("a text value of some length"));
+            bytes += boxformat::encodeFrame(BoxKey(7u), &value);
+        }
+        quint32 read = 0;
+        for (qint64 offset = 0; offset < bytes.size();) {
+            const boxformat::FrameRead frame = boxformat::readFrame(bytes.constData(), bytes.size(), offset);
+            QCOMPARE(frame.status, boxformat::FrameStatus::Frame);
+            read = boxformat::foldChecksum(read, frame.checksum);
+            offset += frame.length;
+        }
+        const qint64 size = bytes.size();
+        if (change == QLatin1String("replace")) {
+            // The last frame, for one of the same length whose value differs in one letter.
+            const BoxValue other(QStringLiteral("a text value of some lengtX"));
+            const QByteArray replaced = bytes.left(bytes.size() - boxformat::encodeFrame(BoxKey(7u), &other).size())
+                                        + boxformat::encodeFrame(BoxKey(7u), &other);
+            QCOMPARE(replaced.size(), bytes.size());
+            QVERIFY(replaced != bytes);
+            // Whole frames each end in their own CRC-32: a CRC-32 over them depends on their lengths alone.
+            QCOMPARE(crc32(replaced.constData(), size_t(replaced.size())), crc32(bytes.constData(), size_t(bytes.size())));
+            bytes = replaced;
+        } else if (change == QLatin1String("cut")) {
+            bytes.chop(3);
+        } else if (change == QLatin1String("run on")) {
+            bytes += boxformat::encodeFrame(BoxKey(8u), nullptr);
+        } else if (change == QLatin1String("flip")) {
+            bytes[20] = char(bytes[20] ^ 1);
+        }
+
+        boxformat::FrameChain chain(size);
+        for (qint64 at = 0; at < bytes.size(); at += piece)
+            chain.add(bytes.constData() + at, std::min<qint64>(piece, bytes.size() - at));
+        QCOMPARE(chain.complete(), complete);
+        QCOMPARE(chain.complete() && chain.digest() == read, sameDigest);
+    }
+
     void keysSortIntegersFirstThenTextByUtf16()
     {
         std::vector<BoxKey> keys{BoxKey("b"), BoxKey(10), BoxKey(QStringLiteral("\U0001F600")), BoxKey("a"),

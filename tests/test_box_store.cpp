@@ -978,6 +978,112 @@ private slots:
         QCOMPARE(again.openBox(QStringLiteral("retry"))->get(QStringLiteral("b")), BoxValue(2));
     }
 
+    // The first write of a run writes the file's bytes over themselves and flushes them, which may come hours
+    // after the opening: when the file no longer holds the frames read then (the page cache dropped an earlier
+    // run's unflushed frames meanwhile), the write is refused, and every later one, naming the change, and
+    // the file stays as it is. Memory keeps what was read; a new opening finds what the file holds.
+    void aFileChangedSinceOpeningRefusesItsWrites_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("acrossTheBuffer"); // the frame spans the rewrite's 64,000-byte reads
+        QTest::addColumn<bool>("named");           // the refusal names the frame's offset
+        QTest::newRow("a frame zeroed") << "zero" << false << true;
+        QTest::newRow("a frame across the read buffer zeroed") << "zero" << true << true;
+        QTest::newRow("one bit of a frame flipped") << "flip" << false << true;
+        QTest::newRow("a frame replaced by another whole one") << "replace" << true << false;
+    }
+    void aFileChangedSinceOpeningRefusesItsWrites()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, acrossTheBuffer);
+        QFETCH(bool, named);
+        constexpr int kRecords = 2000;
+        {
+            BoxStore store(folder());
+            Box *box = store.openBox(QStringLiteral("changed"));
+            QList<std::shared_ptr<TaskOutcome>> outcomes;
+            for (int i = 0; i < kRecords; ++i)
+                outcomes << track(box->put(keyOf(i), record(i)));
+            waitAll(outcomes);
+            QVERIFY(box->fileLength() > 2 * 64000);
+        }
+
+        auto store = std::make_unique<BoxStore>(folder());
+        Box *box = store->openBox(QStringLiteral("changed"));
+        int changed = kRecords / 2;
+        if (acrossTheBuffer) {
+            for (changed = 0; changed < kRecords; ++changed) {
+                const BoxFrameRef frame = *box->frameOf(keyOf(changed));
+                if (frame.offset < 64000 && frame.offset + frame.length > 64000)
+                    break;
+            }
+            QVERIFY(changed < kRecords);
+        }
+        const BoxFrameRef frame = *box->frameOf(keyOf(changed));
+        QByteArray bytes = readBytes(box->path());
+        BoxValue replacement = record(changed);
+        if (change == QLatin1String("zero")) {
+            bytes.replace(frame.offset, frame.length, QByteArray(frame.length, '\0'));
+        } else if (change == QLatin1String("flip")) {
+            bytes[frame.offset + frame.length / 2] = char(bytes[frame.offset + frame.length / 2] ^ 0x10);
+        } else {
+            // The same key, litres of the same encoded length: a whole frame whose checksum is right.
+            replacement = BoxValue::map({{QStringLiteral("farmer_id"), changed},
+                                         {QStringLiteral("litres"), 99.25 + changed},
+                                         {QStringLiteral("temperature"), BoxValue()},
+                                         {QStringLiteral("uuid"), QStringLiteral("uuid-%1").arg(changed)}});
+            const QByteArray other = frameBytes(keyOf(changed), replacement);
+            QCOMPARE(other.size(), frame.length);
+            QVERIFY(other != bytes.mid(frame.offset, frame.length));
+            bytes.replace(frame.offset, frame.length, other);
+        }
+        // Written through a handle of its own, as the page cache would show it.
+        {
+            QFile file(box->path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(frame.offset));
+            QCOMPARE(file.write(bytes.mid(frame.offset, frame.length)), frame.length);
+        }
+        QCOMPARE(readBytes(box->path()), bytes);
+
+        const QString refusal = QStringLiteral("Could not write box \"changed\": %1 no longer holds the bytes read when "
+                                               "the box was opened (%2); the box takes no more writes until it is opened again")
+                                    .arg(box->path(),
+                                         named ? QStringLiteral("the frame at byte %1 differs").arg(frame.offset)
+                                               : QStringLiteral("one of its frames differs"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Box \"changed\": .* no longer holds the bytes read")));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            auto refused = track(box->put(QStringLiteral("new%1").arg(attempt), record(kRecords + attempt)));
+            QTRY_VERIFY_WITH_TIMEOUT(refused->done, 30000);
+            QCOMPARE(refused->error, refusal);
+        }
+        // A compaction would copy the changed bytes as the frames read: it is refused as well.
+        auto compaction = track(box->compact());
+        QTRY_VERIFY_WITH_TIMEOUT(compaction->done, 30000);
+        QVERIFY2(compaction->error.startsWith(QStringLiteral("Could not compact box: ")), qPrintable(compaction->error));
+        QCOMPARE(box->length(), kRecords);
+        for (int i = 0; i < kRecords; ++i)
+            QCOMPARE(box->get(keyOf(i)), record(i));
+        QCOMPARE(readBytes(box->path()), bytes);
+        QCOMPARE(box->fileLength(), qint64(bytes.size()));
+
+        // The next opening finds what the file holds: a damaged frame and what follows it are kept aside.
+        store.reset();
+        if (change != QLatin1String("replace"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kept \\d+ damaged bytes of box \"changed\"")));
+        BoxStore again(folder());
+        Box *reopened = again.openBox(QStringLiteral("changed"));
+        const int kept = change == QLatin1String("replace") ? kRecords : changed;
+        QCOMPARE(reopened->length(), kept);
+        for (int i = 0; i < kept; ++i)
+            QCOMPARE(reopened->get(keyOf(i)), i == changed ? replacement : record(i));
+        if (change != QLatin1String("replace")) {
+            const QStringList side = sideFiles(folder(), QStringLiteral("changed.box"));
+            QCOMPARE(side.size(), 1);
+            QCOMPARE(readBytes(folder() + QLatin1Char('/') + side.first()), bytes.mid(frame.offset));
+        }
+    }
+
     void compactionOfAShortenedFileFailsAndKeepsIt()
     {
         BoxStore store(folder());

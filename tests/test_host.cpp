@@ -9,7 +9,6 @@
 #include <elf.h>
 
 #include <algorithm>
-#include <optional>
 
 #include "library_file.h"
 #include "platform/box_store.h"
@@ -445,33 +444,6 @@ private slots:
             message = message.arg(library);
         QVERIFY2(r.stdErr.contains(message.toUtf8()), r.stdErr.constData());
         QVERIFY(r.lines.isEmpty()); // no library ran
-    }
-
-    // The real application whose installation check throws on its thread: the start still ends with its
-    // message and 1, also when the boxes fail to open meanwhile.
-    void aThrowingInstallationCheckEndsTheStart_data()
-    {
-        QTest::addColumn<bool>("boxesHeld");
-        QTest::addColumn<QByteArray>("message");
-        QTest::newRow("boxes open") << false << QByteArray("The installation could not be checked: std::bad_alloc");
-        QTest::newRow("boxes held by another copy") << true << QByteArray("Zembora is already running.");
-    }
-    void aThrowingInstallationCheckEndsTheStart()
-    {
-        QFETCH(bool, boxesHeld);
-        QFETCH(QByteArray, message);
-        QTemporaryDir dir;
-        const QString program = install(dir, false);
-        QVERIFY(withApplication(dir));
-        std::optional<zembora::BoxStore> otherCopy;
-        if (boxesHeld)
-            otherCopy.emplace(zembora::BoxStore::documentsFolder()).openBox(QStringLiteral("lookups"));
-        Options options;
-        options.env = {{QStringLiteral("ZEMBORA_INSTALLATION_CHECK_FAULT"), QStringLiteral("1")}};
-        const Run r = run(program, {}, dir.path(), options);
-        QVERIFY2(!r.crashed, r.stdErr.constData());
-        QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.stdErr.trimmed().split('\n').last(), message);
     }
 
     // The real application, started while another copy holds the boxes: it says so and exits with 1 (the

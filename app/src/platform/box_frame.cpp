@@ -1,5 +1,6 @@
 #include "platform/box_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -538,9 +539,11 @@ FrameRead readFrame(const char *data, qint64 size, qint64 offset, TextCache *cac
     if (length < 8 || qint64(length) > left)
         return result;
     const char *frame = data + offset;
-    if (crc32(frame, length - 4) != readU32(frame + length - 4))
+    const quint32 checksum = readU32(frame + length - 4);
+    if (crc32(frame, length - 4) != checksum)
         return result;
     result.length = length;
+    result.checksum = checksum;
     result.status = FrameStatus::Damaged;
 
     Reader r(frame + 4, qsizetype(length) - 8);
@@ -569,6 +572,65 @@ FrameRead readFrame(const char *data, qint64 size, qint64 offset, TextCache *cac
     }
     result.status = FrameStatus::Frame;
     return result;
+}
+
+quint32 foldChecksum(quint32 digest, quint32 checksum)
+{
+    const char bytes[4] = {char(checksum), char(checksum >> 8), char(checksum >> 16), char(checksum >> 24)};
+    return crc32(bytes, 4, digest);
+}
+
+bool FrameChain::add(const char *data, qint64 size)
+{
+    // Gathers the 4-byte field that begins or ends a frame; true once it is whole.
+    const auto gather = [&] {
+        const int n = int(std::min<qint64>(4 - m_have, size));
+        std::memcpy(m_word + m_have, data, size_t(n));
+        m_have += n;
+        data += n;
+        size -= n;
+        return m_have == 4;
+    };
+    while (size > 0 && !m_broken) {
+        switch (m_phase) {
+        case Phase::Length:
+            if (!gather())
+                break;
+            m_length = readU32(m_word);
+            if (m_length < 8 || m_length > m_size - m_frameStart) {
+                m_broken = true;
+                break;
+            }
+            m_crc = crc32(m_word, 4);
+            m_bodyLeft = qint64(m_length) - 8;
+            m_have = 0;
+            m_phase = m_bodyLeft > 0 ? Phase::Body : Phase::Checksum;
+            break;
+        case Phase::Body: {
+            const qint64 n = std::min(m_bodyLeft, size);
+            m_crc = crc32(data, size_t(n), m_crc);
+            data += n;
+            size -= n;
+            m_bodyLeft -= n;
+            if (m_bodyLeft == 0)
+                m_phase = Phase::Checksum;
+            break;
+        }
+        case Phase::Checksum:
+            if (!gather())
+                break;
+            if (readU32(m_word) != m_crc) {
+                m_broken = true;
+                break;
+            }
+            m_digest = foldChecksum(m_digest, m_crc);
+            m_frameStart += m_length;
+            m_have = 0;
+            m_phase = Phase::Length;
+            break;
+        }
+    }
+    return !m_broken;
 }
 
 } // namespace zembora::boxformat

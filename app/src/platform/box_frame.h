@@ -55,11 +55,47 @@ enum class FrameStatus {
 struct FrameRead {
     FrameStatus status = FrameStatus::Stop;
     quint32 length = 0;
+    quint32 checksum = 0; // the frame's stored CRC-32, unless Stop
     BoxKey key;
     std::optional<BoxValue> value; // absent: the frame deletes the key
 };
 
 // Reads the frame at `offset` of the `size` bytes at `data`.
 FrameRead readFrame(const char *data, qint64 size, qint64 offset, TextCache *cache = nullptr);
+
+// The digest of a chain of frames: the CRC-32 of their stored checksums in file order, each folded in as
+// it is read. Two chains of whole frames with equal digests hold the same bytes (but for a CRC collision).
+// A CRC-32 of the bytes themselves would not tell: over whole frames, each ending in its own CRC, it depends
+// on the frames' lengths alone.
+quint32 foldChecksum(quint32 digest, quint32 checksum);
+
+// Follows frames laid back to back from offset 0, given in pieces of any size: checks each frame's length
+// and checksum and folds its checksum into the digest. Once a frame is not whole it takes nothing more.
+class FrameChain {
+public:
+    // The frames are to fill exactly `size` bytes.
+    explicit FrameChain(qint64 size) : m_size(size) {}
+
+    // False once the bytes taken are not whole frames within `size`.
+    bool add(const char *data, qint64 size);
+    // The bytes taken were whole frames that fill `size` exactly.
+    bool complete() const { return !m_broken && m_phase == Phase::Length && m_have == 0 && m_frameStart == m_size; }
+    quint32 digest() const { return m_digest; }
+    // Where the first frame that is not whole begins (the end of the last whole one).
+    qint64 frameStart() const { return m_frameStart; }
+
+private:
+    enum class Phase { Length, Body, Checksum };
+    qint64 m_size;
+    qint64 m_frameStart = 0;
+    Phase m_phase = Phase::Length;
+    char m_word[4] = {};
+    int m_have = 0;          // bytes of m_word gathered
+    quint32 m_length = 0;    // of the current frame
+    qint64 m_bodyLeft = 0;   // bytes between its length field and its checksum still to come
+    quint32 m_crc = 0;       // of the current frame so far
+    quint32 m_digest = 0;
+    bool m_broken = false;
+};
 
 } // namespace zembora::boxformat

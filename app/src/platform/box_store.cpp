@@ -236,6 +236,7 @@ void Box::open()
         boxformat::FrameRead frame = boxformat::readFrame(data, size, offset, &texts);
         if (frame.status == boxformat::FrameStatus::Stop)
             break;
+        m_openDigest = boxformat::foldChecksum(m_openDigest, frame.checksum);
         if (frame.status == boxformat::FrameStatus::Damaged) {
             damaged.push_back({offset, frame.length});
         } else if (frame.value) {
@@ -636,6 +637,9 @@ QString Box::compactLocked()
 {
     if (m_compactionMarked)
         return QString();
+    // A copy would take the changed bytes for the frames read at opening.
+    if (m_changedSinceOpen)
+        return QStringLiteral("Could not compact box: %1").arg(m_rewriteRefusal);
     if (const QString refusal = keepDamage(); !refusal.isEmpty())
         return QStringLiteral("Could not compact box: %1").arg(refusal);
     m_compactionMarked = true;
@@ -749,23 +753,43 @@ QString Box::rewriteLocked(bool *renamed)
 
 QString Box::rewriteInPlaceLocked()
 {
+    if (m_changedSinceOpen)
+        return m_rewriteRefusal;
     if (m_rewriteFailedAt && boxio::steadyMs() - *m_rewriteFailedAt < kRewriteRetryMs)
         return m_rewriteRefusal;
     // The bytes this run read, written over themselves through a bounded buffer: frames of an earlier run
     // whose flush failed are in the page cache only, and only a new write makes the next flush take them.
-    // Overwriting needs no free space, unlike a copy.
+    // Overwriting needs no free space, unlike a copy. Hours may have passed since the opening, and the page
+    // cache may have dropped such frames meanwhile: what is read now must be the frames read then, or the
+    // flush would make other bytes durable and the appends after it stand behind them.
     QString error;
     QByteArray buffer;
+    boxformat::FrameChain chain(m_end);
     bool ok = true;
+    bool same = true;
     for (qint64 done = 0; ok && done < m_end; done += buffer.size()) {
         buffer.resize(qsizetype(std::min(m_end - done, kCompactionBuffer)));
         if (!boxio::readAt(m_fd, done, buffer.data(), buffer.size(), &error)) {
             if (error.isEmpty())
                 error = QStringLiteral("Unexpected EOF."); // the file is shorter than when it was opened
             ok = false;
+        } else if (!chain.add(buffer.constData(), buffer.size())) {
+            ok = same = false;
         } else {
             ok = boxio::writeAt(m_fd, done, buffer.constData(), buffer.size(), boxio::FileRole::Data, m_dataPath, &error);
         }
+    }
+    if (ok && (!chain.complete() || chain.digest() != m_openDigest))
+        ok = same = false;
+    if (!same) {
+        m_changedSinceOpen = true;
+        const QString where = chain.complete() ? QStringLiteral("one of its frames differs")
+                                               : QStringLiteral("the frame at byte %1 differs").arg(chain.frameStart());
+        m_rewriteRefusal = QStringLiteral("%1 no longer holds the bytes read when the box was opened (%2); the box "
+                                          "takes no more writes until it is opened again")
+                               .arg(m_dataPath, where);
+        qWarning().noquote() << QStringLiteral("Box \"%1\": %2").arg(m_name, m_rewriteRefusal);
+        return m_rewriteRefusal;
     }
     ok = ok && boxio::syncFull(m_fd, boxio::FileRole::Data, m_dataPath, &error);
     if (!ok) {

@@ -105,8 +105,10 @@ private:
     // Empty on success.
     QString renameAgainLocked();
     // Writes the bytes of the data file up to m_end over themselves and flushes them, then leaves the
-    // rename to renameAgainLocked(): for a file of an earlier run. Once it failed, it is tried again at most
-    // once a second. Empty on success, else the refusal.
+    // rename to renameAgainLocked(): for a file of an earlier run. The bytes must be the frames read at
+    // opening: when they are not (the page cache dropped frames it held then), nothing is flushed and the box
+    // takes no more writes in this run. Any other failure is tried again at most once a second. Empty on
+    // success, else the refusal.
     QString rewriteInPlaceLocked();
     bool shouldCompact() const;
 
@@ -141,6 +143,8 @@ private:
     bool m_tailDirty = false;          // bytes past m_end (a failed append's, a kept damaged tail) to cut
     bool m_renameUnflushed = false;    // the data file's name may not be on disk: renamed again before an append
     bool m_rewriteNeeded = false;      // the file is from an earlier run: rewritten before the first append
+    quint32 m_openDigest = 0;          // boxformat::foldChecksum() of the frames read at opening, [0, m_end)
+    bool m_changedSinceOpen = false;   // the rewrite found other bytes than those read: no more writes
     std::optional<qint64> m_rewriteFailedAt; // boxio::steadyMs() of the last failed rewrite
     QString m_rewriteRefusal;          // its error
     bool m_renamedAway = false;        // renameAgainLocked() left the file under the compaction name
