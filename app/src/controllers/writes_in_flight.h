@@ -100,11 +100,13 @@ inline const QString kLoan = QStringLiteral("loan");
 inline const QString kDeduction = QStringLiteral("deduction");
 inline const QString kPurchaseOrder = QStringLiteral("purchase-order");
 inline const QString kPrice = QStringLiteral("price");
-inline const QString kProductRequest = QStringLiteral("product-request");
+inline const QString kProductRequest = QStringLiteral("product-request"); // a farmer's agro-vet request
 inline const QString kCollection = QStringLiteral("collection"); // creates of milk collections
 inline const QString kDelete = QStringLiteral("delete");
 inline const QString kEdit = QStringLiteral("edit");
 inline const QString kCreate = QStringLiteral("create");
+inline const QString kStatus = QStringLiteral("status"); // a request's decision
+inline const QString kFulfil = QStringLiteral("fulfil"); // a purchase order's fulfilment
 } // namespace writekind
 
 // Runs the write that `start` sends as the write of `action` on the record (`id` 0: a create of `kind`).

@@ -23,6 +23,7 @@ namespace zembora {
 namespace {
 
 std::chrono::milliseconds g_requestTimeout{30'000};
+HttpHelper::WriteWatch g_writeWatch;
 
 HttpTransport *g_transport = nullptr;
 
@@ -163,6 +164,11 @@ void HttpHelper::setRequestTimeout(std::chrono::milliseconds limit)
 std::chrono::milliseconds HttpHelper::requestTimeout()
 {
     return g_requestTimeout;
+}
+
+void HttpHelper::setWriteWatch(WriteWatch watch)
+{
+    g_writeWatch = std::move(watch);
 }
 
 QUrl HttpHelper::buildUri(const QString &path, const QueryParams &query) const
@@ -319,11 +325,14 @@ QCoro::Task<HttpResponse> HttpHelper::send(Method method, QString path, QUrl url
         if (!isSafeHeaderText(it.key()) || !isSafeHeaderText(it.value()))
             throw AppError::general(QStringLiteral("A request header holds a line break."));
 
+    static const QByteArray verbs[] = {"GET", "POST", "PUT", "DELETE"};
+    if (method != Method::Get && g_writeWatch)
+        g_writeWatch(verbs[int(method)], path);
+
     std::exception_ptr failure;
     try {
         co_await checkInternetConnection();
 
-        static const QByteArray verbs[] = {"GET", "POST", "PUT", "DELETE"};
         TransportRequest request{verbs[int(method)], url, {}, body.value_or(QByteArray())};
         for (auto it = headers.cbegin(); it != headers.cend(); ++it)
             request.headers.append({it.key().toUtf8(), it.value().toUtf8()});

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "api_config.h"
@@ -67,6 +68,12 @@ public:
     // The limit on a whole request from sending (30 s); tests shorten it.
     static void setRequestTimeout(std::chrono::milliseconds limit);
     static std::chrono::milliseconds requestTimeout();
+
+    // Called with the method and the path of every write (POST, PUT, DELETE) as the helper starts it,
+    // before it awaits anything; none by default. The tests watch with it that each write leaves while
+    // its record is held.
+    using WriteWatch = std::function<void(const QByteArray &method, const QString &path)>;
+    static void setWriteWatch(WriteWatch watch);
 
 private:
     enum class Method { Get, Post, Put, Delete };

@@ -52,6 +52,7 @@ ManagerFarmerController::ManagerFarmerController(QObject *parent)
       m_details(QStringLiteral("Failed to fetch farmer details: "), this)
 {
     m_farmers.followWrites({writekind::kFarmer});
+    m_requests.followWrites({writekind::kProductRequest});
     connect(&m_details, &DetailsLoad::detailsChanged, this, &ManagerFarmerController::farmerDetailsChanged);
     connect(&m_details, &DetailsLoad::isLoadingChanged, this, &ManagerFarmerController::isLoadingDetailsChanged);
     // One page size serves both lists, whichever control changed it.
@@ -139,7 +140,11 @@ QCoro::Task<> ManagerFarmerController::updateRequestStatus(qint64 id, QString st
     const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     try {
-        QCoro::Task<> writing = m_requests.write(m_api.updateFarmerRequestStatus(id, std::move(status), approvedPrice));
+        // Held by the request until its outcome, whichever session is signed in meanwhile.
+        QCoro::Task<> writing = runClaimed<void>(
+            writekind::kProductRequest, id, writekind::kStatus,
+            [this, id, status, approvedPrice] { return m_requests.write(m_api.updateFarmerRequestStatus(id, status, approvedPrice)); },
+            &m_requests);
         co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();

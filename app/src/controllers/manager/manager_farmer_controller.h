@@ -103,6 +103,8 @@ public:
     void restartRequests() { m_requests.restart(); }
     // Sends the change (nothing while the requests are busy); on success the requests reload from page 1;
     // a failure shows "Failed to update request status: " and the error's text form and reloads nothing.
+    // One write per request, whichever session started it (WritesInFlight): while one runs, a second
+    // fails at once with the held error. The requests follow the decisions that other pages ran.
     QCoro::Task<> updateRequestStatus(qint64 id, QString status, std::optional<double> approvedPrice = std::nullopt);
 
     // --- Lookups of the form ---

@@ -47,7 +47,12 @@ ManagerInventoryController::ManagerInventoryController(QObject *parent)
         });
     m_products.followWrites({writekind::kProduct});
     m_suppliers.followWrites({writekind::kSupplier});
-    m_purchaseOrders.followWrites({writekind::kPurchaseOrder});
+    // An order's create or fulfilment run by another page (or an earlier session) reloads the orders and
+    // the invoices; this controller's own writes reload what they change themselves.
+    followWritesOf(this, {writekind::kPurchaseOrder}, [this] {
+        m_purchaseOrders.reload();
+        m_invoices.reload();
+    });
 }
 
 void ManagerInventoryController::onStart()
@@ -211,22 +216,19 @@ QCoro::Task<> ManagerInventoryController::createTransaction(QByteArray body)
 {
     return runClaimed<void>(writekind::kPurchaseOrder, WritesInFlight::kCreate, writekind::kCreate,
                             [this, body] { return m_purchaseOrders.writeCreate(m_api.createPurchaseOrder(body)); },
-                            &m_purchaseOrders);
+                            this);
+}
+
+bool ManagerInventoryController::isFulfilling(qint64 id)
+{
+    return WritesInFlight::instance()->actionOf(writekind::kPurchaseOrder, id) == writekind::kFulfil;
 }
 
 QCoro::Task<> ManagerInventoryController::fulfillPurchaseOrder(qint64 id)
 {
-    if (m_fulfilling.contains(id))
-        co_return;
-    QPointer<ManagerInventoryController> self(this);
-    m_fulfilling.insert(id);
-    emit fulfillingChanged();
-    QCoro::Task<> running = runFulfilment(id);
-    co_await std::move(running);
-    if (!self)
-        co_return;
-    self->m_fulfilling.remove(id);
-    emit self->fulfillingChanged();
+    if (WritesInFlight::instance()->isHeld(writekind::kPurchaseOrder, id))
+        return doneTask();
+    return runFulfilment(id);
 }
 
 QCoro::Task<> ManagerInventoryController::runFulfilment(qint64 id)
@@ -235,7 +237,10 @@ QCoro::Task<> ManagerInventoryController::runFulfilment(qint64 id)
     const quint64 session = DialogUtils::sessionTicket();
     std::exception_ptr failure;
     try {
-        QCoro::Task<> writing = m_purchaseOrders.write(m_api.fulfillPurchaseOrder(id));
+        // Held by the order until its outcome, whichever session is signed in meanwhile.
+        QCoro::Task<> writing = runClaimed<void>(
+            writekind::kPurchaseOrder, id, writekind::kFulfil,
+            [this, id] { return m_purchaseOrders.write(m_api.fulfillPurchaseOrder(id)); }, this);
         co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 
 #include <QCoro/QCoroTask>
 
@@ -29,8 +28,8 @@ class DialogRoute;
 // completes after its success dialog has been closed, with true; a failure shows its error dialog, not
 // awaited, reloads nothing and gives false. A create that may have reached the server all the same
 // (SyncService::shouldQueue) also reloads page 1, so the manager sees whether it arrived. One write per
-// product or supplier, and one create of each kind (purchase orders too), at a time in the session
-// (WritesInFlight); a second fails at once.
+// product, supplier or purchase order (its fulfilment), and one create of each kind, at a time whichever
+// session started it (WritesInFlight); a second fails at once.
 //
 // Load and details failures show one error dialog at a time, under the silence rule: while one is open a
 // further failure goes to the console only.
@@ -110,10 +109,11 @@ public:
     // reload of page 1 when the order may have arrived all the same).
     QCoro::Task<> createTransaction(QByteArray body);
     // Fulfils an order, reloads the orders, then the invoices, then shows the snack bar; a failure shows
-    // "Failed to fulfill PO: " and its text form.
+    // "Failed to fulfill PO: " and its text form. The order is held until the outcome (WritesInFlight),
+    // also across a sign-out: while a write of it runs, another call returns at once and sends nothing.
     QCoro::Task<> fulfillPurchaseOrder(qint64 id);
-    // Whether a fulfilment of this order runs; a second one for it returns at once meanwhile.
-    bool isFulfilling(qint64 id) const { return m_fulfilling.contains(id); }
+    // Whether a fulfilment of this order runs, whichever session started it.
+    static bool isFulfilling(qint64 id);
 
     // --- The supplier choice of the forms ---
     // Every supplier, page after page ("?page=N&limit=5", at most 200 pages); a failed page ends the walk
@@ -134,7 +134,6 @@ signals:
     void productDetailsChanged();
     void supplierDetailsChanged();
     void supplierOptionsChanged();
-    void fulfillingChanged();
 
 private:
     struct Details {
@@ -174,7 +173,6 @@ private:
     bool m_loadingOptions = false;
     quint64 m_optionsGeneration = 0;
     QPointer<DialogRoute> m_loadErrorDialog;
-    QSet<qint64> m_fulfilling;
 };
 
 } // namespace zembora

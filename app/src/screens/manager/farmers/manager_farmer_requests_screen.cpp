@@ -8,17 +8,20 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_farmer_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/spinner.h"
 #include "screens/manager/farmers/request_rows.h"
 #include "screens/manager/farmers/request_status_dialogs.h"
 #include "screens/manager/staff/staff_rows.h"
 #include "theme/app_theme.h"
+#include "utils/json_readers.h"
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
 #include "widgets/lists/failed_state.h"
 #include "widgets/lists/list_parts.h"
 #include "widgets/lists/status_chip.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 #include "widgets/unified_table_pagination.h"
@@ -70,11 +73,19 @@ QWidget *ManagerFarmerRequestsScreen::updateButton(const QJsonObject &request, Q
     button->setColors(kBlue, Qt::white);
     if (compact)
         button->setMaximumHeight(32);
-    // One status change at a time: no Update while the requests are busy.
-    const auto sync = [button, c] { button->setEnabled(c && !c->isLoadingRequests()); };
+    // One status change at a time: no Update while the requests are busy, nor while a decision on this
+    // request runs, whichever page or session started it (marked first, so that the state it gives back
+    // at the outcome is corrected by sync).
+    if (const std::optional<qint64> id = json::strictInteger(request.value(QLatin1String("id"))))
+        PageWrites::markRecord(button, writekind::kProductRequest, *id);
+    const auto sync = [button, c] {
+        if (!PageWrites::isRecordHeld(button))
+            button->setEnabled(c && !c->isLoadingRequests());
+    };
     sync();
     if (c)
         QObject::connect(c->requestsList(), &PagedListBase::isLoadingChanged, button, sync);
+    QObject::connect(WritesInFlight::instance(), &WritesInFlight::changed, button, sync);
     QObject::connect(button, &QPushButton::clicked, button, [request, c] { reviewRequest(request, c); });
     return button;
 }

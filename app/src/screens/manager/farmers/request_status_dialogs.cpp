@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_farmer_controller.h"
+#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "screens/manager/farmers/request_rows.h"
 #include "theme/app_theme.h"
@@ -168,9 +169,10 @@ void ApprovalPriceDialog::approve()
 
 QCoro::Task<> reviewRequest(QJsonObject request, QPointer<ManagerFarmerController> controller)
 {
-    if (!controller || controller->isLoadingRequests() || !DialogHost::current())
-        co_return;
     const std::optional<qint64> id = json::strictInteger(request.value(QLatin1String("id")));
+    if (!controller || controller->isLoadingRequests() || !DialogHost::current()
+        || (id && WritesInFlight::instance()->isHeld(writekind::kProductRequest, *id)))
+        co_return;
     QCoro::Task<QVariant> choosing =
         DialogHost::show([request] { return new RequestStatusDialog(request); }, options(QStringLiteral("requestStatusLayer")));
     const QString next = (co_await std::move(choosing)).toString();

@@ -15,6 +15,7 @@
 #include "widgets/lists/info_row.h"
 #include "widgets/lists/record_card.h"
 #include "widgets/lists/table_panel.h"
+#include "widgets/page_writes.h"
 #include "widgets/width_switch.h"
 
 namespace zembora {
@@ -40,13 +41,17 @@ QWidget *ManagerTransactionsDesktop::fulfillCell(const QJsonObject &order)
     h->addStretch(1);
     const std::optional<qint64> id = inventory::idOf(order);
     const QPointer<ManagerInventoryController> controller = inventoryController();
+    // Busy and disabled while a write of the order runs, whichever page or session started it; marked
+    // first, so that the state it gives back at the outcome is corrected by sync.
+    if (id)
+        PageWrites::markRecord(fulfil, writekind::kPurchaseOrder, *id);
     auto sync = [fulfil, controller, id] {
-        fulfil->setEnabled(controller && id && !controller->isLoadingPurchaseOrders() && !controller->isFulfilling(*id));
+        if (!PageWrites::isRecordHeld(fulfil))
+            fulfil->setEnabled(controller && id && !controller->isLoadingPurchaseOrders());
     };
-    if (controller) {
+    if (controller)
         QObject::connect(controller->purchaseOrdersList(), &PagedListBase::isLoadingChanged, fulfil, sync);
-        QObject::connect(controller, &ManagerInventoryController::fulfillingChanged, fulfil, sync);
-    }
+    QObject::connect(WritesInFlight::instance(), &WritesInFlight::changed, fulfil, sync);
     sync();
     if (id)
         QObject::connect(fulfil, &QPushButton::clicked, fulfil, [id = *id] { confirmFulfil(id); });
@@ -56,6 +61,8 @@ QWidget *ManagerTransactionsDesktop::fulfillCell(const QJsonObject &order)
 QCoro::Task<> ManagerTransactionsDesktop::confirmFulfil(qint64 id)
 {
     const QPointer<ManagerInventoryController> controller = inventoryController();
+    if (WritesInFlight::instance()->isHeld(writekind::kPurchaseOrder, id))
+        co_return; // a write of the order runs: nothing to confirm
     ConfirmLabels labels;
     labels.title = QStringLiteral("Fulfill PO #") + QString::number(id);
     labels.confirmText = QStringLiteral("Fulfill");
