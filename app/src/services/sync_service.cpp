@@ -290,6 +290,24 @@ int SyncService::queuedCount() const
     return box->length() - held;
 }
 
+int SyncService::queuedForOthersCount() const
+{
+    Box *box = queueBox();
+    if (!box || !isSignedIn())
+        return 0;
+    int waiting = 0;
+    for (const BoxKey &key : box->keys()) {
+        const QString uuid = key.toString();
+        if (m_heldAsSent.contains(uuid))
+            continue;
+        const std::optional<BoxValue> value = box->get(key);
+        const std::optional<OrderedJsonObject> record = value ? OrderedJsonObject::fromBoxValue(*value) : std::nullopt;
+        if (record && !maySend(uuid, isRiderRecord(*record)))
+            ++waiting;
+    }
+    return waiting;
+}
+
 void SyncService::stampCollection(OrderedJsonObject &collection)
 {
     if (!collection.contains(QLatin1String("uuid")))

@@ -83,6 +83,8 @@ public:
     // records the backend has accepted are not among them, also while their delete could not be written.
     QList<QJsonObject> queuedCollections() const;
     int queuedCount() const;
+    // How many of those wait for another account than the one signed in (0 while nobody is).
+    int queuedForOthersCount() const;
     // The signed-in user's id; none while nobody is signed in.
     std::optional<qint64> signedInUser() const;
     // The number of the session signed in now; it advances whenever a session ends (from the moment its
