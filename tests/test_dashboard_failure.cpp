@@ -122,22 +122,26 @@ private slots:
 
     // The first load fails: after the error dialog the page shows the failed state (its short text,
     // "Retry") and no figure; a later load that succeeds, by "Retry" or because the server is reachable
-    // again, shows the figures. The rider's note counts the collections waiting on this device.
+    // again, shows the figures. The rider's note counts the collections waiting on this device, and those
+    // of them that wait for another account.
     void aFailedFirstLoadShowsNoFigures_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("byRetry");
         QTest::addColumn<int>("queued");
+        QTest::addColumn<int>("ofOthers"); // of them recorded by the manager
         QTest::addColumn<QString>("note");
-        QTest::newRow("manager 1280") << "manager" << 1280 << true << 0 << QString();
-        QTest::newRow("manager 400, server back") << "manager" << 400 << false << 0 << QString();
-        QTest::newRow("rider 1280, queue") << "rider" << 1280 << true << 2
+        QTest::newRow("manager 1280") << "manager" << 1280 << true << 0 << 0 << QString();
+        QTest::newRow("manager 400, server back") << "manager" << 400 << false << 0 << 0 << QString();
+        QTest::newRow("rider 1280, queue") << "rider" << 1280 << true << 2 << 0
                                            << "2 collections recorded offline are waiting to be sent.";
-        QTest::newRow("rider 400, server back") << "rider" << 400 << false << 1
+        QTest::newRow("rider 400, server back") << "rider" << 400 << false << 1 << 0
                                                 << "1 collection recorded offline is waiting to be sent.";
-        QTest::newRow("farmer") << "farmer" << 1280 << true << 0 << QString();
-        QTest::newRow("supplier") << "supplier" << 1280 << true << 0 << QString();
+        QTest::newRow("rider 1280, another account's") << "rider" << 1280 << true << 3 << 1
+                                                       << "3 collections recorded offline are waiting to be sent (1 for another account).";
+        QTest::newRow("farmer") << "farmer" << 1280 << true << 0 << 0 << QString();
+        QTest::newRow("supplier") << "supplier" << 1280 << true << 0 << 0 << QString();
     }
     void aFailedFirstLoadShowsNoFigures()
     {
@@ -145,12 +149,14 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, byRetry);
         QFETCH(int, queued);
+        QFETCH(int, ofOthers);
         QFETCH(QString, note);
         const Role &r = role(type);
         signIn(r);
         for (int i = 0; i < queued; ++i) {
-            auto saved = test::start(road->sync->saveOfflineCollection(
-                OfflineRoad::riderRecord(QStringLiteral("9b2f0c1e-0000-4000-8000-00000000000%1").arg(i))));
+            const OrderedJsonObject record = OfflineRoad::riderRecord(QStringLiteral("9b2f0c1e-0000-4000-8000-00000000000%1").arg(i));
+            auto saved = test::start(i < ofOthers ? road->sync->saveOfflineCollection(record, qint64(1))
+                                                  : road->sync->saveOfflineCollection(record));
             QTRY_VERIFY(saved->done);
             QVERIFY(!saved->error);
         }

@@ -215,6 +215,39 @@ private slots:
         QCOMPARE(road->bookedCount(uuid), 1);
     }
 
+    // A save refused with 401 ends the session and is queued: it notes the manager who recorded it, the
+    // ended session sends nothing more (no reload of the list without a token), the next user (a rider)
+    // does not send the record, and the manager's next session does, once.
+    void aSaveThatEndedItsSessionWaitsForItsRecorder()
+    {
+        goOnline();
+        road->server().setFault(kCollections, devserver::Fault{devserver::Fault::Status, 401, R"({"message":"Unauthorized"})", 0, 1});
+        auto record = dialogRecord();
+        auto outcome = test::start(controller->recordCollection(record));
+        QTRY_VERIFY_WITH_TIMEOUT(win->resultTitle() == QStringLiteral("Saved Offline"), 20000);
+        QVERIFY(win->pressOk());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done && !road->sync->isSyncing(), 10000);
+        QVERIFY(!road->auth->isLoggedIn());
+        const QString uuid = record->value(QStringLiteral("uuid")).toString();
+        QCOMPARE(road->sync->recorderOf(uuid), std::optional<qint64>(1));
+        // A reload the page started would have been answered once the list is idle: none left untokened.
+        waitForLoad();
+        for (const devserver::Request &r : road->server().requestLog())
+            QVERIFY2(r.path.startsWith(QStringLiteral("/api/auth/")) || !r.header("Authorization").isEmpty(),
+                     qPrintable(r.method + QLatin1Char(' ') + r.path));
+
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        road->signIn(QStringLiteral("rider"), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 20000);
+        QCOMPARE(road->postedUuids(), QStringList{uuid});
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuid});
+
+        road->signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty() && !road->sync->isSyncing(), 20000);
+        QCOMPARE(road->postedUuids(), (QStringList{uuid, uuid}));
+        QCOMPARE(road->bookedCount(uuid), 1);
+    }
+
     void failedOfflineSaveShowsAnErrorAndStoresNothing()
     {
         // A sync service over a store that can no longer write.

@@ -199,6 +199,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(road->sync->recorderOf(uuid), std::nullopt, 10000);
     }
 
+    // A save refused with 401 ends the rider's session and is queued under that rider: the ended session
+    // sends nothing more (no reload of the list without a token), and a manager signing in next does not
+    // send the record.
+    void aSaveThatEndedItsSessionWaitsForItsRecorder()
+    {
+        goOnline();
+        road->server().setFault(kRiderCollections,
+                                devserver::Fault{devserver::Fault::Status, 401, R"({"message":"Unauthorized"})", 0, 1});
+        auto record = formRecord();
+        auto outcome = test::start(controller->recordCollection(record));
+        QTRY_VERIFY_WITH_TIMEOUT(win->resultTitle() == QStringLiteral("Saved Offline"), 20000);
+        QVERIFY(win->pressOk());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done && !road->sync->isSyncing(), 10000);
+        QVERIFY(!road->auth->isLoggedIn());
+        const QString uuid = record->value(QStringLiteral("uuid")).toString();
+        QCOMPARE(road->sync->recorderOf(uuid), std::optional<qint64>(3));
+        // A reload the page started would have been answered once the list is idle: none left untokened.
+        waitForList();
+        for (const devserver::Request &r : road->server().requestLog())
+            QVERIFY2(r.path.startsWith(QStringLiteral("/api/auth/")) || !r.header("Authorization").isEmpty(),
+                     qPrintable(r.method + QLatin1Char(' ') + r.path));
+
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        road->signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 20000);
+        QCOMPARE(road->postedUuids(kRiderCollections), QStringList{uuid});
+        QCOMPARE(road->server().requests(QStringLiteral("POST"), QStringLiteral("/api/staff/manager/collections")).size(), 0);
+        QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuid});
+    }
+
     // The rider records offline and the backend comes back: the replay books the record, and the list shows
     // it as the server's row, once, without a refresh. A record the server refused still shows as waiting.
     void aSentRecordShowsAsBookedWithoutARefresh()

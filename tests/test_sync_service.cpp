@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include "api_config.h"
 #include "api_service/rider_collections_api_service.h"
 #include "controllers/manager/manager_dashboard_controller.h"
@@ -89,6 +92,7 @@ private slots:
     void cleanup()
     {
         boxio::setWriteFault({});
+        boxio::setFreeSpace(std::nullopt);
         road.reset();
         HttpHelper::setRequestTimeout(30s);
     }
@@ -162,16 +166,77 @@ private slots:
         goOnlineAndSync();
         QCOMPARE(road->postedUuids(), uuids);
         QCOMPARE(OfflineRoad::queuedKeys(), QStringList{uuidOf('u')});
-        QCOMPARE(changed.count(), 2);
+        // The record the backend has is no longer listed as waiting.
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(road->sync->queuedCount(), 0);
         for (const QString &uuid : {uuidOf('v'), uuidOf('w')})
             QVERIFY(!OfflineRoad::queue()->frameOf(BoxKey(uuid)));
         QVERIFY(OfflineRoad::queue()->frameOf(BoxKey(uuidOf('u'))));
         QCOMPARE(test::ConsoleCapture::count(QStringLiteral("Failed to sync offline item ") + uuidOf('u') + QLatin1Char(':')), 1);
 
+        // The next pass only removes it.
         road->sync->syncOfflineCollections();
         QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty() && !road->sync->isSyncing(), 20000);
+        QCOMPARE(road->postedUuids(), uuids);
         for (const QString &uuid : uuids)
             QCOMPARE(road->bookedCount(uuid), 1);
+    }
+
+    // On a full disk the backend accepts the records but their removals cannot be written: each is posted
+    // once in the run, however many passes follow, leaves the lists, and is named once on the console with
+    // the disk's error. Once there is room a pass removes them; nothing the backend took is lost or doubled.
+    void replayOnAFullDiskPostsEachAcceptedRecordOnce_data()
+    {
+        QTest::addColumn<bool>("riderLayout");
+        QTest::newRow("manager's records") << false;
+        QTest::newRow("rider's records") << true;
+    }
+    void replayOnAFullDiskPostsEachAcceptedRecordOnce()
+    {
+        QFETCH(bool, riderLayout);
+        const QString path = riderLayout ? kRiderCollections : kCollections;
+        riderLayout ? road->signIn(QStringLiteral("rider"), 3) : road->signIn();
+        const QStringList uuids{uuidOf('5'), uuidOf('6'), uuidOf('7')};
+        for (const QString &uuid : uuids) {
+            auto saved = test::start(road->sync->saveOfflineCollection(
+                riderLayout ? OfflineRoad::riderRecord(uuid) : OfflineRoad::managerRecord(uuid)));
+            QTRY_VERIFY_WITH_TIMEOUT(saved->done, 10000);
+            QVERIFY(!saved->error);
+        }
+        boxio::setFreeSpace(0);
+        QSignalSpy sent(road->sync, &SyncService::collectionsSent);
+        test::ConsoleCapture console;
+        goOnlineAndSync();
+        for (int pass = 0; pass < 3; ++pass) {
+            QSignalSpy finished(road->sync, &SyncService::syncFinished);
+            road->sync->syncOfflineCollections();
+            QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 20000);
+        }
+        QCOMPARE(road->postedUuids(path), uuids);
+        QCOMPARE(OfflineRoad::queuedKeys(), uuids);
+        QCOMPARE(road->sync->queuedCount(), 0);
+        QVERIFY(road->sync->queuedCollections().isEmpty());
+        QStringList reported;
+        for (const QList<QVariant> &signal : std::as_const(sent))
+            reported += signal.at(0).toStringList();
+        reported.sort();
+        QCOMPARE(reported, uuids);
+        for (const QString &uuid : uuids) {
+            const QString line = QStringLiteral("Failed to sync offline item ") + uuid + QLatin1Char(':');
+            QCOMPARE(test::ConsoleCapture::count(line), 1);
+            for (const QString &l : test::ConsoleCapture::lines())
+                if (l.contains(line))
+                    QVERIFY2(l.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(l));
+        }
+
+        boxio::setFreeSpace(std::nullopt);
+        road->sync->syncOfflineCollections();
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty() && !road->sync->isSyncing(), 20000);
+        QCOMPARE(road->postedUuids(path), uuids);
+        for (const QString &uuid : uuids) {
+            QCOMPARE(road->bookedCount(uuid), 1);
+            QVERIFY(!road->sync->recorderOf(uuid));
+        }
     }
 
     // A 401 ends the session in the middle of a pass: nothing more is posted, nothing leaves the queue.
@@ -306,6 +371,64 @@ private slots:
         // Sent exactly as stored, member order included.
         QCOMPARE(road->server().requests(QStringLiteral("POST"), kRiderCollections).last().body,
                  OfflineRoad::riderRecord(uuidOf('k')).toJsonText());
+    }
+
+    // A queued record is sent only in a session of the account that recorded it, whoever signs in before;
+    // one kept without a recorder (an earlier build's) waits for a user of its form's role. It waits as
+    // stored and is posted once, to its layout's endpoint.
+    void queuedRecordIsSentOnlyByItsRecorder_data()
+    {
+        QTest::addColumn<bool>("riderLayout");
+        QTest::addColumn<qint64>("recorder");     // 0: none noted
+        QTest::addColumn<QStringList>("others");  // "type:id" signed in first, in turn
+        QTest::addColumn<QString>("senderType");
+        QTest::addColumn<qint64>("sender");
+        QTest::newRow("manager's record") << false << qint64(1) << QStringList{"rider:3", "manager:2", "staff:5"}
+                                          << QStringLiteral("manager") << qint64(1);
+        QTest::newRow("rider's record") << true << qint64(3) << QStringList{"manager:1", "rider:4"}
+                                        << QStringLiteral("rider") << qint64(3);
+        QTest::newRow("manager's record, no recorder") << false << qint64(0) << QStringList{"rider:3", "farmer:7"}
+                                                       << QStringLiteral("manager") << qint64(2);
+        QTest::newRow("rider's record, no recorder") << true << qint64(0) << QStringList{"manager:1", "staff:5"}
+                                                     << QStringLiteral("rider") << qint64(3);
+    }
+    void queuedRecordIsSentOnlyByItsRecorder()
+    {
+        QFETCH(bool, riderLayout);
+        QFETCH(qint64, recorder);
+        QFETCH(QStringList, others);
+        QFETCH(QString, senderType);
+        QFETCH(qint64, sender);
+        const QString uuid = uuidOf('x');
+        const OrderedJsonObject record = riderLayout ? OfflineRoad::riderRecord(uuid) : OfflineRoad::managerRecord(uuid);
+        if (recorder) {
+            auto saved = test::start(road->sync->saveOfflineCollection(record, recorder));
+            QTRY_VERIFY_WITH_TIMEOUT(saved->done, 10000);
+            QVERIFY(!saved->error);
+        } else {
+            road->enqueue(record);
+        }
+        const auto postCount = [this] {
+            return road->server().requests(QStringLiteral("POST"), kCollections).size()
+                + road->server().requests(QStringLiteral("POST"), kRiderCollections).size();
+        };
+        goOnlineAndSync();
+        QSignalSpy finished(road->sync, &SyncService::syncFinished);
+        for (const QString &other : others) {
+            const int before = int(finished.count());
+            road->signIn(other.section(QLatin1Char(':'), 0, 0), other.section(QLatin1Char(':'), 1).toLongLong());
+            QTRY_VERIFY_WITH_TIMEOUT(finished.count() > before, 20000);
+            QCOMPARE(postCount(), 0);
+        }
+        // It waited as stored, still listed.
+        QCOMPARE(OrderedJsonObject::fromBoxValue(*OfflineRoad::queue()->get(BoxKey(uuid))), std::optional(record));
+        QCOMPARE(road->sync->queuedCount(), 1);
+
+        road->signIn(senderType, sender);
+        QTRY_VERIFY_WITH_TIMEOUT(OfflineRoad::queue()->isEmpty() && !road->sync->isSyncing(), 20000);
+        QCOMPARE(road->postedUuids(riderLayout ? kRiderCollections : kCollections), QStringList{uuid});
+        QCOMPARE(postCount(), 1);
+        QVERIFY(!road->sync->recorderOf(uuid));
     }
 
     void recordQueuedWhileOnlineIsSentByTheNextPeriodicPass()

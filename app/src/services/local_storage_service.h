@@ -6,7 +6,7 @@ class Box;
 
 // The local boxes, opened at start-up in the Documents folder: "offline_collections" (collections
 // waiting to be sent), "lookups" (the cached lookup lists) and "offline_recorders" (beside a queued
-// rider's collection, under the same key: the id of the user who recorded it).
+// collection, under the same key: the id of the user who recorded it).
 class LocalStorageService {
 public:
     // Opens "offline_collections", "lookups", then "offline_recorders" (synchronously; start-up runs it before the event loop).

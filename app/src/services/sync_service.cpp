@@ -32,6 +32,12 @@ void checkAccepted(const QJsonObject &answer, bool successRequired)
                                               : QStringLiteral("The server did not accept the collection: ") + message);
 }
 
+// The roles whose form writes the manager's layout of a record (the collections page of both).
+bool writesManagerLayout(const std::optional<QString> &userType)
+{
+    return userType == QStringLiteral("manager") || userType == QStringLiteral("staff");
+}
+
 // The console line of a record the pass could not send or remove.
 void warnSyncFailed(const QString &name, std::exception_ptr error)
 {
@@ -164,6 +170,15 @@ bool SyncService::isRiderSignedIn() const
     return m_auth && m_auth->isLoggedIn() && m_auth->user() && m_auth->user()->userType == QStringLiteral("rider");
 }
 
+bool SyncService::maySend(const QString &uuid, bool riderRecord) const
+{
+    if (const std::optional<qint64> recorder = recorderOf(uuid))
+        return recorder == signedInUser();
+    if (riderRecord)
+        return isRiderSignedIn();
+    return m_auth && m_auth->isLoggedIn() && m_auth->user() && writesManagerLayout(m_auth->user()->userType);
+}
+
 void SyncService::onConnectivity(bool online)
 {
     if (m_isOnline != online) {
@@ -191,7 +206,8 @@ void SyncService::onSessionChanged()
 
 void SyncService::onRetryTick()
 {
-    if (m_isOnline && !m_passRunning && queuedCount() > 0 && isSignedIn())
+    Box *box = queueBox();
+    if (m_isOnline && !m_passRunning && box && !box->isEmpty() && isSignedIn())
         requestSync();
 }
 
@@ -204,6 +220,11 @@ void SyncService::requestSync()
 
 QCoro::Task<void> SyncService::saveOfflineCollection(OrderedJsonObject collection)
 {
+    return saveOfflineCollection(std::move(collection), signedInUser());
+}
+
+QCoro::Task<void> SyncService::saveOfflineCollection(OrderedJsonObject collection, std::optional<qint64> recorder)
+{
     Box *box = queueBox();
     if (!box)
         throw AppError::general(QStringLiteral("The offline store is not available."));
@@ -211,7 +232,6 @@ QCoro::Task<void> SyncService::saveOfflineCollection(OrderedJsonObject collectio
     if (!uuid.isString() || uuid.toString().isEmpty())
         throw AppError::general(QStringLiteral("The collection has no uuid."));
     QPointer<SyncService> self(this);
-    const std::optional<qint64> recorder = isRiderRecord(collection) ? signedInUser() : std::nullopt;
     QPointer<Box> recorders = recordersBox();
     std::exception_ptr failure;
     try {
@@ -235,8 +255,11 @@ QCoro::Task<void> SyncService::saveOfflineCollection(OrderedJsonObject collectio
         qWarning().noquote() << "❌ Could not save the collection offline:" << reason;
         throw AppError::general(QStringLiteral("The collection could not be saved on this computer: ") + reason);
     }
-    if (self)
-        emit queueChanged();
+    if (!self)
+        co_return;
+    // Saved again under the same key: new content to send (the backend books a "uuid" once).
+    m_heldAsSent.remove(uuid.toString());
+    emit queueChanged();
 }
 
 QList<QJsonObject> SyncService::queuedCollections() const
@@ -245,17 +268,44 @@ QList<QJsonObject> SyncService::queuedCollections() const
     Box *box = queueBox();
     if (!box)
         return out;
-    const QList<BoxValue> values = box->values();
-    for (auto it = values.crbegin(); it != values.crend(); ++it)
-        if (it->kind() == BoxValue::Kind::Map)
-            out.append(it->toJson().toObject());
+    const QList<BoxKey> keys = box->keys();
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
+        if (m_heldAsSent.contains(it->toString()))
+            continue;
+        const std::optional<BoxValue> value = box->get(*it);
+        if (value && value->kind() == BoxValue::Kind::Map)
+            out.append(value->toJson().toObject());
+    }
     return out;
 }
 
 int SyncService::queuedCount() const
 {
     Box *box = queueBox();
-    return box ? box->length() : 0;
+    if (!box)
+        return 0;
+    int held = 0;
+    for (const QString &uuid : m_heldAsSent)
+        held += box->containsKey(BoxKey(uuid)) ? 1 : 0;
+    return box->length() - held;
+}
+
+int SyncService::queuedForOthersCount() const
+{
+    Box *box = queueBox();
+    if (!box || !isSignedIn())
+        return 0;
+    int waiting = 0;
+    for (const BoxKey &key : box->keys()) {
+        const QString uuid = key.toString();
+        if (m_heldAsSent.contains(uuid))
+            continue;
+        const std::optional<BoxValue> value = box->get(key);
+        const std::optional<OrderedJsonObject> record = value ? OrderedJsonObject::fromBoxValue(*value) : std::nullopt;
+        if (record && !maySend(uuid, isRiderRecord(*record)))
+            ++waiting;
+    }
+    return waiting;
 }
 
 void SyncService::stampCollection(OrderedJsonObject &collection)
@@ -355,11 +405,24 @@ QCoro::Task<void> SyncService::runPass()
     QPointer<Box> box = queueBox();
     if (!box || box->isEmpty())
         co_return;
+    QPointer<SyncService> self(this);
+    const auto sent = std::make_shared<QStringList>();
+    // Records the backend has accepted already: only their deletes are tried again, whoever is signed in.
+    if (!m_heldAsSent.isEmpty()) {
+        const QSet<QString> held = m_heldAsSent;
+        for (const QString &uuid : held) {
+            QCoro::Task<void> removal = removeSent(box, BoxKey(uuid), sent);
+            co_await std::move(removal);
+            if (!self || !box)
+                co_return;
+        }
+        if (box->isEmpty())
+            co_return;
+    }
     if (!isSignedIn()) {
         qDebug().noquote() << "⏸️ Offline queue:" << box->length() << "collection(s) wait for a sign-in";
         co_return;
     }
-    QPointer<SyncService> self(this);
     const ManagerOperationsApiService api = m_api;
     const QList<BoxKey> keys = box->keys();
     const quint64 epoch = m_sessionEpoch;
@@ -367,7 +430,6 @@ QCoro::Task<void> SyncService::runPass()
     // A sent record leaves the box while the next one is posted: removals that wait together share one
     // flush. The pass ends only after every removal it started.
     std::vector<QCoro::Task<void>> removals;
-    const auto sent = std::make_shared<QStringList>();
     for (const BoxKey &key : keys) {
         if (!self || !box || !m_isOnline)
             break;
@@ -378,18 +440,17 @@ QCoro::Task<void> SyncService::runPass()
                                << "collection(s) wait for the next sign-in";
             break;
         }
-        const std::optional<BoxValue> stored = box->get(key);
-        if (!stored)
-            continue; // removed meanwhile
         const QString name = key.toString();
+        const std::optional<BoxValue> stored = box->get(key);
+        if (!stored || m_heldAsSent.contains(name))
+            continue; // removed meanwhile, or accepted already
         try {
             const std::optional<OrderedJsonObject> record = OrderedJsonObject::fromBoxValue(*stored);
             if (!record)
                 throw AppError::format(QStringLiteral("The stored collection is not a map"));
             const bool riderRecord = isRiderRecord(*record);
-            const std::optional<qint64> recorder = riderRecord ? recorderOf(name) : std::nullopt;
-            if (riderRecord && (!isRiderSignedIn() || (recorder && recorder != signedInUser()))) {
-                qDebug().noquote() << "⏸️ Offline item" << name << "waits for the session of the rider who recorded it";
+            if (!maySend(name, riderRecord)) {
+                qDebug().noquote() << "⏸️ Offline item" << name << "waits for the session of the account that recorded it";
                 continue;
             }
             QCoro::Task<QJsonObject> post = riderRecord ? RiderCollectionsApiService(api.http()).recordCollection(*record)
@@ -398,7 +459,7 @@ QCoro::Task<void> SyncService::runPass()
             checkAccepted(answer, riderRecord);
             if (!self || !box)
                 break; // sent but not removed: the next run sends it again and the backend books it once
-            removals.push_back(removeSent(box, key, recorder.has_value(), sent));
+            removals.push_back(removeSent(box, key, sent));
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
             warnSyncFailed(name, error);
@@ -414,27 +475,40 @@ QCoro::Task<void> SyncService::runPass()
         emit collectionsSent(*sent);
 }
 
-QCoro::Task<void> SyncService::removeSent(QPointer<Box> box, BoxKey key, bool forget, std::shared_ptr<QStringList> sent)
+QCoro::Task<void> SyncService::removeSent(QPointer<Box> box, BoxKey key, std::shared_ptr<QStringList> sent)
 {
     QPointer<SyncService> self(this);
     const QString name = key.toString();
+    std::exception_ptr failure;
     try {
         QCoro::Task<void> removal = box->remove(key);
         co_await std::move(removal);
-        if (!self)
-            co_return;
-        if (forget) {
-            QCoro::Task<void> forgetting = forgetRecorder(name);
-            co_await std::move(forgetting);
-            if (!self)
-                co_return;
-        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    const bool heldBefore = m_heldAsSent.contains(name);
+    if (failure) {
+        if (heldBefore)
+            co_return; // said once already; the next pass tries again
+        // The backend has the record: it is not posted again in this run, only its delete is tried again.
+        m_heldAsSent.insert(name);
+        qWarning().noquote() << QStringLiteral("Failed to sync offline item ") + name + QStringLiteral(": ")
+                                    + AppError::textOf(failure)
+                                    + QStringLiteral(" (the server has it: held as sent, its removal is tried again)");
         sent->append(name);
         emit queueChanged();
-        qDebug().noquote() << "✅ Synced offline collection" << name;
-    } catch (...) {
-        warnSyncFailed(name, std::current_exception());
+        co_return;
     }
+    m_heldAsSent.remove(name);
+    QCoro::Task<void> forgetting = forgetRecorder(name);
+    co_await std::move(forgetting);
+    if (!self || heldBefore)
+        co_return; // reported when it was held
+    sent->append(name);
+    emit queueChanged();
+    qDebug().noquote() << "✅ Synced offline collection" << name;
 }
 
 // --- Lookup cache ---

@@ -40,14 +40,22 @@ class Box;
 // non-empty queue. A pass sends nothing while nobody is signed in, and stops before its next post as soon
 // as the session it started under ends: a sign-out that has begun (a 401 answer starts one) counts as
 // ended, so no post leaves with the old token while the sign-out runs. A pass that sent records says so
-// (collectionsSent) once their removals are on disk, so the collection lists can show them as booked. A record in the rider's layout (a "collection_center_id" and no "rider_id")
-// goes to the rider's endpoint, only while a rider is signed in, and is deleted only when the answer's
-// "success" is true; every other record goes to the manager's endpoint and stays when the answer's
-// "success" is false. A rider's record saved while a user was signed in keeps that user's id beside it (box
-// "offline_recorders", same key) and is sent only while that user is signed in; it waits otherwise. A
-// record is deleted only after its post succeeded, while the next record is posted (deletes that wait
-// together share one flush), and a pass ends once its deletes are on disk; the backend treats "uuid" as an
-// idempotency key, so a record posted again after an interrupted pass is booked once.
+// (collectionsSent) once their removals are on disk or held as sent (below), so the collection lists can
+// show them as booked. A record in the rider's layout (a "collection_center_id" and no "rider_id") goes to
+// the rider's endpoint and is deleted only when the answer's "success" is true; every other record goes to
+// the manager's endpoint and stays when the answer's "success" is false.
+//
+// A record is sent only while the account that recorded it is signed in: its user's id is kept beside it
+// (box "offline_recorders", same key; the record's own keys stay as the form built them). Records of other
+// accounts wait, whoever signs in meanwhile. A record kept without a recorder (by an earlier build) is sent
+// only while a user of the role whose form wrote it is signed in: a rider for the rider's layout, a manager
+// or office staff for the manager's.
+//
+// A record is deleted only after its post succeeded, while the next record is posted (deletes that wait
+// together share one flush), and a pass ends once its deletes are on disk. A record whose delete cannot be
+// written (a full disk) is held as sent for the rest of the run: it is never posted again, the queue's
+// readers leave it out, and later passes only try its delete again. The backend treats "uuid" as an
+// idempotency key, so a record posted again after an interrupted pass or in a later run is booked once.
 class SyncService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
@@ -66,13 +74,24 @@ public:
     bool isOnline() const { return m_isOnline; }
 
     // --- Offline queue ---
-    // Puts the record into "offline_collections" under its "uuid" and completes once it is on disk; a
-    // rider's record first gets the signed-in user's id beside it. Throws AppError when the record has no
-    // "uuid" or a write fails; a failed write leaves no trace.
+    // Puts the record into "offline_collections" under its "uuid" and completes once it is on disk; the id of
+    // the user who recorded it (`recorder`; the one signed in now when not given) is first put beside it.
+    // Throws AppError when the record has no "uuid" or a write fails; a failed write leaves no trace.
     QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection);
-    // Every queued record, in descending key order (the order page 1 of the lists shows them).
+    QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection, std::optional<qint64> recorder);
+    // Every record waiting to be sent, in descending key order (the order page 1 of the lists shows them);
+    // records the backend has accepted are not among them, also while their delete could not be written.
     QList<QJsonObject> queuedCollections() const;
     int queuedCount() const;
+    // How many of those wait for another account than the one signed in (0 while nobody is).
+    int queuedForOthersCount() const;
+    // The signed-in user's id; none while nobody is signed in.
+    std::optional<qint64> signedInUser() const;
+    // The number of the session signed in now; it advances whenever a session ends (from the moment its
+    // sign-out begins) or another user's begins. sessionLasts: whether the session of that number is still
+    // signed in, so that work it began may still send requests.
+    quint64 sessionEpoch() const { return m_sessionEpoch; }
+    bool sessionLasts(quint64 epoch) const { return epoch == m_sessionEpoch && isSignedIn(); }
 
     // Adds "uuid" (a new version-4 UUID, lower case) and "recorded_at" (local time, ISO-8601 with
     // milliseconds, no zone) after the caller's keys, each only when the record has none.
@@ -117,7 +136,7 @@ public:
     QJsonArray getCachedCenters(const QString &routeId) const;
     // The cached farmers whose "collection_center_id", as text, equals `centerId`.
     QJsonArray getCachedFarmers(const QString &centerId) const;
-    // The user who recorded a queued rider's record; none when it was kept without one.
+    // The user who recorded a queued record; none when it was kept without one.
     std::optional<qint64> recorderOf(const QString &uuid) const;
 
     ManagerOperationsApiService &api() { return m_api; }
@@ -140,18 +159,17 @@ private:
     Box *queueBox() const;
     Box *lookupsBox() const;
     Box *recordersBox() const;
-    std::optional<qint64> signedInUser() const;
     QCoro::Task<void> forgetRecorder(QString uuid);
     QJsonArray cachedList(const QString &key) const;
     bool isSignedIn() const;
     bool isRiderSignedIn() const;
+    // Whether the signed-in session may send this record (its recorder's, or, without one, its role's).
+    bool maySend(const QString &uuid, bool riderRecord) const;
     QCoro::Task<void> runPass();
-    // Removes a record the backend accepted (and its recorder's note when `forget`), then reports it and
-    // adds its key to `sent`.
-    QCoro::Task<void> removeSent(QPointer<Box> box, BoxKey key, bool forget, std::shared_ptr<QStringList> sent);
+    // Removes a record the backend accepted and its recorder's note, then reports it and adds its key to
+    // `sent`. When the delete cannot be written the record is held as sent (reported the same way, once).
+    QCoro::Task<void> removeSent(QPointer<Box> box, BoxKey key, std::shared_ptr<QStringList> sent);
     QCoro::Task<void> runLookupPass(bool serverAnswered);
-    // Whether the session that was signed in at `epoch` is still signed in (a sign-out not yet begun).
-    bool sessionLasts(quint64 epoch) const { return epoch == m_sessionEpoch && isSignedIn(); }
     // Puts one cached list; false (and a console line) when the write failed.
     QCoro::Task<bool> storeLookup(QString key, QJsonArray items);
 
@@ -168,6 +186,8 @@ private:
     // Advances whenever a session ends (from the moment its sign-out begins) or another user's begins.
     quint64 m_sessionEpoch = 0;
     std::optional<qint64> m_signedInUser;
+    // Records the backend accepted whose delete could not be written yet: never posted again in this run.
+    QSet<QString> m_heldAsSent;
     QTimer m_retryTimer;
 };
 

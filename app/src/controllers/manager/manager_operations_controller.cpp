@@ -318,13 +318,14 @@ QCoro::Task<void> ManagerOperationsController::fetchFarmersByCenter(QString cent
 
 // --- Recording ---
 
-QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJsonObject collection, quint64 session)
+QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJsonObject collection, quint64 session,
+                                                                     std::optional<qint64> recorder)
 {
     SyncService *sync = syncService();
     if (!sync)
         throw AppError::general(QStringLiteral("The offline store is not available."));
     const QString uuid = collection.value(QLatin1String("uuid")).toString();
-    QCoro::Task<void> save = sync->saveOfflineCollection(collection);
+    QCoro::Task<void> save = sync->saveOfflineCollection(collection, recorder);
     co_await std::move(save);
     if (!isOutcomeShown(session, nullptr, QStringLiteral("Collection ") + uuid + QStringLiteral(" saved offline"), {}))
         co_return;
@@ -334,11 +335,12 @@ QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJson
     co_await std::move(notice);
 }
 
-QCoro::Task<bool> ManagerOperationsController::saveOfflineOrReport(OrderedJsonObject record, quint64 session, QString errorTitle)
+QCoro::Task<bool> ManagerOperationsController::saveOfflineOrReport(OrderedJsonObject record, quint64 session, QString errorTitle,
+                                                                   std::optional<qint64> recorder)
 {
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> save = saveOfflineCollection(record, session);
+        QCoro::Task<void> save = saveOfflineCollection(record, session, recorder);
         co_await std::move(save);
         co_return true;
     } catch (...) {
@@ -356,14 +358,22 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     SyncService::stampCollection(*collection);
     const OrderedJsonObject record = *collection;
     QPointer<ManagerOperationsController> self(this);
-    // A sign-out meanwhile closes the form; the outcome is then kept but not shown.
+    // A sign-out meanwhile closes the form; the outcome is then kept but not shown, and the list, which
+    // belongs to the session, is not reloaded. A queued record waits for the session of its recorder.
     const quint64 session = DialogUtils::sessionTicket();
+    const quint64 epoch = sync ? sync->sessionEpoch() : 0;
+    const std::optional<qint64> recorder = sync ? sync->signedInUser() : std::nullopt;
+    const auto reloadInSession = [self, epoch] {
+        SyncService *sync = syncService();
+        if (self && (!sync || sync->sessionLasts(epoch)))
+            self->fetchCollections(true);
+    };
 
     if (!online) {
-        QCoro::Task<bool> save = saveOfflineOrReport(record, session, QStringLiteral("Error"));
+        QCoro::Task<bool> save = saveOfflineOrReport(record, session, QStringLiteral("Error"), recorder);
         const bool saved = co_await std::move(save);
-        if (saved && self)
-            fetchCollections(true);
+        if (saved)
+            reloadInSession();
         co_return saved;
     }
 
@@ -388,8 +398,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     }
 
     if (!failure) {
-        if (self)
-            fetchCollections(true);
+        reloadInSession();
         if (!isOutcomeShown(session, nullptr, QStringLiteral("Milk collection recorded successfully"), {}))
             co_return true;
         QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Milk collection recorded successfully")),
@@ -401,10 +410,10 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     if (SyncService::shouldQueue(failure)) {
         qDebug().noquote() << "📥 The post may not have reached the server; queueing" << record.value(QLatin1String("uuid")).toString()
                            << ":" << AppError::textOf(failure);
-        QCoro::Task<bool> save = saveOfflineOrReport(record, session, QStringLiteral("Error"));
+        QCoro::Task<bool> save = saveOfflineOrReport(record, session, QStringLiteral("Error"), recorder);
         const bool saved = co_await std::move(save);
-        if (saved && self)
-            fetchCollections(true);
+        if (saved)
+            reloadInSession();
         co_return saved;
     }
 

@@ -105,11 +105,14 @@ public:
     // ("Collection saved locally. It will sync automatically when network returns.") is shown; completes
     // when that notice is closed. Throws AppError when the record could not be saved (nothing is stored).
     // `session` is the signed-in session the save began in (DialogUtils::sessionTicket); once it has ended
-    // the record is saved without the notice.
-    static QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection, quint64 session = 0);
+    // the record is saved without the notice. `recorder`: the user signed in when the save began, the only
+    // one whose session sends the record.
+    static QCoro::Task<void> saveOfflineCollection(OrderedJsonObject collection, quint64 session,
+                                                   std::optional<qint64> recorder);
     // The shared offline save; when it fails, shows the error dialog `errorTitle` with the error's text
     // form (not awaited) and gives false.
-    static QCoro::Task<bool> saveOfflineOrReport(OrderedJsonObject record, quint64 session, QString errorTitle);
+    static QCoro::Task<bool> saveOfflineOrReport(OrderedJsonObject record, quint64 session, QString errorTitle,
+                                                 std::optional<qint64> recorder);
     static QString savedOfflineMessage()
     {
         return QStringLiteral("Collection saved locally. It will sync automatically when network returns.");

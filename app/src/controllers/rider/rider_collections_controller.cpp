@@ -249,8 +249,16 @@ QCoro::Task<bool> RiderCollectionsController::recordCollection(std::shared_ptr<O
     SyncService::stampCollection(*collection);
     const OrderedJsonObject record = *collection;
     QPointer<RiderCollectionsController> self(this);
-    // A sign-out meanwhile closes the form; the outcome is then kept but not shown.
+    // A sign-out meanwhile closes the form; the outcome is then kept but not shown, and the list, which
+    // belongs to the session, is not reloaded. A queued record waits for the session of its recorder.
     const quint64 session = DialogUtils::sessionTicket();
+    const quint64 epoch = sync ? sync->sessionEpoch() : 0;
+    const std::optional<qint64> recorder = sync ? sync->signedInUser() : std::nullopt;
+    const auto reloadInSession = [self, epoch] {
+        SyncService *sync = syncService();
+        if (self && (!sync || sync->sessionLasts(epoch)))
+            self->fetchCollections(true);
+    };
 
     // From here on nothing depends on this controller: the record is sent or queued even when the page
     // closed.
@@ -279,10 +287,10 @@ QCoro::Task<bool> RiderCollectionsController::recordCollection(std::shared_ptr<O
         if (failure)
             qDebug().noquote() << "📥 The post may not have reached the server; queueing"
                                << record.value(QLatin1String("uuid")).toString() << ":" << AppError::textOf(failure);
-        QCoro::Task<bool> save = ManagerOperationsController::saveOfflineOrReport(record, session, kRecordFailedTitle);
+        QCoro::Task<bool> save = ManagerOperationsController::saveOfflineOrReport(record, session, kRecordFailedTitle, recorder);
         const bool saved = co_await std::move(save);
-        if (saved && self)
-            fetchCollections(true);
+        if (saved)
+            reloadInSession();
         co_return saved;
     }
 
@@ -294,8 +302,7 @@ QCoro::Task<bool> RiderCollectionsController::recordCollection(std::shared_ptr<O
         co_return false;
     }
 
-    if (self)
-        fetchCollections(true);
+    reloadInSession();
     if (!isOutcomeShown(session, nullptr, QStringLiteral("Milk collection recorded successfully"), {}))
         co_return true;
     QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Milk collection recorded successfully")),

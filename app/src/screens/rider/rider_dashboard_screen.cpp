@@ -112,13 +112,15 @@ QString RiderDashboardView::figureText(double value)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-QString RiderDashboardView::queuedNote(int queued)
+QString RiderDashboardView::queuedNote(int queued, int ofOthers)
 {
     if (queued <= 0)
         return {};
-    if (queued == 1)
-        return QStringLiteral("1 collection recorded offline is waiting to be sent.");
-    return QStringLiteral("%1 collections recorded offline are waiting to be sent.").arg(queued);
+    QString note = queued == 1 ? QStringLiteral("1 collection recorded offline is waiting to be sent")
+                               : QStringLiteral("%1 collections recorded offline are waiting to be sent").arg(queued);
+    if (ofOthers > 0)
+        note += QStringLiteral(" (%1 for another account)").arg(ofOthers);
+    return note + QLatin1Char('.');
 }
 
 RiderDashboardScreen::RiderDashboardScreen(QWidget *parent) : QWidget(parent)
@@ -214,8 +216,8 @@ bool RiderDashboardView::isShowingFailure() const
 void RiderDashboardView::updateQueuedNote()
 {
     Registry &registry = Registry::instance();
-    const int queued = registry.isRegistered<SyncService>() ? registry.find<SyncService>()->queuedCount() : 0;
-    m_stack->setFailureNote(queuedNote(queued));
+    SyncService *sync = registry.isRegistered<SyncService>() ? registry.find<SyncService>() : nullptr;
+    m_stack->setFailureNote(sync ? queuedNote(sync->queuedCount(), sync->queuedForOthersCount()) : QString());
 }
 
 QWidget *RiderDashboardView::buildHero()

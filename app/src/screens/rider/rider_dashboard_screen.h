@@ -44,8 +44,9 @@ public:
     static QString firstName(const std::optional<User> &user);
     // "#,###.##": thousands separators, at most two decimals (1234.567 gives "1,234.57").
     static QString figureText(double value);
-    // The failed state's note of `queued` collections waiting on this device; empty for none.
-    static QString queuedNote(int queued);
+    // The failed state's note of `queued` collections waiting on this device, `ofOthers` of them for another
+    // account; empty for none.
+    static QString queuedNote(int queued, int ofOthers = 0);
 
 private:
     QWidget *buildHero();
