@@ -691,6 +691,78 @@ private slots:
         route->close();
     }
 
+    // The focused field low in a tall form stays whole in view when the form changes under it: messages
+    // appear above it (a validation), or a click puts the focus in a field the footer half hides.
+    void theFocusedFieldFollowsTheFormsChanges_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("change");
+        for (int width : {400, 1280}) {
+            QTest::addRow("%d messages", width) << width << "messages";
+            QTest::addRow("%d click", width) << width << "click";
+        }
+    }
+    void theFocusedFieldFollowsTheFormsChanges()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, change);
+        m_window->resize(width, 560);
+        auto *form = new QWidget();
+        auto *column = new QVBoxLayout(form);
+        QList<QLabel *> messages;
+        for (int i = 0; i < 8; ++i) {
+            auto *field = new QLineEdit();
+            field->setFixedHeight(48);
+            column->addWidget(field);
+            auto *message = new QLabel(QStringLiteral("This field is required"));
+            message->setFixedHeight(40);
+            message->hide();
+            messages.append(message);
+            column->addWidget(message);
+        }
+        auto *litres = new QLineEdit();
+        litres->setObjectName(QStringLiteral("litresField"));
+        litres->setFixedHeight(48);
+        column->addWidget(litres);
+        auto *save = new AppButton(QStringLiteral("Save"), AppButton::Variant::Filled);
+        DialogRoute *route = nullptr;
+        auto *wrapper = new ResponsiveDialogWrapper(QStringLiteral("Record Milk Collection"), form, {save}, [&route] {
+            if (route)
+                route->close();
+        });
+        route = wrapper->open();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTRY_VERIFY(!wrapper->graphicsEffect());
+        auto *scroll = wrapper->findChild<QScrollArea *>(QStringLiteral("dialogScroll"));
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        const auto fieldIn = [&] {
+            return QRect(litres->mapTo(scroll->viewport(), QPoint(0, 0)), litres->size());
+        };
+        const auto inView = [&] { return scroll->viewport()->rect().contains(fieldIn()); };
+
+        if (change == QLatin1String("messages")) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            litres->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(litres->hasFocus());
+            QTRY_VERIFY(inView());
+            for (QLabel *message : std::as_const(messages))
+                message->show();
+        } else {
+            // The footer's edge cuts the field in two; a click on its visible half.
+            const int top = litres->mapTo(scroll->widget(), QPoint(0, 0)).y();
+            scroll->verticalScrollBar()->setValue(top - scroll->viewport()->height() + litres->height() / 2);
+            QTRY_COMPARE(fieldIn().top(), scroll->viewport()->height() - litres->height() / 2);
+            QVERIFY(!litres->hasFocus());
+            QTest::mouseClick(litres, Qt::LeftButton, {}, QPoint(litres->width() / 2, litres->height() / 4));
+            QTRY_VERIFY(litres->hasFocus());
+        }
+        QTRY_VERIFY(inView());
+        QTest::keyClicks(nullptr, QStringLiteral("12"));
+        QCOMPARE(litres->text(), QStringLiteral("12"));
+        route->close();
+    }
+
     void cardsTakeTheWindowWidthLessTheInsetWhenNarrow()
     {
         m_window->resize(400, 800);

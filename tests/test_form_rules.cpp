@@ -3,6 +3,7 @@
 // is unknown reloads page 1 and keeps the form; an edited centre keeps its route while the routes load; a
 // reply that cannot be read is reported in a sentence a user can read.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -63,6 +64,45 @@ QScrollArea *scrollAround(QWidget *w)
     return nullptr;
 }
 
+// The fields of a framed form that Tab reaches, in tab order.
+QList<QWidget *> formFields(QWidget *content)
+{
+    auto *area = content->findChild<QScrollArea *>(QStringLiteral("dialogScroll"));
+    QList<QWidget *> out;
+    if (!area || !area->widget())
+        return out;
+    QWidget *w = content;
+    for (int i = 0; i < 1000 && (w = w->nextInFocusChain()) != content; ++i)
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && area->widget()->isAncestorOf(w))
+            out.append(w);
+    return out;
+}
+
+// Where the focused field of a framed form lies when it is out of sight: outside the window, outside the
+// visible part of the scrolling form, or behind the footer. Empty when it is whole in sight.
+QString focusOutOfSight(QWidget *content)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !content->isAncestorOf(focused))
+        return QStringLiteral("the focus is not in the form");
+    QWidget *window = content->window();
+    const auto inWindow = [window](QWidget *w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    const QRect field = inWindow(focused);
+    const QString where = focused->objectName() + QLatin1Char('/') + focused->parentWidget()->objectName()
+                          + QStringLiteral(" at y %1..%2").arg(field.top()).arg(field.bottom());
+    if (!window->rect().contains(field))
+        return where + QStringLiteral(" outside the window");
+    auto *area = content->findChild<QScrollArea *>(QStringLiteral("dialogScroll"));
+    if (area && area->widget()->isAncestorOf(focused) && !inWindow(area->viewport()).contains(field))
+        return where + QStringLiteral(" outside the visible form %1..%2")
+                           .arg(inWindow(area->viewport()).top())
+                           .arg(inWindow(area->viewport()).bottom());
+    auto *footer = content->findChild<QWidget *>(QStringLiteral("dialogFooter"));
+    if (footer && footer->isVisible() && !footer->isAncestorOf(focused) && field.bottom() >= inWindow(footer).top())
+        return where + QStringLiteral(" behind the footer at y %1").arg(inWindow(footer).top());
+    return {};
+}
+
 // Notches of the wheel over the middle of `target` (negative: down).
 void turnWheel(QWidget *target, int notches)
 {
@@ -82,7 +122,7 @@ class TestFormRules : public QObject {
     std::unique_ptr<test::StaffFixture> f;
 
     // The form `form` opened in a short window, so that it scrolls; the dialog's content.
-    QWidget *openForm(const QString &form, int width)
+    QWidget *openForm(const QString &form, int width, int height = 320)
     {
         road = std::make_unique<test::OfflineRoad>();
         road->signIn(form == QLatin1String("rider collection") ? QStringLiteral("rider") : QStringLiteral("manager"),
@@ -92,7 +132,7 @@ class TestFormRules : public QObject {
         Registry &r = Registry::instance();
         r.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
         r.lazyPut<RiderCollectionsController>([] { return std::make_unique<RiderCollectionsController>(); });
-        win = std::make_unique<test::DialogWindow>(width, 320);
+        win = std::make_unique<test::DialogWindow>(width, height);
         DialogRoute *route = nullptr;
         if (form == QLatin1String("collection"))
             route = AddCollectionDialog::open();
@@ -208,6 +248,58 @@ private slots:
             QTest::keyClick(d->comboBox(), Qt::Key_Down);
             QCOMPARE(d->value(), d->items()[values[1]].value);
         }
+    }
+
+    // Wherever the keyboard goes in a framed form, at every window size, the field that takes the typing is
+    // in sight, clear of the footer: as the form opens, along Tab to its last field, across resizes between
+    // the narrow, the middle and the wide window, and along Shift+Tab back to its first field.
+    void theFocusedFieldStaysInSight_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QSize>("size");
+        const QList<QSize> sizes{{400, 800}, {800, 600}, {1280, 720}};
+        for (const char *form : {"collection", "rider collection", "farmer", "staff", "deduction"})
+            for (const QSize &size : sizes)
+                QTest::addRow("%s %dx%d", form, size.width(), size.height()) << QString::fromLatin1(form) << size;
+    }
+    void theFocusedFieldStaysInSight()
+    {
+        QFETCH(QString, form);
+        QFETCH(QSize, size);
+        QWidget *content = openForm(form, size.width(), size.height());
+        QVERIFY(content);
+        content->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(content->window()));
+        QTRY_VERIFY(content->isAncestorOf(QApplication::focusWidget()));
+        QTRY_COMPARE(focusOutOfSight(content), QString());
+
+        // Tab on to the form's last field (the list grows as drop-downs load and open up).
+        int presses = 0;
+        for (; QApplication::focusWidget() != formFields(content).value(formFields(content).size() - 1) && presses < 40;
+             ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(focusOutOfSight(content), QString());
+        }
+        QVERIFY2(presses < 40, "Tab never reached the last field");
+        QWidget *last = QApplication::focusWidget();
+
+        QList<QSize> order{{400, 800}, {800, 600}, {1280, 720}};
+        order.removeAll(size);
+        order.append(size);
+        if (size.width() == 1280)
+            std::reverse(order.begin(), order.end() - 1); // to 800x600 from the wide window first
+        for (const QSize &next : std::as_const(order)) {
+            content->window()->resize(next);
+            QTRY_COMPARE(content->window()->size(), next);
+            QTRY_COMPARE(QApplication::focusWidget(), last);
+            QTRY_COMPARE(focusOutOfSight(content), QString());
+        }
+
+        for (presses = 0; QApplication::focusWidget() != formFields(content).value(0) && presses < 40; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QTRY_COMPARE(focusOutOfSight(content), QString());
+        }
+        QVERIFY2(presses < 40, "Shift+Tab never reached the first field");
     }
 
     // One wheel turn over a closed drop-down reaches each widget around it once, whether the user turned it

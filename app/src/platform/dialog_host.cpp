@@ -9,6 +9,9 @@
 #include <QAbstractSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QEasingCurve>
 
+#include <algorithm>
 #include <utility>
 
 
@@ -80,6 +84,34 @@ void focusInitial(QWidget *content, QWidget *layer)
         pick->setFocus(Qt::OtherFocusReason);
     else if (layer)
         layer->setFocus(Qt::OtherFocusReason);
+}
+
+// Space kept around a field scrolled into view, where the view has room for it.
+constexpr int kRevealMargin = 24;
+
+// The scroll value that shows [start, start + length) in a view `view` long now showing from `first`:
+// unchanged when it is in view (with the margin the view has room for), else the least move that shows it,
+// its start first when it is longer than the view.
+int revealOffset(int first, int view, int start, int length)
+{
+    const int margin = std::clamp((view - length) / 2, 0, kRevealMargin);
+    if (length > view || start - margin < first)
+        return start - margin;
+    if (start + length + margin > first + view)
+        return start + length + margin - view;
+    return first;
+}
+
+// Scrolls `area` so that `field`, a widget of the form it scrolls, is in its view.
+void scrollToShow(QScrollArea *area, QWidget *field)
+{
+    QWidget *form = area->widget();
+    const QPoint at = field->mapTo(form, QPoint(0, 0));
+    const QSize view = area->viewport()->size();
+    QScrollBar *v = area->verticalScrollBar();
+    QScrollBar *h = area->horizontalScrollBar();
+    v->setValue(revealOffset(v->value(), view.height(), at.y(), field->height()));
+    h->setValue(revealOffset(h->value(), view.width(), at.x(), field->width()));
 }
 
 } // namespace
@@ -572,8 +604,11 @@ DialogHost::DialogHost(QWidget *window) : QObject(window), m_window(window), m_o
     window->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         DialogRoute *route = DialogRoute::of(now);
-        if (route && m_routes.contains(route) && now != route->layer())
+        if (route && m_routes.contains(route) && now != route->layer()) {
             route->m_lastFocus = now;
+            if (route == topmost())
+                revealFocusLater();
+        }
     });
     m_overlayTimer->setSingleShot(true);
     connect(m_overlayTimer, &QTimer::timeout, this, &DialogHost::hideLoadingOverlay);
@@ -882,6 +917,58 @@ void DialogHost::relayoutAll()
         m_snackBar->place();
 }
 
+void DialogHost::revealFocusLater()
+{
+    if (m_revealQueued || m_revealing)
+        return;
+    m_revealQueued = true;
+    // After the layout requests posted so far, so that the dialog has its new size and its parts their places.
+    QMetaObject::invokeMethod(this, [this] { revealFocus(); }, Qt::QueuedConnection);
+}
+
+void DialogHost::revealFocus()
+{
+    m_revealQueued = false;
+    DialogRoute *top = topmost();
+    QWidget *content = top ? top->content() : nullptr;
+    if (!content || !top->m_layer || !content->isVisible())
+        return;
+    // The field that takes the typing: the focus, or the dialog's own focused field while the window is not
+    // active.
+    QWidget *focused = QApplication::focusWidget();
+    if (!isInside(focused, content))
+        focused = content->focusWidget();
+    if (!focused || focused == content || !isInside(focused, content) || !focused->isVisible())
+        return;
+    // Resizes during the settling are taken care of here.
+    const QScopedValueRollback<bool> revealing(m_revealing, true);
+    // The content placed for the size it asks for now, then its layouts, parents before their children.
+    top->m_layer->relayout();
+    QList<QWidget *> widgets{content};
+    widgets += content->findChildren<QWidget *>();
+    for (QWidget *w : std::as_const(widgets))
+        if (w->layout())
+            w->layout()->activate();
+    // The innermost scroll area first: an outer one then shows the field where the inner one put it.
+    for (QWidget *w = focused->parentWidget(); w && w != top->m_layer; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(focused))
+            scrollToShow(area, focused);
+}
+
+bool DialogHost::movesFocusOnResize(const QWidget *widget) const
+{
+    DialogRoute *top = topmost();
+    const QWidget *content = top ? top->content() : nullptr;
+    if (!content || !widget)
+        return false;
+    if (widget == content)
+        return true;
+    const QWidget *parent = widget->parentWidget();
+    const auto *area = qobject_cast<const QScrollArea *>(parent ? parent->parentWidget() : nullptr);
+    const bool scrolled = area && area->widget() == widget;
+    return (scrolled || qobject_cast<const QScrollArea *>(widget)) && content->isAncestorOf(widget);
+}
+
 QWidget *DialogHost::topLayer() const
 {
     if (m_overlay)
@@ -957,6 +1044,11 @@ bool DialogHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
         relayoutAll();
+        return false;
+    }
+    if (event->type() == QEvent::Resize) {
+        if (!m_revealQueued && !m_revealing && movesFocusOnResize(qobject_cast<QWidget *>(watched)))
+            revealFocusLater();
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {

@@ -189,6 +189,14 @@ public:
     bool isLoadingOverlayShown() const { return !m_overlay.isNull(); }
     QWidget *loadingCard() const;
 
+    // The focused field of the topmost dialog is kept in sight: once the dialog's layout has settled, every
+    // scroll area around it scrolls the least that shows it whole, clear of what lies outside the area (a
+    // form's fixed header and footer). The host does this by itself whenever the focus moves within the
+    // dialog (its opening, Tab, a click, a dialog above it closing) and whenever the dialog, a scroll area in
+    // it or the form such an area scrolls changes size (a window resize, a validation message); a frame that
+    // rebuilds itself asks for it here.
+    void revealFocusLater();
+
 signals:
     void routesChanged();
 
@@ -210,6 +218,10 @@ private:
 
     // Closes at once, topmost first, the dialogs that belong to a scope that ended.
     void closeOwnedBy(ScopeId scope);
+    void revealFocus();
+    // A widget whose new size may move the topmost dialog's focused field: the dialog's content, a scroll
+    // area in it, or the widget such an area scrolls.
+    bool movesFocusOnResize(const QWidget *widget) const;
 
     QPointer<QWidget> m_window;
     QList<DialogRoute *> m_routes;
@@ -223,6 +235,8 @@ private:
     quint64 m_lastSession = 0;
     bool m_overlayInSession = false;
     bool m_snackBarInSession = false;
+    bool m_revealQueued = false;
+    bool m_revealing = false;
 };
 
 } // namespace zembora

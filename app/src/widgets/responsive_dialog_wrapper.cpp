@@ -105,7 +105,9 @@ ResponsiveDialogWrapper::ResponsiveDialogWrapper(const QString &title, QWidget *
         build(mobile);
         if (DialogRoute *route = DialogRoute::of(this))
             route->setFullScreen(mobile);
-        revealFocus();
+        // The rebuilt form starts at the top: the host brings the focused field back into view.
+        if (DialogHost *host = DialogHost::current())
+            host->revealFocusLater();
     });
 }
 
@@ -276,21 +278,6 @@ void ResponsiveDialogWrapper::build(bool mobile)
         focused->setFocus(Qt::OtherFocusReason);
     else if (hadFocus)
         focusFirst();
-}
-
-void ResponsiveDialogWrapper::revealFocus()
-{
-    QWidget *focused = QApplication::focusWidget();
-    auto *scroll = m_frame ? m_frame->findChild<QScrollArea *>(QStringLiteral("dialogScroll")) : nullptr;
-    if (!focused || !scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(focused))
-        return;
-    // The new frame is laid out now, parents before their children, so the field's place is known.
-    QList<QWidget *> widgets{this};
-    widgets += findChildren<QWidget *>();
-    for (QWidget *w : std::as_const(widgets))
-        if (w->layout())
-            w->layout()->activate();
-    scroll->ensureWidgetVisible(focused);
 }
 
 void ResponsiveDialogWrapper::focusFirst()

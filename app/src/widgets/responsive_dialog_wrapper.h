@@ -27,7 +27,8 @@ class TextLabel;
 // however tall the form grows. It switches when the window crosses 600.
 // Escape runs `onCancel`; a tap beside the dialog does nothing, so typed input is never lost by accident.
 // The two buttons of the narrow footer share one height. A rebuild keeps the focus where it was (or gives it
-// to the form's first field) and scrolls the focused field into view, so typing and Escape go on at once.
+// to the form's first field), so typing and Escape go on at once. Wherever the focus goes, at any size, the
+// dialog host keeps the focused field in view between the header and the footer.
 class ResponsiveDialogWrapper : public QWidget {
     Q_OBJECT
 public:
@@ -58,8 +59,6 @@ private:
     // Where the focus goes after a rebuild when the widget that had it has gone: the form's first field,
     // else the first button of the footer.
     void focusFirst();
-    // Scrolls the form so that the focused field is in view (after a rebuild, which starts at the top).
-    void revealFocus();
 
     QString m_title;
     QPointer<QWidget> m_form;
