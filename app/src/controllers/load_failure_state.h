@@ -7,14 +7,17 @@
 
 namespace zembora {
 
-// What a list keeps of its last load: whether it failed and the failure's short plain text
-// (failureShortText), until a load succeeds. While it holds a failure it follows the connectivity
-// checker and reports serverBack when the checker says the server is reachable after saying it was out
-// of reach (out of reach at the failure or since); the list decides whether to load again.
+// What a page with a list, figures or charts keeps of its last load: whether it failed and the failure's
+// short plain text (failureShortText, with the page's own fallback), until a load succeeds. While it holds
+// a failure it follows the connectivity checker and reports serverBack when the checker says the server is
+// reachable after saying it was out of reach, or after saying nothing yet (a start while the server was
+// down), at the failure or since; the page decides whether to load again.
 class LoadFailureState : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit LoadFailureState(QObject *parent = nullptr) : QObject(parent) {}
+    // `fallback`: the short text of a failure without a message of its own.
+    explicit LoadFailureState(QString fallback, QObject *parent = nullptr) : QObject(parent), m_fallback(std::move(fallback)) {}
 
     bool failed() const { return m_failed; }
     const QString &text() const { return m_text; }
@@ -29,6 +32,7 @@ signals:
 private:
     void onConnectivity(bool online);
 
+    QString m_fallback;
     bool m_failed = false;
     QString m_text;
     bool m_offlineSeen = false;
