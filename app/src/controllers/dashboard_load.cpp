@@ -13,6 +13,7 @@ namespace zembora {
 
 DashboardLoad::DashboardLoad(QObject *parent) : QObject(parent)
 {
+    m_failure.setCatchUpAtStart(true);
     connect(&m_failure, &LoadFailureState::changed, this, &DashboardLoad::loadErrorChanged);
     connect(&m_failure, &LoadFailureState::serverBack, this, [this] {
         if (m_failure.failed())

@@ -14,7 +14,8 @@ void LoadFailureState::record(std::exception_ptr failure)
                                 : QString();
     if (failed) {
         ConnectivityChecker &checker = ConnectivityChecker::instance();
-        m_offlineSeen = m_offlineSeen || checker.lastStatus() != std::optional<bool>(true);
+        const std::optional<bool> status = checker.lastStatus();
+        m_offlineSeen = m_offlineSeen || status == std::optional<bool>(false) || (m_catchUpAtStart && !status);
         if (!m_connectivity)
             m_connectivity = connect(&checker, &ConnectivityChecker::statusChanged, this, &LoadFailureState::onConnectivity);
     } else {

@@ -56,6 +56,7 @@ ManagerOperationsController::ManagerOperationsController(QObject *parent) : Coll
         if (showsFailedState() && !m_isLoading)
             fetchCollections(true);
     });
+    m_analyticsFailure.setCatchUpAtStart(true);
     connect(&m_analyticsFailure, &LoadFailureState::changed, this, &ManagerOperationsController::analyticsErrorChanged);
     connect(&m_analyticsFailure, &LoadFailureState::serverBack, this, [this] {
         if (m_analyticsFailure.failed() && !m_isAnalyticsLoading)

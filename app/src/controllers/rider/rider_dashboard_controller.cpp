@@ -15,6 +15,7 @@ namespace zembora {
 RiderDashboardController::RiderDashboardController(QObject *parent)
     : QObject(parent), m_failure(DashboardLoad::failedShortText())
 {
+    m_failure.setCatchUpAtStart(true);
     connect(&m_failure, &LoadFailureState::changed, this, &RiderDashboardController::loadErrorChanged);
     connect(&m_failure, &LoadFailureState::serverBack, this, &RiderDashboardController::reloadWhenConnected);
 }
