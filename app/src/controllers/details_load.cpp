@@ -45,7 +45,17 @@ QCoro::Task<> DetailsLoad::load(QCoro::Task<QJsonObject> request)
     }
     if (!self || generation != self->m_generation)
         co_return; // a newer load (or none at all) owns the page
-    self->m_failure.record(failure);
+    // The server saying the record does not exist (404) is an answer, shown as "not found".
+    bool missing = false;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AppError &e) {
+            missing = e.httpStatus() == 404;
+        } catch (...) {
+        }
+    }
+    self->m_failure.record(missing ? nullptr : failure);
     if (failure) {
         self->set(std::nullopt, false);
         DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)), TitleText(QStringLiteral("Error")));

@@ -14,8 +14,9 @@ namespace zembora {
 
 // One record of a details page, as the server sent it, with its busy flag. Each load supersedes the one
 // before (only the latest sets the record and clears the flag); a failure leaves no record, shows the
-// error dialog "Error" with the prefix and the error's text form, and is kept (failed, failureText) until
-// a load succeeds or the record is cleared, so the page shows the failed state, never "not found".
+// error dialog "Error" with the prefix and the error's text form, and, unless the server answered that the
+// record does not exist (404), is kept (failed, failureText) until a load succeeds or the record is cleared,
+// so the page shows the failed state, never "not found".
 class DetailsLoad : public QObject {
     Q_OBJECT
 public:
