@@ -273,12 +273,8 @@ private slots:
         QVERIFY(form->isSubmitting());
         QVERIFY(!form->saveButton()->isEnabled());
         QVERIFY(win->pressOk());
-        if (!online) {
-            // The page's report load failed for want of a network when the page opened, and said so.
-            QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("errorDialog"), 10000);
-            QCOMPARE(win->resultTitle(), QStringLiteral("Error Loading Analytics"));
-            QVERIFY(win->pressOk());
-        }
+        // The page's report load failed for want of a network when the page opened: no dialog over the
+        // collections, which are the page shown.
         QTRY_VERIFY_WITH_TIMEOUT(!win->host->isDialogOpen(), 10000);
 
         OrderedJsonObject sent;

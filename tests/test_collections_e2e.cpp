@@ -42,11 +42,10 @@ private slots:
         page->show();
         auto *controller = Registry::instance().find<ManagerOperationsController>();
 
-        // Offline, the report of the section cannot load and says so; the list shows nothing to send.
-        QTRY_COMPARE_WITH_TIMEOUT(win.topName(), QStringLiteral("errorDialog"), 20000);
-        QCOMPARE(win.resultTitle(), QStringLiteral("Error Loading Analytics"));
-        QVERIFY(win.pressOk());
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoading(), 20000);
+        // Offline, the report of the section cannot load: its failed state waits on the reports page, with
+        // no dialog over Daily Intake; the list shows nothing to send.
+        QTRY_VERIFY_WITH_TIMEOUT(controller->showsAnalyticsFailedState() && !controller->isLoading(), 20000);
+        QCOMPARE(win.topName(), QString());
 
         // Record through the form.
         QTest::mouseClick(test::findNamed<QAbstractButton>(page, QStringLiteral("recordCollectionButton")), Qt::LeftButton);

@@ -147,20 +147,59 @@ private slots:
         QCOMPARE(win->topName(), QString());
     }
 
-    // A failed load shows the dialog, keeps the data and puts the selector back on the data's period.
+    // A failed load keeps the data and the failure, and puts the selector back on the data's period; its
+    // dialog opens only while the reports are the page shown.
+    void failureKeepsDataAndRevertsPeriod_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("reports shown") << true;
+        QTest::newRow("another page shown") << false;
+    }
     void failureKeepsDataAndRevertsPeriod()
     {
+        QFETCH(bool, shown);
         startOnline();
+        controller->setReportsShown(shown);
         waitIdle();
+        QVERIFY(controller->hasAnalytics());
         const QJsonObject before = controller->analyticsData();
         road->server().setFault(kAnalytics, devserver::Fault{devserver::Fault::Status, 500, R"({"message":"Boom"})", 0, 1});
         controller->updateAnalyticsPeriod(QStringLiteral("Last Year"));
-        QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("errorDialog"), 10000);
-        QCOMPARE(win->resultTitle(), QStringLiteral("Error Loading Analytics"));
-        QVERIFY(win->resultMessage().startsWith(QStringLiteral("Failed to fetch analytics: ")));
+        QCOMPARE(controller->selectedPeriod(), QStringLiteral("Last Year"));
+        waitIdle();
+        if (shown) {
+            QTRY_COMPARE_WITH_TIMEOUT(win->topName(), QStringLiteral("errorDialog"), 10000);
+            QCOMPARE(win->resultTitle(), QStringLiteral("Error Loading Analytics"));
+            QVERIFY(win->resultMessage().startsWith(QStringLiteral("Failed to fetch analytics: ")));
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(win->topName(), QString());
+        }
         QCOMPARE(controller->selectedPeriod(), QStringLiteral("This Month"));
+        QCOMPARE(controller->loadedPeriod(), QStringLiteral("This Month"));
         QCOMPARE(controller->analyticsData(), before);
-        QVERIFY(!controller->isAnalyticsLoading());
+        QVERIFY(controller->analyticsFailed());
+        QCOMPARE(controller->analyticsError(), QStringLiteral("Boom"));
+        QVERIFY(!controller->showsAnalyticsFailedState()); // the earlier figures stay
+    }
+
+    // A first load that fails leaves no answer to show: the failed state, until a load succeeds; with the
+    // server reported back, the load runs again by itself.
+    void failedFirstLoadIsKeptUntilALoadSucceeds()
+    {
+        road->checker.setOnline(false);
+        controller = std::make_unique<ManagerOperationsController>();
+        controller->fetchAnalytics();
+        waitIdle();
+        QVERIFY(controller->showsAnalyticsFailedState());
+        QVERIFY(!controller->hasAnalytics());
+        QCOMPARE(controller->analyticsError(), QStringLiteral("No connection to the server."));
+        QCOMPARE(win->topName(), QString());
+        const qsizetype sent = road->server().requests(QStringLiteral("GET"), kAnalytics).size();
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->hasAnalytics() && !controller->isAnalyticsLoading(), 20000);
+        QVERIFY(!controller->analyticsFailed());
+        QCOMPARE(road->server().requests(QStringLiteral("GET"), kAnalytics).size(), sent + 1);
     }
 };
 

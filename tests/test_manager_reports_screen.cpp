@@ -1,6 +1,7 @@
 // The collection reports screen on the development backend: the layout by width class, the summary texts,
 // the empty texts of a reply without data, the rings' colours and legends, the trend's values and ranges,
 // and the period selector's request.
+#include <QAbstractButton>
 #include <QAction>
 #include <QDate>
 #include <QJsonDocument>
@@ -356,6 +357,51 @@ private slots:
         QCOMPARE(text("totalVolumeValue"), volume);
         QCOMPARE(legend(QStringLiteral("routeLegend")), routes);
         QVERIFY(named("trendChart")->isVisible());
+        // The figures say which period they belong to while the latest load has failed.
+        QVERIFY(named("staleNote")->isVisible());
+        QCOMPARE(text("staleNote"), QStringLiteral("Showing This Month. The latest load failed: Boom"));
+        QVERIFY(!named("failedState")->isVisible());
+
+        selector->openMenu();
+        selector->menu()->findChild<QAction *>(QStringLiteral("range_All Time"))->trigger();
+        waitIdle();
+        QCOMPARE(selector->label(), QStringLiteral("All Time"));
+        QVERIFY(!named("staleNote")->isVisible());
+    }
+
+    // A first load that fails shows the failed state (its short text, "Retry") in place of the cards and
+    // charts, at both widths; "Retry" loads them.
+    void failedFirstLoadShowsTheFailedState_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("desktop") << 1280;
+        QTest::newRow("mobile") << 400;
+    }
+    void failedFirstLoadShowsTheFailedState()
+    {
+        QFETCH(int, width);
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(road->sync->isOnline() && !road->sync->isSyncing(), 10000);
+        road->server().setFault(kAnalytics, devserver::Fault{devserver::Fault::Status, 500, R"({"message":"Boom"})", 0, 1});
+        controller = Registry::instance().put(std::make_unique<ManagerOperationsController>());
+        window = std::make_unique<QWidget>();
+        window->resize(width, 800);
+        screen = new ManagerReportsScreen(window.get());
+        screen->resize(width, 800);
+        window->show();
+        waitIdle();
+        QTRY_VERIFY(named("failedState")->isVisible());
+        QCOMPARE(text("failedText"), QStringLiteral("Boom"));
+        for (const char *card : {"totalVolumeCard", "totalRoutesCard", "sessionsCard", "trendCard", "routeCard", "sessionCard"})
+            QVERIFY2(!named(QLatin1String(card))->isVisible(), card);
+        QVERIFY(!named("trendEmpty")->isVisible());
+
+        QTest::mouseClick(test::findNamed<QAbstractButton>(named("failedState"), QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isAnalyticsLoading() && controller->hasAnalytics(), 20000);
+        QTRY_VERIFY(named("totalVolumeCard")->isVisible());
+        QVERIFY(!named("failedState")->isVisible());
+        QVERIFY(!named("staleNote")->isVisible());
+        QCOMPARE(requestsSent(), 2);
     }
 };
 

@@ -75,7 +75,32 @@ QCoro::Task<> shootReports(QString out)
                 co_await settle(400ms);
                 save(window, out, QStringLiteral("reports-loading-%1").arg(width));
                 co_await settle(1600ms);
+                // A failed period change, its dialog closed: the figures stay, with the period they belong to.
+                server.setFault(QStringLiteral("/api/staff/manager/collections/analytics"),
+                                devserver::Fault{devserver::Fault::Status, 500, R"({"message":"Database unavailable"})", 0, 1});
+                controller->updateAnalyticsPeriod(QStringLiteral("Last Year"));
+                co_await settle(800ms);
+                if (DialogHost::current() && DialogHost::current()->topmost())
+                    DialogHost::current()->topmost()->close();
+                co_await settle(600ms);
+                save(window, out, QStringLiteral("reports-stale-%1").arg(width));
             }
+            delete window;
+            scope.reset();
+        }
+        {
+            // A first load that fails, its dialog closed: the failed state in place of the cards and charts.
+            auto scope = std::make_unique<RouteScope>();
+            server.setFault(QStringLiteral("/api/staff/manager/collections/analytics"),
+                            devserver::Fault{devserver::Fault::Status, 500, R"({"message":"Database unavailable"})", 0, 1});
+            registry.lazyPut<ManagerOperationsController>([] { return std::make_unique<ManagerOperationsController>(); });
+            QWidget *window = shots::pageWindow(width, height, new ManagerReportsScreen());
+            co_await settle(1200ms);
+            if (DialogHost::current() && DialogHost::current()->topmost())
+                DialogHost::current()->topmost()->close();
+            co_await settle(600ms);
+            save(window, out, QStringLiteral("reports-failed-%1").arg(width));
+            server.clearFaults();
             delete window;
             scope.reset();
         }

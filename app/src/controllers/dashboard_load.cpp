@@ -11,12 +11,23 @@
 
 namespace zembora {
 
-void DashboardLoad::setLoadError(std::optional<QString> error)
+DashboardLoad::DashboardLoad(QObject *parent) : QObject(parent)
 {
-    if (m_loadError == error)
-        return;
-    m_loadError = std::move(error);
-    emit loadErrorChanged();
+    m_failure.setCatchUpAtStart(true);
+    connect(&m_failure, &LoadFailureState::changed, this, &DashboardLoad::loadErrorChanged);
+    connect(&m_failure, &LoadFailureState::serverBack, this, [this] {
+        if (m_failure.failed())
+            loadDashboard();
+    });
+}
+
+void DashboardLoad::followRange(QString &stored, std::function<void()> announce)
+{
+    for (const Range &range : m_ranges)
+        if (range.stored == &stored)
+            return;
+    // Every load so far asked for the range stored now.
+    m_ranges.push_back(Range{&stored, stored, std::move(announce)});
 }
 
 void DashboardLoad::setIsLoading(bool loading)
@@ -32,6 +43,9 @@ QCoro::Task<> DashboardLoad::loadDashboard()
     QPointer<DashboardLoad> self(this);
     const quint64 generation = ++m_generation;
     setIsLoading(true);
+    QStringList asked; // the ranges of this load's query
+    for (const Range &range : m_ranges)
+        asked.append(*range.stored);
 
     std::exception_ptr failure;
     try {
@@ -40,6 +54,8 @@ QCoro::Task<> DashboardLoad::loadDashboard()
         if (!self || generation != self->m_generation)
             co_return; // superseded: a newer load owns the record and the flag
         self->storeDashboard(data);
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            self->m_ranges[size_t(i)].shown = asked[i];
         emit self->dashboardChanged();
         try {
             self->afterStore();
@@ -51,11 +67,16 @@ QCoro::Task<> DashboardLoad::loadDashboard()
     }
     if (!self || generation != self->m_generation)
         co_return;
-    if (failure)
-        self->m_reloadWhenConnected.arm(self, [self] { self->loadDashboard(); });
-    else
-        self->m_reloadWhenConnected.disarm();
-    self->setLoadError(failure ? std::optional(failureShortText(failure, failedShortText())) : std::nullopt);
+    if (failure) {
+        // The pills name the range of the figures shown, not the range that failed.
+        for (Range &range : self->m_ranges) {
+            if (*range.stored == range.shown)
+                continue;
+            *range.stored = range.shown;
+            range.announce();
+        }
+    }
+    self->m_failure.record(failure);
 
     if (failure) {
         try {

@@ -7,7 +7,10 @@
 
 namespace zembora {
 
-DetailsLoad::DetailsLoad(QString errorPrefix, QObject *parent) : QObject(parent), m_errorPrefix(std::move(errorPrefix)) {}
+DetailsLoad::DetailsLoad(QString errorPrefix, QObject *parent) : QObject(parent), m_errorPrefix(std::move(errorPrefix))
+{
+    connect(&m_failure, &LoadFailureState::changed, this, &DetailsLoad::failureChanged);
+}
 
 void DetailsLoad::set(std::optional<QJsonObject> details, bool loading)
 {
@@ -24,6 +27,7 @@ void DetailsLoad::set(std::optional<QJsonObject> details, bool loading)
 void DetailsLoad::clear()
 {
     ++m_generation;
+    m_failure.record(nullptr);
     set(std::nullopt, false);
 }
 
@@ -41,6 +45,17 @@ QCoro::Task<> DetailsLoad::load(QCoro::Task<QJsonObject> request)
     }
     if (!self || generation != self->m_generation)
         co_return; // a newer load (or none at all) owns the page
+    // The server saying the record does not exist (404) is an answer, shown as "not found".
+    bool missing = false;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AppError &e) {
+            missing = e.httpStatus() == 404;
+        } catch (...) {
+        }
+    }
+    self->m_failure.record(missing ? nullptr : failure);
     if (failure) {
         self->set(std::nullopt, false);
         DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)), TitleText(QStringLiteral("Error")));

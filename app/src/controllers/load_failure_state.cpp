@@ -10,10 +10,12 @@ namespace zembora {
 void LoadFailureState::record(std::exception_ptr failure)
 {
     const bool failed = bool(failure);
-    const QString text = failed ? failureShortText(failure) : QString();
+    const QString text = failed ? (m_fallback.isEmpty() ? failureShortText(failure) : failureShortText(failure, m_fallback))
+                                : QString();
     if (failed) {
         ConnectivityChecker &checker = ConnectivityChecker::instance();
-        m_offlineSeen = m_offlineSeen || checker.lastStatus() == std::optional<bool>(false);
+        const std::optional<bool> status = checker.lastStatus();
+        m_offlineSeen = m_offlineSeen || status == std::optional<bool>(false) || (m_catchUpAtStart && !status);
         if (!m_connectivity)
             m_connectivity = connect(&checker, &ConnectivityChecker::statusChanged, this, &LoadFailureState::onConnectivity);
     } else {

@@ -82,6 +82,9 @@ public:
     // --- One farmer ---
     const std::optional<QJsonObject> &farmerDetails() const { return m_details.details(); }
     bool isLoadingDetails() const { return m_details.isLoading(); }
+    // The latest details load failed (its short text): the page shows the failed state.
+    bool farmerDetailsFailed() const { return m_details.failed(); }
+    const QString &farmerDetailsFailure() const { return m_details.failureText(); }
     // Supersedes any earlier details load. A failure shows "Failed to fetch farmer details: " and the
     // error's text form.
     QCoro::Task<> fetchFarmerDetails(qint64 id) { return m_details.load(m_api.getFarmerById(id)); }

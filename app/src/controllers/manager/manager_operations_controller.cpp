@@ -56,6 +56,12 @@ ManagerOperationsController::ManagerOperationsController(QObject *parent) : Coll
         if (showsFailedState() && !m_isLoading)
             fetchCollections(true);
     });
+    m_analyticsFailure.setCatchUpAtStart(true);
+    connect(&m_analyticsFailure, &LoadFailureState::changed, this, &ManagerOperationsController::analyticsErrorChanged);
+    connect(&m_analyticsFailure, &LoadFailureState::serverBack, this, [this] {
+        if (m_analyticsFailure.failed() && !m_isAnalyticsLoading)
+            fetchAnalytics();
+    });
     // Records the replay has sent stop showing as waiting at once; page 1 then shows them as booked.
     if (SyncService *sync = syncService())
         connect(sync, &SyncService::collectionsSent, this, [this](const QStringList &uuids) {

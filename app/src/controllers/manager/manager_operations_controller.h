@@ -42,6 +42,8 @@ class ManagerOperationsController : public CollectionFormData {
     Q_PROPERTY(bool isLoadingRiders READ isLoadingRiders NOTIFY isLoadingRidersChanged)
     Q_PROPERTY(bool isAnalyticsLoading READ isAnalyticsLoading NOTIFY isAnalyticsLoadingChanged)
     Q_PROPERTY(QString selectedPeriod READ selectedPeriod NOTIFY selectedPeriodChanged)
+    Q_PROPERTY(bool analyticsFailed READ analyticsFailed NOTIFY analyticsErrorChanged)
+    Q_PROPERTY(QString analyticsError READ analyticsError NOTIFY analyticsErrorChanged)
 public:
     // How a load of a page other than 1 treats the rows shown: the table's pager replaces them, the card
     // list's "Load More" appends (rows already shown are not added twice).
@@ -132,13 +134,25 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     const QJsonObject &analyticsData() const { return m_analyticsData; }
+    // Whether a load has succeeded: analyticsData is an answer, of loadedPeriod.
+    bool hasAnalytics() const { return m_hasAnalytics; }
+    const QString &loadedPeriod() const { return m_loadedPeriod; }
     bool isAnalyticsLoading() const { return m_isAnalyticsLoading; }
     const QString &selectedPeriod() const { return m_selectedPeriod; }
+    // Whether the latest analytics load that finished failed, and its short text; kept until a load succeeds.
+    bool analyticsFailed() const { return m_analyticsFailure.failed(); }
+    const QString &analyticsError() const { return m_analyticsFailure.text(); }
+    // No answer to show: the reports show the failed state ("Retry") in place of their figures.
+    bool showsAnalyticsFailedState() const { return analyticsFailed() && !m_hasAnalytics; }
+    // Whether the reports page is the page shown; only then does a failed load open its dialog (the
+    // failed state waits for the user otherwise).
+    void setReportsShown(bool shown) { m_reportsShown = shown; }
     // Selects `period` and starts its load without waiting.
     void updateAnalyticsPeriod(const QString &period);
     // Loads the selected period into analyticsData. Only the latest load counts: an overtaken reply is
-    // dropped silently, and only the latest load clears isAnalyticsLoading. A failure shows "Error Loading
-    // Analytics", keeps the data and sets the selector back to the period that data belongs to.
+    // dropped silently, and only the latest load clears isAnalyticsLoading. A failure is kept (analyticsFailed,
+    // analyticsError), keeps the data, sets the selector back to the period that data belongs to and, while
+    // the reports are shown, opens "Error Loading Analytics". A failed load runs again once the server is back.
     QCoro::Task<void> fetchAnalytics();
 
 signals:
@@ -154,6 +168,8 @@ signals:
     void analyticsDataChanged();
     void isAnalyticsLoadingChanged();
     void selectedPeriodChanged();
+    // analyticsFailed or analyticsError changed.
+    void analyticsErrorChanged();
 
 private:
     static SyncService *syncService();
@@ -181,6 +197,9 @@ private:
     bool m_isAnalyticsLoading = false;
     QString m_selectedPeriod = QStringLiteral("This Month");
     QString m_loadedPeriod = QStringLiteral("This Month");
+    bool m_hasAnalytics = false;
+    bool m_reportsShown = false;
+    LoadFailureState m_analyticsFailure{QStringLiteral("The reports could not be loaded.")};
     quint64 m_analyticsGeneration = 0;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 

@@ -101,10 +101,14 @@ QCoro::Task<void> ManagerOperationsController::fetchAnalytics()
         co_return; // closed, or overtaken by a newer choice: that load owns the flag and the dialog
     if (failure) {
         setSelectedPeriod(m_loadedPeriod);
-        ErrorUtils::showError(failure, QStringLiteral("Error Loading Analytics"));
+        m_analyticsFailure.record(failure);
+        if (m_reportsShown)
+            ErrorUtils::showError(failure, QStringLiteral("Error Loading Analytics"));
     } else {
         m_loadedPeriod = period;
+        m_hasAnalytics = true;
         m_analyticsData = data;
+        m_analyticsFailure.record(nullptr);
         emit analyticsDataChanged();
     }
     setAnalyticsLoading(false);

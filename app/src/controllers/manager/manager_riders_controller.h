@@ -59,6 +59,9 @@ public:
 
     const std::optional<QJsonObject> &riderDetails() const { return m_details.details(); }
     bool isLoadingDetails() const { return m_details.isLoading(); }
+    // The latest details load failed (its short text): the page shows the failed state.
+    bool riderDetailsFailed() const { return m_details.failed(); }
+    const QString &riderDetailsFailure() const { return m_details.failureText(); }
     // Loads one rider; a newer load (or clearRiderDetails) drops the reply of an older one. A failure shows
     // "Failed to fetch rider details: " and the error's text form.
     QCoro::Task<> fetchRiderDetails(qint64 id) { return m_details.load(m_api.getStaffById(id)); }

@@ -9,11 +9,16 @@
 #include "platform/registry.h"
 #include "services/sync_service.h"
 #include "utils/error_utils.h"
-#include "utils/failure_text.h"
 
 namespace zembora {
 
-RiderDashboardController::RiderDashboardController(QObject *parent) : QObject(parent) {}
+RiderDashboardController::RiderDashboardController(QObject *parent)
+    : QObject(parent), m_failure(DashboardLoad::failedShortText())
+{
+    m_failure.setCatchUpAtStart(true);
+    connect(&m_failure, &LoadFailureState::changed, this, &RiderDashboardController::loadErrorChanged);
+    connect(&m_failure, &LoadFailureState::serverBack, this, &RiderDashboardController::reloadWhenConnected);
+}
 
 void RiderDashboardController::onStart()
 {
@@ -41,14 +46,6 @@ void RiderDashboardController::setLoading(bool on)
         return;
     m_isLoading = on;
     emit isLoadingChanged();
-}
-
-void RiderDashboardController::setLoadError(std::optional<QString> error)
-{
-    if (m_loadError == error)
-        return;
-    m_loadError = std::move(error);
-    emit loadErrorChanged();
 }
 
 QCoro::Task<void> RiderDashboardController::fetchDashboard()
@@ -91,9 +88,10 @@ QCoro::Task<void> RiderDashboardController::runLoads(quint64 generation)
         if (collectionRange != m_collectionRange || activitiesRange != m_activitiesRange)
             continue; // a period changed meanwhile: this reply is dropped and the current one loaded
         if (record) {
-            m_reloadWhenConnected.disarm();
             m_data = std::move(record);
-            setLoadError(std::nullopt);
+            m_shownCollectionRange = collectionRange;
+            m_shownActivitiesRange = activitiesRange;
+            m_failure.record(nullptr);
             emit dashboardDataChanged();
             // Started, not awaited; it never fails. The answer itself shows the backend reachable, also
             // before the first connectivity report has come.
@@ -102,8 +100,18 @@ QCoro::Task<void> RiderDashboardController::runLoads(quint64 generation)
                 registry.find<SyncService>()->cacheLookupsAfterAnswer();
             break;
         }
-        m_reloadWhenConnected.arm(this, [self] { self->reloadWhenConnected(); });
-        setLoadError(failureShortText(failure, DashboardLoad::failedShortText()));
+        // The pills name the periods of the reply shown, not those that failed.
+        if (m_collectionRange != m_shownCollectionRange) {
+            m_collectionRange = m_shownCollectionRange;
+            emit collectionRangeChanged();
+        }
+        if (m_activitiesRange != m_shownActivitiesRange) {
+            m_activitiesRange = m_shownActivitiesRange;
+            emit activitiesRangeChanged();
+        }
+        const QString keptCollectionRange = m_collectionRange;
+        const QString keptActivitiesRange = m_activitiesRange;
+        m_failure.record(failure);
         m_showingFailure = true;
         try {
             QCoro::Task<void> shown = ErrorUtils::showError(failure, QStringLiteral("Error loading dashboard"));
@@ -114,8 +122,8 @@ QCoro::Task<void> RiderDashboardController::runLoads(quint64 generation)
         if (!self || generation != m_generation)
             co_return;
         m_showingFailure = false;
-        if (collectionRange == m_collectionRange && activitiesRange == m_activitiesRange)
-            break;
+        if (keptCollectionRange == m_collectionRange && keptActivitiesRange == m_activitiesRange)
+            break; // no period chosen while the dialog was open
     }
     setLoading(false);
     emit loadSettled();

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "api_service/rider_dashboard_api_service.h"
-#include "controllers/reload_when_connected.h"
+#include "controllers/load_failure_state.h"
 #include "models/rider/rider_dashboard_response.h"
 
 namespace zembora {
@@ -18,11 +18,12 @@ namespace zembora {
 // recent collections, "30d" for the trend). One load runs at a time; a period chosen meanwhile is kept,
 // and a load whose periods are no longer current drops its reply and loads again, so the busy flag
 // clears only after a load with the current periods. A failure shows "Error loading dashboard" (not
-// for an expired session) and keeps the last reply; the failure is kept (lastLoadFailed, loadError: its
-// short text) until a load succeeds. Each successful load refreshes the offline lookup cache. After a
-// failure the connectivity checker's next report that the backend is reachable loads again (a start while
-// the server was down catches up); when that comes while the failure's dialog is open, the new load takes
-// over from the one waiting for the dialog. Registered lazily; dropped with the page.
+// for an expired session), keeps the last reply and puts both periods back to those of the reply shown;
+// the failure is kept in a LoadFailureState (lastLoadFailed, loadError: its short text) until a load
+// succeeds. Each successful load refreshes the offline lookup cache. Once the failure state says the
+// server is back, the dashboard loads again (a start while the server was down catches up); when that
+// comes while the failure's dialog is open, the new load takes over from the one waiting for the dialog.
+// Registered lazily; dropped with the page.
 class RiderDashboardController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -43,9 +44,9 @@ public:
     QList<RiderRecentActivity> recentActivities() const;
     const QString &activitiesRange() const { return m_activitiesRange; }
     const QString &collectionRange() const { return m_collectionRange; }
-    bool lastLoadFailed() const { return m_loadError.has_value(); }
+    bool lastLoadFailed() const { return m_failure.failed(); }
     // The short text of the last load's failure; empty when it succeeded.
-    QString loadError() const { return m_loadError.value_or(QString()); }
+    QString loadError() const { return m_failure.text(); }
 
     // One load (with reloads while the periods change under it); returns at once while one runs.
     QCoro::Task<void> fetchDashboard();
@@ -66,7 +67,6 @@ signals:
 
 private:
     void setLoading(bool on);
-    void setLoadError(std::optional<QString> error);
     // The loads of one fetch, until one with the current periods has ended; stops without settling when a
     // newer fetch takes over (`generation` is no longer the latest).
     QCoro::Task<void> runLoads(quint64 generation);
@@ -75,12 +75,14 @@ private:
     RiderDashboardApiService m_api;
     bool m_isLoading = false;
     std::optional<RiderDashboardResponse> m_data;
-    std::optional<QString> m_loadError;
+    LoadFailureState m_failure;
     QString m_activitiesRange = QStringLiteral("today");
     QString m_collectionRange = QStringLiteral("30d");
+    // The periods of the reply shown (of every load so far while none has succeeded).
+    QString m_shownActivitiesRange = m_activitiesRange;
+    QString m_shownCollectionRange = m_collectionRange;
     quint64 m_generation = 0;        // of the latest fetch
     bool m_showingFailure = false;   // the latest fetch waits for its failure's dialog
-    ReloadWhenConnected m_reloadWhenConnected;
 };
 
 } // namespace zembora

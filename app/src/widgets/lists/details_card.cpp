@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/side_drawer.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
@@ -217,6 +218,8 @@ DetailsFrame buildDetailsFrame(QWidget *page, const DetailsFrameTexts &texts)
     f.scroll->setWidgetResizable(true);
     f.scroll->setFrameShape(QFrame::NoFrame);
     f.stack->addWidget(f.scroll);
+    f.failed = new ListFailedState({}, 0);
+    f.stack->addWidget(f.failed);
     outer->addWidget(f.stack, 1);
 
     f.drawer = new SideDrawer(page, SideDrawer::Side::Trailing, 300);

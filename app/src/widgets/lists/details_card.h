@@ -12,6 +12,7 @@ class QWidget;
 
 namespace zembora {
 
+class ListFailedState;
 class SideDrawer;
 class SurfaceCard;
 class TextLabel;
@@ -55,10 +56,11 @@ ActionsPanel actionsPanel(const QString &name, const QString &icon, const QStrin
 
 // The frame of a details page, built into `page` (it sets the page's layout): the app bar ("detailsAppBar": the
 // back arrow "backButton", the title "detailsTitle", the framed "moreActionsButton"), the stack "detailsStack"
-// of the spinner, the not-found view (`notFoundName`: its grey icon, "notFoundText" and "retryButton") and the
-// scrolling content "detailsScroll", and the trailing actions drawer "actionsDrawer", 300 wide.
+// of the spinner, the not-found view (`notFoundName`: its grey icon, "notFoundText" and "retryButton"), the
+// scrolling content "detailsScroll" and the failed state of a failed load ("failedState": "failedText" and its
+// "retryButton"), and the trailing actions drawer "actionsDrawer", 300 wide.
 struct DetailsFrame {
-    enum Page { Loading = 0, NotFound = 1, Content = 2 }; // the stack's pages
+    enum Page { Loading = 0, NotFound = 1, Content = 2, Failed = 3 }; // the stack's pages
     QWidget *appBar = nullptr;
     QToolButton *back = nullptr;
     TextLabel *title = nullptr;
@@ -66,6 +68,7 @@ struct DetailsFrame {
     QStackedWidget *stack = nullptr;
     QPushButton *retry = nullptr;
     QScrollArea *scroll = nullptr;
+    ListFailedState *failed = nullptr;
     SideDrawer *drawer = nullptr;
 };
 struct DetailsFrameTexts {

@@ -27,6 +27,7 @@
 #include "widgets/app_icon.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/lists/details_card.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/page_writes.h"
 #include "widgets/side_drawer.h"
 #include "widgets/surface_card.h"
@@ -63,6 +64,8 @@ ManagerFarmerDetailsScreen::ManagerFarmerDetailsScreen(QString idText, QWidget *
     connect(frame.back, &QToolButton::clicked, this, [] { Router::instance().push(kFarmersLocation); });
     connect(frame.more, &QToolButton::clicked, this, [this] { openActions(); });
     connect(frame.retry, &QPushButton::clicked, this, [this] { loadDetails(); });
+    connect(frame.failed->retryButton(), &QAbstractButton::clicked, this, [this] { loadDetails(); });
+    m_failed = frame.failed;
     PageWrites::markAction(frame.more, QStringLiteral("delete"));
     m_more = frame.more;
     m_drawer->setContent(buildActions());
@@ -113,6 +116,8 @@ QString ManagerFarmerDetailsScreen::state() const
         return QStringLiteral("loading");
     case 1:
         return QStringLiteral("notFound");
+    case DetailsFrame::Failed:
+        return QStringLiteral("failed");
     default:
         return QStringLiteral("details");
     }
@@ -126,7 +131,10 @@ void ManagerFarmerDetailsScreen::refresh()
     }
     const std::optional<QJsonObject> &details = m_controller->farmerDetails();
     if (!details) {
-        m_stack->setCurrentIndex(1);
+        // A failed load is not a missing farmer.
+        const bool failed = m_controller->farmerDetailsFailed();
+        m_failed->setText(m_controller->farmerDetailsFailure());
+        m_stack->setCurrentIndex(failed ? DetailsFrame::Failed : DetailsFrame::NotFound);
         return;
     }
     if (QWidget *old = m_scroll->takeWidget())

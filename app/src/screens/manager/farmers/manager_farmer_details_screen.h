@@ -14,6 +14,8 @@ class QStackedWidget;
 
 namespace zembora {
 
+class ListFailedState;
+
 class BreakpointWatcher;
 class ManagerFarmerController;
 class PageWrites;
@@ -31,7 +33,7 @@ public:
 
     QString idText() const { return m_idText; }
     SideDrawer *drawer() const { return m_drawer; }
-    // "loading", "notFound" or "details".
+    // "loading", "notFound", "failed" or "details".
     QString state() const;
     bool isSideBySide() const { return m_sideBySide; }
 
@@ -62,6 +64,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_detailsPage = nullptr;
+    ListFailedState *m_failed = nullptr;
     QWidget *m_cards = nullptr;
     SideDrawer *m_drawer = nullptr;
     PageWrites *m_writes = nullptr;

@@ -27,6 +27,7 @@
 #include "widgets/app_icon.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/lists/details_card.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/page_writes.h"
 #include "widgets/side_drawer.h"
 #include "widgets/surface_card.h"
@@ -65,6 +66,8 @@ ManagerRiderDetailsScreen::ManagerRiderDetailsScreen(QString idText, QWidget *pa
     connect(frame.back, &QToolButton::clicked, this, [] { Router::instance().push(kRidersLocation); });
     connect(frame.more, &QToolButton::clicked, this, [this] { openActions(); });
     connect(frame.retry, &QPushButton::clicked, this, [this] { loadDetails(); });
+    connect(frame.failed->retryButton(), &QAbstractButton::clicked, this, [this] { loadDetails(); });
+    m_failed = frame.failed;
     PageWrites::markAction(frame.more, QStringLiteral("delete"));
     m_more = frame.more;
     m_drawer->setContent(buildActions());
@@ -120,6 +123,8 @@ QString ManagerRiderDetailsScreen::state() const
         return QStringLiteral("loading");
     case 1:
         return QStringLiteral("notFound");
+    case DetailsFrame::Failed:
+        return QStringLiteral("failed");
     default:
         return QStringLiteral("details");
     }
@@ -133,7 +138,10 @@ void ManagerRiderDetailsScreen::refresh()
     }
     const std::optional<QJsonObject> &details = m_controller->riderDetails();
     if (!details) {
-        m_stack->setCurrentIndex(1);
+        // A failed load is not a missing rider.
+        const bool failed = m_controller->riderDetailsFailed();
+        m_failed->setText(m_controller->riderDetailsFailure());
+        m_stack->setCurrentIndex(failed ? DetailsFrame::Failed : DetailsFrame::NotFound);
         return;
     }
     QWidget *old = m_scroll->takeWidget();

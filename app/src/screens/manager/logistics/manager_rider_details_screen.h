@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace zembora {
 
+class ListFailedState;
+
 class BreakpointWatcher;
 class ManagerRidersController;
 class PageWrites;
@@ -32,7 +34,7 @@ public:
 
     QString idText() const { return m_idText; }
     SideDrawer *drawer() const { return m_drawer; }
-    // "loading", "notFound" or "details".
+    // "loading", "notFound", "failed" or "details".
     QString state() const;
 
     // Loads the details again (nothing for an id that is not a number).
@@ -67,6 +69,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_detailsPage = nullptr;
+    ListFailedState *m_failed = nullptr;
     SideDrawer *m_drawer = nullptr;
     PageWrites *m_writes = nullptr;
     QAbstractButton *m_more = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/manager/operations/manager_reports_screen.h"
 
 #include <QDate>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -22,6 +23,7 @@
 #include "widgets/dashboard/dashboard_panel.h"
 #include "widgets/dashboard/range_pill.h"
 #include "widgets/dashboard/ring_chart.h"
+#include "widgets/lists/failed_state.h"
 #include "widgets/surface_card.h"
 #include "widgets/text_label.h"
 
@@ -192,6 +194,11 @@ bool ManagerReportsView::isShowingSpinner() const
     return m_stack && m_stack->currentWidget() == m_spinnerPage;
 }
 
+bool ManagerReportsView::isShowingFailure() const
+{
+    return m_stack && m_stack->currentWidget() == m_failedPage;
+}
+
 RangePill *ManagerReportsView::buildPeriodSelector()
 {
     QList<RangeOption> options;
@@ -324,6 +331,18 @@ QWidget *ManagerReportsView::buildPieChart(const QString &title, const QString &
     return panel;
 }
 
+QWidget *ManagerReportsView::buildStaleNote()
+{
+    m_staleNote = new TextLabel(QString());
+    m_staleNote->setObjectName(QStringLiteral("staleNote"));
+    m_staleNote->setTextStyle(13, QFont::Medium)->setColorRole([](const AppTheme &t) { return t.secondaryText; });
+    m_staleNote->setWordWrap(true);
+    const QMargins room = DashboardPanel::shadowRoom();
+    m_staleNote->setContentsMargins(room.left(), 0, room.right(), 8);
+    m_staleNote->hide();
+    return m_staleNote;
+}
+
 QWidget *ManagerReportsView::buildBody(QWidget *content)
 {
     auto *body = new QWidget(this);
@@ -335,6 +354,27 @@ QWidget *ManagerReportsView::buildBody(QWidget *content)
     spinner->setObjectName(QStringLiteral("reportsSpinner"));
     center->addWidget(spinner, 0, Qt::AlignCenter);
     m_stack->addWidget(m_spinnerPage);
+
+    // The failed state in a panel card where the figures would be, at the content's margins.
+    m_failedPage = new QWidget(body);
+    m_failedPage->setObjectName(QStringLiteral("reportsFailedPage"));
+    auto *failedColumn = new QVBoxLayout(m_failedPage);
+    const QMargins room = DashboardPanel::shadowRoom();
+    const int pad = m_sizes.compact ? 16 : 24;
+    failedColumn->setContentsMargins(pad - room.left(), m_sizes.compact ? 8 : 0, pad - room.right(), pad);
+    auto *card = new SurfaceCard(m_failedPage);
+    card->setObjectName(QStringLiteral("reportsFailedCard"));
+    stylePanelCard(card);
+    auto *inCard = new QVBoxLayout(card);
+    inCard->setContentsMargins(room + QMargins(0, 8, 0, 8));
+    m_failed = new ListFailedState([c = m_controller] {
+        if (c)
+            c->fetchAnalytics();
+    }, 280, card);
+    inCard->addWidget(m_failed);
+    failedColumn->addWidget(card);
+    failedColumn->addStretch(1);
+    m_stack->addWidget(m_failedPage);
     m_contentPage = transparentScroll(content, body);
     m_contentPage->setObjectName(QStringLiteral("reportsContent"));
     m_stack->addWidget(m_contentPage);
@@ -343,6 +383,7 @@ QWidget *ManagerReportsView::buildBody(QWidget *content)
         connect(m_controller, &ManagerOperationsController::analyticsDataChanged, this, &ManagerReportsView::refresh);
         connect(m_controller, &ManagerOperationsController::isAnalyticsLoadingChanged, this, &ManagerReportsView::updateState);
         connect(m_controller, &ManagerOperationsController::selectedPeriodChanged, this, &ManagerReportsView::updateState);
+        connect(m_controller, &ManagerOperationsController::analyticsErrorChanged, this, &ManagerReportsView::updateState);
     }
     refresh();
     updateState();
@@ -355,7 +396,16 @@ void ManagerReportsView::updateState()
         return;
     if (m_selector)
         m_selector->setSelectedKey(m_controller->selectedPeriod());
-    m_stack->setCurrentWidget(m_controller->isAnalyticsLoading() ? m_spinnerPage : m_contentPage);
+    // Figures kept from an earlier load say which period they belong to while the latest load has failed.
+    const bool stale = m_controller->analyticsFailed() && m_controller->hasAnalytics();
+    m_staleNote->setPlainText(stale ? QStringLiteral("Showing %1. The latest load failed: %2")
+                                          .arg(m_controller->loadedPeriod(), m_controller->analyticsError())
+                                    : QString());
+    m_staleNote->setVisible(stale);
+    m_failed->setText(m_controller->analyticsError());
+    m_stack->setCurrentWidget(m_controller->isAnalyticsLoading()            ? m_spinnerPage
+                              : m_controller->showsAnalyticsFailedState() ? m_failedPage
+                                                                          : m_contentPage);
 }
 
 void ManagerReportsView::refresh()
@@ -431,6 +481,7 @@ ManagerReportsDesktop::ManagerReportsDesktop(QWidget *parent)
     // The cards' shadow room sits inside the margins, so their edges line up with the header.
     column->setContentsMargins(24 - room.left(), 0, 24 - room.right(), 16);
     column->setSpacing(0);
+    column->addWidget(buildStaleNote());
     auto *summary = new QHBoxLayout();
     summary->setSpacing(0);
     summary->addWidget(buildSummaryCard(Summary::Volume), 1);
@@ -483,6 +534,7 @@ ManagerReportsMobile::ManagerReportsMobile(QWidget *parent) : ManagerReportsView
     selectorRow->setContentsMargins(room.left(), 0, room.right(), 6);
     selectorRow->addWidget(selector);
     column->addLayout(selectorRow);
+    column->addWidget(buildStaleNote());
     column->addWidget(buildSummaryCard(Summary::Volume));
     auto *counts = new QHBoxLayout();
     counts->setSpacing(0);
@@ -499,7 +551,8 @@ ManagerReportsMobile::ManagerReportsMobile(QWidget *parent) : ManagerReportsView
 
 // --- Screen ---
 
-ManagerReportsScreen::ManagerReportsScreen(QWidget *parent) : QWidget(parent)
+ManagerReportsScreen::ManagerReportsScreen(QWidget *parent)
+    : QWidget(parent), m_controller(Registry::instance().find<ManagerOperationsController>())
 {
     setObjectName(QStringLiteral("ManagerReportsScreen"));
     auto *v = new QVBoxLayout(this);
@@ -508,10 +561,26 @@ ManagerReportsScreen::ManagerReportsScreen(QWidget *parent) : QWidget(parent)
     build(m_watcher->widthClass() == WidthClass::Desktop);
 }
 
+ManagerReportsScreen::~ManagerReportsScreen()
+{
+    if (m_controller)
+        m_controller->setReportsShown(false);
+}
+
 void ManagerReportsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_controller)
+        m_controller->setReportsShown(true);
     build(Responsive::isDesktop(this));
+}
+
+void ManagerReportsScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window still shows the reports.
+    if (m_controller && !event->spontaneous())
+        m_controller->setReportsShown(false);
 }
 
 void ManagerReportsScreen::build(bool desktop)

@@ -19,6 +19,7 @@ namespace zembora {
 
 class BreakpointWatcher;
 class DashboardEmptyState;
+class ListFailedState;
 class ManagerOperationsController;
 class RangePill;
 class RingChart;
@@ -57,6 +58,7 @@ class ManagerReportsView : public QWidget {
     Q_OBJECT
 public:
     bool isShowingSpinner() const;
+    bool isShowingFailure() const;
 
 protected:
     struct Sizes {
@@ -72,7 +74,11 @@ protected:
     QWidget *buildSummaryCard(Summary which);
     QWidget *buildTrendChart();
     QWidget *buildPieChart(const QString &title, const QString &labelKey, const QString &name);
-    // The spinner page and the content page of the body, the content inside a scroll area.
+    // The line over the figures after a failed load that kept them ("staleNote"): the period they belong
+    // to and the failure's short text.
+    QWidget *buildStaleNote();
+    // The spinner page, the failed page (with no answer to show: the failed state and "Retry" in a card,
+    // "reportsFailedCard") and the content page of the body, the content inside a scroll area.
     QWidget *buildBody(QWidget *content);
     QScrollArea *contentScroll() const { return m_contentPage; }
 
@@ -96,6 +102,9 @@ private:
     RangePill *m_selector = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_spinnerPage = nullptr;
+    QWidget *m_failedPage = nullptr;
+    ListFailedState *m_failed = nullptr;
+    TextLabel *m_staleNote = nullptr;
     QScrollArea *m_contentPage = nullptr;
     TextLabel *m_volume = nullptr;
     TextLabel *m_routes = nullptr;
@@ -123,19 +132,23 @@ public:
 };
 
 // The collection reports page: the desktop layout when the window is of the desktop class, else the mobile
-// one; switches when the width class changes, without reloading.
+// one; switches when the width class changes, without reloading. While shown it tells the controller so
+// (a failed load opens its dialog only then).
 class ManagerReportsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ManagerReportsScreen(QWidget *parent = nullptr);
+    ~ManagerReportsScreen() override;
     bool isDesktopLayout() const { return m_mode == 1; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void build(bool desktop);
 
+    QPointer<ManagerOperationsController> m_controller;
     BreakpointWatcher *m_watcher = nullptr;
     QWidget *m_current = nullptr;
     int m_mode = -1;
