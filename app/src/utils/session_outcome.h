@@ -10,7 +10,7 @@ namespace zembora {
 enum class ShownOutcome {
     Success, // the request succeeded: the caller shows its success
     Failure, // the request failed: the caller shows the failure
-    Nothing, // the session of the request has ended: nothing is shown, the console has been told
+    Nothing, // its session has ended, or it ended it: nothing is shown, the console has been told
 };
 
 // Decides what the caller of a request, load or write, shows of its outcome (`failure`; null for a
@@ -22,8 +22,8 @@ enum class ShownOutcome {
 ShownOutcome shownOutcome(quint64 session, std::exception_ptr failure, const QString &done = {},
                           const QString &failedPrefix = {});
 
-// What a write tells the form or page that awaits it: whether its success is shown, so that the form may
-// close and add its own notice. False for a failure and for any outcome after the session.
+// What a write tells the form or page that awaits it: whether it succeeded for the session signed in, so
+// that the form may close and add its own notice. False for a failure and for any outcome after the session.
 inline bool successShown(ShownOutcome shown)
 {
     return shown == ShownOutcome::Success;
