@@ -23,7 +23,10 @@ bool endsSession(std::exception_ptr failure)
 ShownOutcome shownOutcome(quint64 session, std::exception_ptr failure, const QString &done, const QString &failedPrefix)
 {
     const bool current = DialogUtils::isCurrentSession(session);
-    if (current && !endsSession(failure))
+    // A 401 that finds the window signed out has ended its session (the sign-out comes before the answer);
+    // a refused sign-in reports through the sign-in controller, never here.
+    const bool ended = endsSession(failure) && DialogUtils::canShowDialog() && DialogUtils::sessionTicket() == 0;
+    if (current && !ended)
         return failure ? ShownOutcome::Failure : ShownOutcome::Success;
     qDebug().noquote() << (current ? "A request that ended its session:" : "A request that ended after its session:")
                        << (failure ? failedPrefix + AppError::textOf(failure) : done);

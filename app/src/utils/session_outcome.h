@@ -15,10 +15,11 @@ enum class ShownOutcome {
 
 // Decides what the caller of a request, load or write, shows of its outcome (`failure`; null for a
 // success). `session`: DialogUtils::sessionTicket() taken when the request began (0: begun signed out).
-// When that session has ended, or the request ended it (a 401 answer, which starts the sign-out), the
-// outcome goes to the console, once, as `done` for a success or as `failedPrefix` and the failure's text
-// form, and nothing is shown over the login page or the next user's session. Every caller acts on the
-// answer alone, and a write that answers its own caller with a flag answers successShown().
+// When that session has ended, or the request ended it (a 401 answer that finds the window signed out: the
+// sign-out comes before the answer), the outcome goes to the console, once, as `done` for a success or as
+// `failedPrefix` and the failure's text form, and nothing is shown over the login page or the next user's
+// session. Every caller acts on the answer alone, and a write that answers its own caller with a flag
+// answers successShown().
 ShownOutcome shownOutcome(quint64 session, std::exception_ptr failure, const QString &done = {},
                           const QString &failedPrefix = {});
 
