@@ -12,6 +12,7 @@
 #include "screens/manager/operations/add_collection_dialog.h"
 #include "screens/manager/operations/manager_collections_screen.h"
 #include "screens/rider/rider_collections_screen.h"
+#include "task_outcome.h"
 #include "widgets/app_button.h"
 #include "widgets/custom_text_field.h"
 #include "widgets/form_dropdown.h"
@@ -128,6 +129,58 @@ private slots:
         QTRY_VERIFY(!win->host->isDialogOpen());
         QCOMPARE(road->server().requests(QStringLiteral("POST"), postPath).size(), 1);
         QCOMPARE(road->server().data().collections.size(), booked + 1);
+    }
+
+    // A collection refused after its session ended shows nothing and tells the console once, whether the
+    // refusal is a failed answer or an answer without success.
+    void aRefusalAfterItsSessionTellsTheConsoleOnce_data()
+    {
+        QTest::addColumn<bool>("rider");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray refused = R"({"success":false,"message":"Farmer is not on this route"})";
+        QTest::newRow("manager, refused") << false << 422 << refused;
+        QTest::newRow("rider, refused") << true << 422 << refused;
+        QTest::newRow("rider, answered without success") << true << 200 << refused;
+    }
+    void aRefusalAfterItsSessionTellsTheConsoleOnce()
+    {
+        QFETCH(bool, rider);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        const QString postPath = rider ? QStringLiteral("/api/staff/rider/collections") : QStringLiteral("/api/staff/manager/collections");
+        road = std::make_unique<OfflineRoad>();
+        road->signIn(rider ? QStringLiteral("rider") : QStringLiteral("manager"), rider ? 3 : 1);
+        road->checker.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(road->sync->isOnline() && !road->sync->isSyncing(), 10000);
+        win = std::make_unique<test::DialogWindow>();
+        win->host->beginSession();
+        std::unique_ptr<QObject> controller;
+        const QString uuid = QStringLiteral("2b7e4f0c-9d1a-4e6b-8c3f-5a0d7e1b9c42");
+        auto record = std::make_shared<OrderedJsonObject>(rider ? OfflineRoad::riderRecord(uuid) : OfflineRoad::managerRecord(uuid));
+        road->server().setFault(postPath, {devserver::Fault::Status, status, body, 0, 1, 0, true});
+        std::shared_ptr<test::Outcome<bool>> saved;
+        if (rider) {
+            auto *c = new RiderCollectionsController();
+            controller.reset(c);
+            saved = test::start(c->recordCollection(record));
+        } else {
+            auto *c = new ManagerOperationsController();
+            controller.reset(c);
+            saved = test::start(c->recordCollection(record));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(road->server().requests(QStringLiteral("POST"), postPath).size(), 1, 20000);
+
+        test::ConsoleCapture console;
+        win->host->endSession();
+        road->server().releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(saved->done, 20000);
+        QCOMPARE(saved->value, std::optional<bool>(false));
+        QTest::qWait(100);
+        QCOMPARE(console.count(QStringLiteral("refused the collection")), 1);
+        QCOMPARE(console.count(QStringLiteral("Farmer is not on this route")), 1);
+        QVERIFY(!win->host->isDialogOpen());
+        QCOMPARE(OfflineRoad::queue()->length(), 0);
     }
 };
 

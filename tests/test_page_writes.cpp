@@ -693,10 +693,16 @@ private slots:
                                          << QStringList{"productNameField=Salt Lick", "buyingPriceField=10",
                                                         "sellingPriceField=15", "stockQuantityField=3"}
                                          << false << "submitButton" << 201;
+        QTest::newRow("price update failing") << "form" << kPricing << "updatePriceButton" << "/api/staff/manager/milk-prices"
+                                              << QStringList{"priceField=52.5"} << false << "updatePriceSubmit" << 422;
         QTest::newRow("delete") << "delete" << "/manager/farmers/3" << "deleteFarmerAction" << "/api/staff/manager/farmers/3"
                                 << QStringList() << false << QString() << 200;
+        QTest::newRow("delete failing") << "delete" << "/manager/farmers/3" << "deleteFarmerAction"
+                                        << "/api/staff/manager/farmers/3" << QStringList() << false << QString() << 422;
         QTest::newRow("product request") << "request" << kPricing << QString() << "/api/farmer/requests" << QStringList()
                                          << false << QString() << 201;
+        QTest::newRow("product request failing") << "request" << kPricing << QString() << "/api/farmer/requests"
+                                                 << QStringList() << false << QString() << 422;
     }
     void writesEndingAfterTheirSessionAreSilent()
     {

@@ -4,6 +4,7 @@
 
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -35,6 +36,7 @@ QCoro::Task<> DetailsLoad::load(QCoro::Task<QJsonObject> request)
 {
     QPointer<DetailsLoad> self(this);
     const quint64 generation = ++m_generation;
+    const quint64 session = DialogUtils::sessionTicket();
     set(std::nullopt, true);
     std::exception_ptr failure;
     QJsonObject details;
@@ -58,7 +60,8 @@ QCoro::Task<> DetailsLoad::load(QCoro::Task<QJsonObject> request)
     self->m_failure.record(missing ? nullptr : failure);
     if (failure) {
         self->set(std::nullopt, false);
-        DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
+        if (shownOutcome(session, failure, {}, self->m_errorPrefix) == ShownOutcome::Failure)
+            DialogUtils::openErrorDialog(MessageText(self->m_errorPrefix + AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
         co_return;
     }
     self->set(std::move(details), false);

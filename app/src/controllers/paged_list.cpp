@@ -11,6 +11,7 @@
 #include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
 #include "utils/json_readers.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -177,6 +178,7 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSiz
 {
     QPointer<PagedListBase> self(this);
     const quint64 generation = ++m_generation;
+    const quint64 session = DialogUtils::sessionTicket();
     setBusy(true, m_writesRunning);
     const int limit = newSize.value_or(m_pageSize);
     const Fetch fetch = m_fetch;
@@ -210,7 +212,9 @@ QCoro::Task<> PagedListBase::load(int page, Mode mode, std::optional<int> newSiz
     }
     if (failure) {
         self->m_failure.record(failure);
-        // Started here; a report that waits (an awaited dialog) keeps the list busy until it is over.
+        // Started here; a report that waits (an awaited dialog) keeps the list busy until it is over. Nothing
+        // is reported after the load's session has ended, or when the load ended it.
+        report = report && shownOutcome(session, failure, {}, self->m_errorPrefix) == ShownOutcome::Failure;
         QCoro::Task<> shown = report ? self->reportLoadFailure(failure, page) : doneTask();
         if (self)
             emit self->loadFailed();

@@ -1,9 +1,6 @@
 #include "controllers/writes_in_flight.h"
 
-#include <QtDebug>
-
 #include "platform/registry.h"
-#include "utils/dialog_utils.h"
 
 namespace zembora {
 
@@ -69,15 +66,6 @@ void WritesInFlight::Claim::release()
     if (m_writes && m_claim)
         m_writes->release(m_claim, m_succeeded);
     m_claim = 0;
-}
-
-bool isOutcomeShown(quint64 session, std::exception_ptr failure, const QString &done, const QString &failedPrefix)
-{
-    if (DialogUtils::isCurrentSession(session))
-        return true;
-    qDebug().noquote() << "A write that ended after its session:"
-                       << (failure ? failedPrefix + AppError::textOf(failure) : done);
-    return false;
 }
 
 void followWritesOf(QObject *follower, QStringList kinds, std::function<void()> reload)

@@ -134,12 +134,6 @@ QCoro::Task<T> runClaimed(QString kind, qint64 id, QString action, std::function
     }
 }
 
-// Whether the outcome of a write begun in `session` (DialogUtils::sessionTicket) is for the session signed
-// in now. When it is not, nothing of it may be shown: it goes to the console, once, as `done` for a success
-// or as `failedPrefix` and the failure's text form. Every write that may outlive its session asks this
-// before it shows anything.
-bool isOutcomeShown(quint64 session, std::exception_ptr failure, const QString &done, const QString &failedPrefix);
-
 // Runs `reload` on `follower` whenever a write of one of `kinds` succeeds that `follower` did not start itself
 // (its claim's origin is another object): the follower shows what another page wrote.
 void followWritesOf(QObject *follower, QStringList kinds, std::function<void()> reload);

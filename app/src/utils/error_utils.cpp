@@ -1,7 +1,9 @@
 #include "utils/error_utils.h"
 
+#include "platform/done_task.h"
 #include "utils/api_response_handler.h"
 #include "utils/feedback_presenter.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -21,12 +23,14 @@ QCoro::Task<void> ErrorUtils::present(QString message, QString title)
 
 QCoro::Task<void> ErrorUtils::showError(std::exception_ptr error, QString title, QString fallbackMessage)
 {
+    if (shownOutcome(0, error, {}, title + QStringLiteral(": ")) == ShownOutcome::Nothing)
+        return doneTask();
     return present(ApiResponseHandler::extractErrorMessage(error, fallbackMessage), std::move(title));
 }
 
 QCoro::Task<void> ErrorUtils::showError(AppError error, QString title, QString fallbackMessage)
 {
-    return present(ApiResponseHandler::extractErrorMessage(error, fallbackMessage), std::move(title));
+    return showError(std::make_exception_ptr(std::move(error)), std::move(title), std::move(fallbackMessage));
 }
 
 QCoro::Task<void> ErrorUtils::showError(QString plainText, QString title, QString fallbackMessage)

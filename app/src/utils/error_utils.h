@@ -10,9 +10,10 @@
 
 namespace zembora {
 
-// Shows a caught error in the error dialog, except session and authorisation failures (their message
-// holds "session expired", "unauthorized" or "authentication required"), which the session logic handles
-// silently. Completes when the dialog closes, or at once when nothing is shown.
+// Shows a caught error in the error dialog, except session and authorisation failures, which the session
+// logic handles silently: a failure that ended its session (a 401 answer: shownOutcome says so and tells the
+// console), and a message that holds "session expired", "unauthorized" or "authentication required".
+// Completes when the dialog closes, or at once when nothing is shown.
 class ErrorUtils {
 public:
     static QString defaultFallback() { return QStringLiteral("An unexpected error occurred."); }

@@ -12,6 +12,7 @@
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -162,11 +163,13 @@ QCoro::Task<bool> FarmerInventoryController::createRequest(qint64 productId, dou
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!isOutcomeShown(session, failure, QStringLiteral("Request submitted successfully."), QString()))
-        co_return false;
-    if (!self)
-        co_return !failure;
-    if (failure) {
+    const ShownOutcome shown = shownOutcome(session, failure, QStringLiteral("Request submitted successfully."));
+    if (shown == ShownOutcome::Nothing || !self) {
+        if (self)
+            self->setCreating(false);
+        co_return successShown(shown);
+    }
+    if (shown == ShownOutcome::Failure) {
         self->setCreating(false);
         // The request may have arrived: page 1 shows whether it did before the farmer sends it again.
         if (SyncService::shouldQueue(failure))

@@ -10,6 +10,7 @@
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
 #include "utils/json_readers.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -149,8 +150,8 @@ QCoro::Task<> ManagerFarmerController::updateRequestStatus(qint64 id, QString st
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!isOutcomeShown(session, failure, QStringLiteral("Request status updated."),
-                        QStringLiteral("Failed to update request status: ")))
+    if (shownOutcome(session, failure, QStringLiteral("Request status updated."),
+                     QStringLiteral("Failed to update request status: ")) == ShownOutcome::Nothing)
         co_return;
     if (failure)
         DialogUtils::openErrorDialog(MessageText(QStringLiteral("Failed to update request status: ") + AppError::textOf(failure)),

@@ -9,6 +9,7 @@
 #include "services/sync_service.h"
 #include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -154,9 +155,10 @@ QCoro::Task<bool> ManagerFinanceController::record(Family family, QString kind, 
             failure = std::current_exception();
         }
     }
-    if (!isOutcomeShown(session, failure, successMessage, QStringLiteral("Failed to create ") + kind + QStringLiteral(": ")))
-        co_return false; // nothing of it is shown
-    if (!failure) {
+    const ShownOutcome shown = shownOutcome(session, failure, successMessage, QStringLiteral("Failed to create ") + kind + QStringLiteral(": "));
+    if (shown == ShownOutcome::Nothing)
+        co_return successShown(shown);
+    if (shown == ShownOutcome::Success) {
         SuccessUtils::showSuccess(successMessage);
         if (self)
             self->list(family)->refresh();

@@ -12,6 +12,7 @@
 #include "utils/dialog_utils.h"
 #include "utils/json_readers.h"
 #include "utils/ordered_json.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -121,6 +122,7 @@ QCoro::Task<> ManagerInventoryController::fetchDetails(Kind kind, qint64 id)
 {
     QPointer<ManagerInventoryController> self(this);
     const quint64 generation = ++details(kind).generation;
+    const quint64 session = DialogUtils::sessionTicket();
     setDetails(kind, true, std::nullopt);
     const ManagerInventoryApiService api = m_api;
     std::exception_ptr failure;
@@ -134,9 +136,10 @@ QCoro::Task<> ManagerInventoryController::fetchDetails(Kind kind, qint64 id)
     if (!self || generation != self->details(kind).generation)
         co_return; // a newer load (or a cleared page) owns the record and the flag
     if (failure) {
-        self->presentLoadError((kind == Kind::Product ? QStringLiteral("Failed to fetch product details: ")
-                                                      : QStringLiteral("Failed to fetch supplier details: "))
-                               + AppError::textOf(failure));
+        const QString prefix = kind == Kind::Product ? QStringLiteral("Failed to fetch product details: ")
+                                                     : QStringLiteral("Failed to fetch supplier details: ");
+        if (shownOutcome(session, failure, {}, prefix) == ShownOutcome::Failure)
+            self->presentLoadError(prefix + AppError::textOf(failure));
         self->setDetails(kind, false, std::nullopt);
         co_return;
     }
@@ -165,9 +168,10 @@ QCoro::Task<bool> ManagerInventoryController::runWrite(List *list, WriteOf recor
             failure = std::current_exception();
         }
     }
-    if (!isOutcomeShown(session, failure, message, QString()))
-        co_return !failure;
-    if (failure) {
+    const ShownOutcome shown = shownOutcome(session, failure, message);
+    if (shown == ShownOutcome::Nothing)
+        co_return successShown(shown);
+    if (shown == ShownOutcome::Failure) {
         DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
         co_return false;
     }
@@ -246,7 +250,7 @@ QCoro::Task<> ManagerInventoryController::runFulfilment(qint64 id)
         failure = std::current_exception();
     }
     if (failure) {
-        if (isOutcomeShown(session, failure, {}, QStringLiteral("Failed to fulfill PO: ")))
+        if (shownOutcome(session, failure, {}, QStringLiteral("Failed to fulfill PO: ")) == ShownOutcome::Failure)
             DialogUtils::showErrorDialog(MessageText(QStringLiteral("Failed to fulfill PO: ") + AppError::textOf(failure)),
                                          TitleText(QStringLiteral("Error")));
         co_return;
@@ -255,7 +259,7 @@ QCoro::Task<> ManagerInventoryController::runFulfilment(qint64 id)
         QCoro::Task<> invoices = self->m_invoices.reloadFirstPage();
         co_await std::move(invoices);
     }
-    if (!isOutcomeShown(session, nullptr, QStringLiteral("Purchase order fulfilled and invoice generated."), {}) || !self)
+    if (shownOutcome(session, nullptr, QStringLiteral("Purchase order fulfilled and invoice generated.")) == ShownOutcome::Nothing || !self)
         co_return;
     DialogUtils::showSnackBar(MessageText(QStringLiteral("Purchase order fulfilled and invoice generated.")),
                               TitleText(QStringLiteral("Success")), SnackTone::Success);

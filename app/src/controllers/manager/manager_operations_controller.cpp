@@ -12,6 +12,7 @@
 #include "utils/error_utils.h"
 #include "utils/compact_number.h"
 #include "utils/json_readers.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -333,7 +334,7 @@ QCoro::Task<void> ManagerOperationsController::saveOfflineCollection(OrderedJson
     const QString uuid = collection.value(QLatin1String("uuid")).toString();
     QCoro::Task<void> save = sync->saveOfflineCollection(collection, recorder);
     co_await std::move(save);
-    if (!isOutcomeShown(session, nullptr, QStringLiteral("Collection ") + uuid + QStringLiteral(" saved offline"), {}))
+    if (shownOutcome(session, nullptr, QStringLiteral("Collection ") + uuid + QStringLiteral(" saved offline")) == ShownOutcome::Nothing)
         co_return;
     qDebug().noquote() << "📥 Collection" << uuid << "saved offline";
     QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(savedOfflineMessage()),
@@ -352,7 +353,7 @@ QCoro::Task<bool> ManagerOperationsController::saveOfflineOrReport(OrderedJsonOb
     } catch (...) {
         failure = std::current_exception();
     }
-    if (isOutcomeShown(session, failure, {}, QStringLiteral("Saving the collection offline failed: ")))
+    if (shownOutcome(session, failure, {}, QStringLiteral("Saving the collection offline failed: ")) == ShownOutcome::Failure)
         DialogUtils::showErrorDialog(MessageText(AppError::textOf(failure)), TitleText(errorTitle));
     co_return false;
 }
@@ -405,7 +406,7 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
 
     if (!failure) {
         reloadInSession();
-        if (!isOutcomeShown(session, nullptr, QStringLiteral("Milk collection recorded successfully"), {}))
+        if (shownOutcome(session, nullptr, QStringLiteral("Milk collection recorded successfully")) == ShownOutcome::Nothing)
             co_return true;
         QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Milk collection recorded successfully")),
                                                              TitleText(QStringLiteral("Success")));
@@ -423,9 +424,11 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
         co_return saved;
     }
 
-    qDebug().noquote() << "❌ The server refused the collection:" << AppError::textOf(failure);
-    if (isOutcomeShown(session, failure, {}, QStringLiteral("The server refused the collection: ")))
+    // One console line: this one while the session lasts, the after-session one otherwise.
+    if (shownOutcome(session, failure, {}, QStringLiteral("The server refused the collection: ")) == ShownOutcome::Failure) {
+        qDebug().noquote() << "❌ The server refused the collection:" << AppError::textOf(failure);
         DialogUtils::showErrorDialog(MessageText(refusalMessage(failure)), TitleText(QStringLiteral("Error")));
+    }
     co_return false;
 }
 

@@ -15,6 +15,7 @@
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -224,10 +225,10 @@ QCoro::Task<bool> ManagerPricingController::setNewPrice(QString effectiveDate, d
             failure = std::current_exception();
         }
     }
-    // After its session the price update is not done for anyone: nothing of it is shown.
-    if (!isOutcomeShown(session, failure, QStringLiteral("Price updated successfully."), QString()))
-        co_return false;
-    if (failure) {
+    const ShownOutcome shown = shownOutcome(session, failure, QStringLiteral("Price updated successfully."));
+    if (shown == ShownOutcome::Nothing)
+        co_return successShown(shown);
+    if (shown == ShownOutcome::Failure) {
         try {
             ErrorUtils::showError(failure, QStringLiteral("Error"));
         } catch (...) {

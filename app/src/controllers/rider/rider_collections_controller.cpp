@@ -15,6 +15,7 @@
 #include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
 #include "utils/json_readers.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -296,14 +297,17 @@ QCoro::Task<bool> RiderCollectionsController::recordCollection(std::shared_ptr<O
 
     if (failure || answer.value(QLatin1String("success")) != QJsonValue(true)) {
         const QString message = failure ? ErrorUtils::getErrorMessage(failure) : refusalText(answer);
-        qDebug().noquote() << "❌ The server refused the collection:" << message;
-        if (isOutcomeShown(session, nullptr, QStringLiteral("The server refused the collection: ") + message, {}))
+        const std::exception_ptr refusal = failure ? failure : std::make_exception_ptr(AppError::general(message));
+        // One console line: this one while the session lasts, the after-session one otherwise.
+        if (shownOutcome(session, refusal, {}, QStringLiteral("The server refused the collection: ")) == ShownOutcome::Failure) {
+            qDebug().noquote() << "❌ The server refused the collection:" << message;
             DialogUtils::showErrorDialog(MessageText(message), TitleText(kRecordFailedTitle));
+        }
         co_return false;
     }
 
     reloadInSession();
-    if (!isOutcomeShown(session, nullptr, QStringLiteral("Milk collection recorded successfully"), {}))
+    if (shownOutcome(session, nullptr, QStringLiteral("Milk collection recorded successfully")) == ShownOutcome::Nothing)
         co_return true;
     QCoro::Task<> notice = DialogUtils::showSuccessDialog(MessageText(QStringLiteral("Milk collection recorded successfully")),
                                                          TitleText(QStringLiteral("Success")));

@@ -10,6 +10,7 @@
 #include "theme/app_theme.h"
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
+#include "utils/session_outcome.h"
 #include "widgets/app_button.h"
 #include "widgets/page_writes.h"
 #include "widgets/text_label.h"
@@ -127,7 +128,7 @@ QCoro::Task<> DeleteConfirmationDialog::confirmAndRun(QPointer<QAbstractButton> 
         QCoro::Task<bool> running = write();
         succeeded = co_await std::move(running);
     } catch (...) {
-        if (isOutcomeShown(session, std::current_exception(), {}, {}))
+        if (shownOutcome(session, std::current_exception()) == ShownOutcome::Failure)
             DialogUtils::openErrorDialog(MessageText(AppError::textOf(std::current_exception())), TitleText(QStringLiteral("Error")));
     }
     claim.release();
@@ -148,15 +149,18 @@ QCoro::Task<bool> reportedDelete(std::function<QCoro::Task<>()> remove, QString 
     } catch (...) {
         failure = std::current_exception();
     }
-    // Signed out meanwhile: nothing of it over the login page or the next user's session.
-    if (!isOutcomeShown(session, failure, successMessage, failurePrefix))
-        co_return false;
-    if (failure) {
+    const ShownOutcome shown = shownOutcome(session, failure, successMessage, failurePrefix);
+    switch (shown) {
+    case ShownOutcome::Failure:
         DialogUtils::openErrorDialog(MessageText(failurePrefix + AppError::textOf(failure)), TitleText(QStringLiteral("Error")));
-        co_return false;
+        break;
+    case ShownOutcome::Success:
+        DialogUtils::openSuccessDialog(MessageText(successMessage), TitleText(QStringLiteral("Success")));
+        break;
+    case ShownOutcome::Nothing:
+        break;
     }
-    DialogUtils::openSuccessDialog(MessageText(successMessage), TitleText(QStringLiteral("Success")));
-    co_return true;
+    co_return successShown(shown);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
-#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
+#include "utils/session_outcome.h"
 
 namespace zembora {
 
@@ -27,9 +27,10 @@ QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> rou
         failure = std::current_exception();
     }
     const bool formOpen = route && route->isOpen();
-    if (!isOutcomeShown(session, failure, successMessage, failedPrefix))
-        co_return !failure;
-    if (failure) {
+    const ShownOutcome shown = shownOutcome(session, failure, successMessage, failedPrefix);
+    if (shown == ShownOutcome::Nothing)
+        co_return successShown(shown);
+    if (shown == ShownOutcome::Failure) {
         QString text = AppError::textOf(failure);
         if (errorText == SaveErrorText::WithoutExceptionPrefix)
             text = withoutExceptionPrefixes(text);

@@ -25,7 +25,7 @@ QString withoutExceptionPrefixes(const QString &text);
 // to the console only); on success, when the form's own dialog route `route` is still open, closes that
 // route (never "the topmost dialog") and opens "Success" with `successMessage` (a form closed meanwhile shows
 // nothing). `afterClose` runs when the save succeeded while the form was open, after it closed. True when the
-// save succeeded.
+// save succeeded for the session signed in (successShown).
 QCoro::Task<bool> finishFormSave(QCoro::Task<> saving, QPointer<DialogRoute> route, QString successMessage,
                                  SaveErrorText errorText = SaveErrorText::FullText,
                                  std::function<void()> afterClose = {}, QString failedPrefix = {});

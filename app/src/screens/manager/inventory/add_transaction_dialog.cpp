@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_inventory_controller.h"
-#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "screens/manager/inventory/inventory_page.h"
 #include "screens/manager/inventory/supplier_choice.h"
 #include "utils/app_error.h"
 #include "utils/dialog_utils.h"
 #include "utils/ordered_json.h"
+#include "utils/session_outcome.h"
 #include "utils/validators.h"
 #include "widgets/app_button.h"
 #include "widgets/custom_text_field.h"
@@ -147,19 +147,19 @@ QCoro::Task<> AddTransactionDialog::submit()
     } catch (...) {
         failure = std::current_exception();
     }
-    const bool shown = isOutcomeShown(session, failure, QStringLiteral("Purchase order created successfully"),
-                                      QStringLiteral("Failed to create purchase order: "));
+    const ShownOutcome shown = shownOutcome(session, failure, QStringLiteral("Purchase order created successfully"),
+                                            QStringLiteral("Failed to create purchase order: "));
     if (!failure) {
         if (route)
             route->close(true);
         if (controller)
             controller->fetchTransactions(true);
-        if (shown)
+        if (shown == ShownOutcome::Success)
             DialogUtils::openSuccessDialog(MessageText(QStringLiteral("Purchase order created successfully")),
                                            TitleText(QStringLiteral("Success")));
         co_return;
     }
-    if (shown)
+    if (shown == ShownOutcome::Failure)
         DialogUtils::showErrorDialog(MessageText(QStringLiteral("Failed to create purchase order: ") + AppError::textOf(failure)),
                                      TitleText(QStringLiteral("Error")));
     if (self)

@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 #include "controllers/manager/manager_pricing_controller.h"
-#include "controllers/writes_in_flight.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "theme/app_theme.h"
 #include "utils/dialog_utils.h"
 #include "utils/error_utils.h"
+#include "utils/session_outcome.h"
 #include "utils/validators.h"
 #include "widgets/app_button.h"
 #include "widgets/app_icon.h"
@@ -191,7 +191,7 @@ QCoro::Task<> UpdatePriceDialog::submit()
         QCoro::Task<bool> request = controller->setNewPrice(date, *price);
         done = co_await std::move(request);
     } catch (...) {
-        if (isOutcomeShown(session, std::current_exception(), QString(), QString()))
+        if (shownOutcome(session, std::current_exception()) == ShownOutcome::Failure)
             ErrorUtils::showError(std::current_exception(), QStringLiteral("Error"));
     }
     if (self) {
