@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -17,6 +18,7 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/navigation_controller.h"
+#include "dev_data.h"
 #include "dev_server.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
@@ -122,8 +124,8 @@ QWidget *tablePage(const RouteMatch &, QWidget *parent)
 }
 
 // What is wrong with the table's cell widgets, or nothing: each widget at least its size hint wide and
-// wholly inside its cell, the action column inside the viewport (after scrolling to the end when the
-// table scrolls), and the viewport inside the window.
+// wholly inside its cell, the action column inside the viewport wherever the table is scrolled sideways,
+// and the viewport inside the window.
 QString tableProblem(QTableWidget *table, bool scrolls)
 {
     QWidget *viewport = table->viewport();
@@ -133,21 +135,23 @@ QString tableProblem(QTableWidget *table, bool scrolls)
     QScrollBar *bar = table->horizontalScrollBar();
     if (!scrolls && bar->maximum() > 0)
         return QStringLiteral("the table scrolls sideways by %1").arg(bar->maximum());
-    bar->setValue(bar->maximum());
     const int actions = table->columnCount() - 1;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
-            QWidget *w = table->cellWidget(r, c);
-            if (!w)
-                continue;
-            const QRect cell = table->visualRect(table->model()->index(r, c));
-            if (w->width() < w->sizeHint().width())
-                return QStringLiteral("row %1 column %2: %3 wide, wants %4").arg(r).arg(c).arg(w->width()).arg(w->sizeHint().width());
-            if (!cell.contains(w->geometry()))
-                return QStringLiteral("row %1 column %2: the widget leaves its cell").arg(r).arg(c);
-            if (c == actions && (cell.left() < 0 || cell.right() >= viewport->width()))
-                return QStringLiteral("row %1: the actions lie at %2..%3, the viewport is %4 wide")
-                    .arg(r).arg(cell.left()).arg(cell.right()).arg(viewport->width());
+    for (const int at : {0, bar->maximum()}) {
+        bar->setValue(at);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                QWidget *w = table->cellWidget(r, c);
+                if (!w)
+                    continue;
+                const QRect cell = table->visualRect(table->model()->index(r, c));
+                if (w->width() < w->sizeHint().width())
+                    return QStringLiteral("row %1 column %2: %3 wide, wants %4").arg(r).arg(c).arg(w->width()).arg(w->sizeHint().width());
+                if (!cell.contains(w->geometry()))
+                    return QStringLiteral("row %1 column %2: the widget leaves its cell").arg(r).arg(c);
+                if (c == actions && (w->x() < 0 || w->geometry().right() >= viewport->width()))
+                    return QStringLiteral("row %1, scrolled to %2: the actions lie at %3..%4, the viewport is %5 wide")
+                        .arg(r).arg(at).arg(w->x()).arg(w->geometry().right()).arg(viewport->width());
+            }
         }
     }
     return QString();
@@ -175,6 +179,86 @@ int textRoom(QTableWidget *table, QTableWidgetItem *item, const QFont &font)
     QStyle *style = table->style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     return style->subElementRect(QStyle::SE_ItemViewItemText, &option, table).width() - 2 * margin;
+}
+
+// Long amounts on the pages with row actions: two purchase orders, the pending one first; product prices and
+// request values in the millions.
+void lengthenAmounts(devserver::DevData &data)
+{
+    QList<devserver::PurchaseOrder> &orders = data.inventory.orders;
+    orders.resize(2);
+    orders[0].status = QStringLiteral("pending");
+    orders[0].fulfilledAt = {};
+    orders[0].totalCents = 2345678;
+    orders[1].status = QStringLiteral("fulfilled");
+    orders[1].totalCents = 987654321;
+    for (devserver::InventoryProduct &product : data.inventory.products) {
+        product.buyingCents = 123456789;
+        product.sellingCents = 234567891;
+    }
+    for (qsizetype i = 0; i < data.farmerRequests.size(); ++i) {
+        QJsonObject request = data.farmerRequests.at(i).toObject();
+        request.insert(QStringLiteral("product_unit_price"), 1234567.89);
+        data.farmerRequests.replace(i, request);
+    }
+}
+
+// Whether `point` of `widget` lies inside each of its ancestors up to the window, so the window shows it.
+bool shownAt(QWidget *widget, QPoint point)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (!w->rect().contains(point))
+            return false;
+        if (w->isWindow())
+            break;
+        point = w->mapToParent(point);
+    }
+    return true;
+}
+
+// What keeps a row's action from being seen and clicked where it lies, or nothing: the button whole and
+// inside the table's viewport across, and (where the page shows it) the widget under its centre in the
+// window the button itself.
+QString actionProblem(QTableWidget *table, QAbstractButton *button)
+{
+    if (!button->isVisible())
+        return QStringLiteral("the button is hidden");
+    if (button->width() < button->sizeHint().width())
+        return QStringLiteral("the button is %1 wide, wants %2").arg(button->width()).arg(button->sizeHint().width());
+    QWidget *viewport = table->viewport();
+    const QPoint centre = button->mapTo(viewport, button->rect().center());
+    const int left = button->mapTo(viewport, QPoint(0, 0)).x();
+    if (left < 0 || left + button->width() > viewport->width())
+        return QStringLiteral("the button lies at %1..%2, the viewport is %3 wide").arg(left).arg(left + button->width()).arg(viewport->width());
+    if (!shownAt(viewport, centre))
+        return QString(); // below the page's fold
+    QWidget *window = table->window();
+    QWidget *hit = window->childAt(viewport->mapTo(window, centre));
+    if (hit != button && !button->isAncestorOf(hit))
+        return QStringLiteral("%1 \"%2\" lies over the button").arg(hit ? hit->metaObject()->className() : "nothing",
+                                                                      hit ? hit->objectName() : QString());
+    return QString();
+}
+
+// Which widget of another column shows inside the action cell of `row` (where the page shows it), or nothing.
+QString actionCellProblem(QTableWidget *table, int actions, int row)
+{
+    QWidget *viewport = table->viewport();
+    QWidget *window = table->window();
+    const QRect cell = table->visualRect(table->model()->index(row, actions));
+    for (int x = cell.left(); x <= cell.right(); x += 2) {
+        const QPoint at(x, cell.center().y());
+        if (!shownAt(viewport, at))
+            continue;
+        QWidget *hit = window->childAt(viewport->mapTo(window, at));
+        for (int c = 0; c < table->columnCount(); ++c) {
+            QWidget *other = c == actions ? nullptr : table->cellWidget(row, c);
+            if (other && (hit == other || other->isAncestorOf(hit)))
+                return QStringLiteral("row %1: column %2's %3 shows at %4 in the action cell %5..%6")
+                    .arg(row).arg(c).arg(hit->metaObject()->className()).arg(x).arg(cell.left()).arg(cell.right());
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -537,6 +621,111 @@ private slots:
             const int x = w->mapTo(m_app, QPoint(0, 0)).x();
             QTRY_VERIFY2(inside(), qPrintable(QStringLiteral("%1 lies at %2..%3, the page at %4..%5").arg(name).arg(x).arg(x + w->width()).arg(left).arg(right)));
         }
+    }
+
+    void rowActionsStayInViewAndAct_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QSize>("size");
+        const QList<std::pair<const char *, const char *>> pages = {
+            {"manager", "/manager/inventory/purchase-orders"},
+            {"manager", "/manager/staff"},
+            {"manager", "/manager/farmers"},
+            {"manager", "/manager/logistics/routes"},
+            {"manager", "/manager/logistics/centers"},
+            {"manager", "/manager/logistics/riders"},
+            {"manager", "/manager/inventory/products"},
+            {"manager", "/manager/inventory/suppliers"},
+            {"manager", "/manager/inventory/requests"},
+            {"farmer", "/farmer/inventory"},
+        };
+        for (const QSize size : {QSize(1280, 720), QSize(1024, 768)})
+            for (const auto &[type, location] : pages)
+                QTest::addRow("%s %dx%d", location, size.width(), size.height()) << type << location << size;
+    }
+
+    // Every table with row actions, in the shell with the side bar docked and long amounts: the action column
+    // lies whole inside the table's viewport wherever the table is scrolled sideways, nothing lies over its
+    // buttons, and a click where the first row's action shows acts (a pending purchase order is fulfilled).
+    void rowActionsStayInViewAndAct()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, location);
+        QFETCH(QSize, size);
+        devserver::DevData &data = m_backend->server().data();
+        const devserver::DevData saved = data;
+        const auto restore = qScopeGuard([&data, saved] { data = saved; });
+        lengthenAmounts(data);
+        m_app->resize(size);
+        qint64 account = 0;
+        for (const devserver::Account &a : data.accounts)
+            if (!account && a.userType == type)
+                account = a.id;
+        signIn(type, int(account));
+        QTRY_VERIFY(shell());
+        Router::instance().push(location);
+        QVERIFY(!shell()->isNarrow() && shell()->sideBar()->isVisible());
+        const auto table = [this]() -> QTableWidget * {
+            for (QTableWidget *t : shell()->outlet()->findChildren<QTableWidget *>(QStringLiteral("dataTable")))
+                if (t->isVisible() && t->rowCount() > 0)
+                    return t;
+            return nullptr;
+        };
+        QTRY_VERIFY(table());
+        QTableWidget *shown = table();
+        int actions = -1;
+        for (int c = 0; c < shown->columnCount(); ++c)
+            if (shown->horizontalHeaderItem(c)->text() == QLatin1String("Actions"))
+                actions = c;
+        QVERIFY(actions >= 0);
+        // The action buttons of each row.
+        const auto buttons = [shown, actions](int row) {
+            QWidget *cell = shown->cellWidget(row, actions);
+            return cell ? cell->findChildren<QAbstractButton *>() : QList<QAbstractButton *>();
+        };
+        QTRY_VERIFY(!buttons(0).isEmpty());
+        QScrollBar *bar = shown->horizontalScrollBar();
+        if (location.endsWith(QLatin1String("purchase-orders")))
+            QTRY_VERIFY(bar->maximum() > 0); // the case the long amounts are for
+
+        for (const int at : {bar->maximum() / 2, bar->maximum(), 0}) {
+            bar->setValue(at);
+            const QString where = QStringLiteral("scrolled to %1 of %2: ").arg(at).arg(bar->maximum());
+            for (int r = 0; r < shown->rowCount(); ++r) {
+                for (QAbstractButton *b : buttons(r))
+                    QTRY_VERIFY2(actionProblem(shown, b).isEmpty(), qPrintable(where + QStringLiteral("row %1: ").arg(r) + actionProblem(shown, b)));
+                QTRY_VERIFY2(actionCellProblem(shown, actions, r).isEmpty(), qPrintable(where + actionCellProblem(shown, actions, r)));
+            }
+        }
+
+        // A click where the first row's first action shows.
+        QAbstractButton *first = nullptr;
+        for (int r = 0; r < shown->rowCount() && !first; ++r)
+            for (QAbstractButton *b : buttons(r))
+                if (!first && b->isEnabled() && shownAt(b, b->rect().center()) && actionProblem(shown, b).isEmpty())
+                    first = b;
+        QVERIFY(first);
+        const QPoint centre = first->mapTo(m_app, first->rect().center());
+        QWidget *hit = m_app->childAt(centre);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(m_app, centre));
+        QTRY_VERIFY(DialogHost::current()->topmost() || Router::instance().location() != location);
+        if (location.endsWith(QLatin1String("purchase-orders"))) {
+            const qint64 pending = data.inventory.orders.first().id;
+            const auto confirm = [] {
+                DialogRoute *top = DialogHost::current()->topmost();
+                return top ? findNamed<QAbstractButton>(top->content(), QStringLiteral("confirmDelete")) : nullptr;
+            };
+            QTRY_VERIFY(confirm());
+            const QString fulfil = QStringLiteral("/api/staff/manager/purchase-orders/%1/fulfill").arg(pending);
+            const qsizetype before = m_backend->server().requests(QStringLiteral("POST"), fulfil).size();
+            confirm()->click();
+            QTRY_COMPARE(m_backend->server().requests(QStringLiteral("POST"), fulfil).size(), before + 1);
+            QTRY_COMPARE(data.inventory.orders.first().status, QStringLiteral("fulfilled"));
+        }
+        for (int i = 0; i < 4 && DialogHost::current()->topmost(); ++i)
+            DialogHost::back();
+        QTRY_VERIFY(!DialogHost::current()->topmost());
     }
 
     void returningToAPageStartsAFreshController()

@@ -20,6 +20,11 @@ void SurfaceCard::setFillRole(ColorRole role)
     update();
 }
 
+QColor SurfaceCard::fillColor() const
+{
+    return m_fill ? m_fill(theme()) : theme().surface;
+}
+
 void SurfaceCard::setBorderRole(ColorRole role)
 {
     m_border = std::move(role);
@@ -78,7 +83,7 @@ void SurfaceCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
-    const QColor fill = m_fill ? m_fill(t) : t.surface;
+    const QColor fill = fillColor();
     if (!m_shadow.isNull())
         paintSoftShadow(p, card, m_radius, m_shadow, fill.alpha() == 255);
     QPainterPath path;

@@ -22,6 +22,8 @@ public:
     explicit SurfaceCard(QWidget *parent = nullptr);
 
     void setFillRole(ColorRole role);
+    // The fill in the current theme.
+    QColor fillColor() const;
     void setBorderRole(ColorRole role);
     void setRadius(qreal radius);
     void setPreferredWidth(int width) { m_preferredWidth = width; updateGeometry(); }

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -23,6 +25,8 @@ constexpr int kTextRoom = 2;
 constexpr int kHeaderGap = 6;
 // Marks the tooltips this table set itself, so it can take them back.
 constexpr int kElidedTipRole = Qt::UserRole + 0x7A1;
+// The width of the shade a held column casts on the columns under it.
+constexpr int kHeldShade = 10;
 
 int sum(const QList<int> &values)
 {
@@ -78,10 +82,90 @@ QList<int> giveWay(const QList<int> &width, const QList<int> &floor, int room)
     return out;
 }
 
+// The shade left of a held column at `left`, over the columns that scroll under it.
+void paintHeldShade(QPainter &painter, int left, int height)
+{
+    QLinearGradient shade(left - kHeldShade, 0, left, 0);
+    shade.setColorAt(0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1, QColor(0, 0, 0, 22));
+    painter.fillRect(QRect(left - kHeldShade, 0, kHeldShade, height), shade);
+}
+
+// The headings, with the held column's heading painted again at the right edge while it is held.
+class HeldHeader : public QHeaderView {
+public:
+    explicit HeldHeader(FittedTable *table) : QHeaderView(Qt::Horizontal, table), m_table(table) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QHeaderView::paintEvent(event);
+        if (!m_table->holdsColumn())
+            return;
+        const int column = m_table->heldColumn();
+        const QRect rect(m_table->heldLeft(), 0, sectionSize(column), viewport()->height());
+        QPainter painter(viewport());
+        painter.save();
+        paintSection(&painter, rect, column);
+        painter.restore();
+        if (m_table->coversColumns())
+            paintHeldShade(painter, rect.left(), rect.height());
+    }
+
+private:
+    FittedTable *m_table;
+};
+
+// The ground of the held column in the viewport: the colour the table lies on and the column's own cells (their
+// dividers), over the cell widgets of the columns that scroll under it and under the held cells' widgets.
+// Pointer events on it go on to the viewport, which takes them for the held column.
+class HeldGround : public QWidget {
+public:
+    HeldGround(FittedTable *table, std::function<QColor()> fill)
+        : QWidget(table->viewport()), m_table(table), m_fill(std::move(fill))
+    {
+        setObjectName(QStringLiteral("heldColumnGround"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        if (m_fill)
+            painter.fillRect(rect(), m_fill());
+        painter.translate(-x(), 0);
+        m_table->paintHeldCells(painter, event->rect().translated(x(), 0));
+    }
+
+private:
+    FittedTable *m_table;
+    std::function<QColor()> m_fill;
+};
+
+// The shade the held column casts on the columns that scroll under it; the pointer passes through it.
+class HeldShade : public QWidget {
+public:
+    explicit HeldShade(QWidget *viewport) : QWidget(viewport)
+    {
+        setObjectName(QStringLiteral("heldColumnShade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintHeldShade(painter, width(), height());
+    }
+};
+
 } // namespace
 
 FittedTable::FittedTable(int columns, QWidget *parent) : QTableWidget(0, columns, parent)
 {
+    setHorizontalHeader(new HeldHeader(this));
+    // Whether columns lie under the held one changes with the scroll's range too.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeHeld(); });
     setWordWrap(false);
     viewport()->installEventFilter(this);
     // A heading wider than its column's values wraps onto a second line rather than being cut.
@@ -111,6 +195,101 @@ QFont FittedTable::headingFont() const
     font.setPixelSize(theme().dataTable.headingFontSize + 1);
     font.setWeight(QFont::Bold);
     return font;
+}
+
+void FittedTable::setHeldColumn(int column, std::function<QColor()> fill)
+{
+    m_held = column;
+    QHeaderView *head = horizontalHeader();
+    const int last = columnCount() - 1;
+    if (column >= 0 && column <= last && head->visualIndex(column) != last)
+        head->moveSection(head->visualIndex(column), last);
+    delete m_ground;
+    delete m_shade;
+    m_ground = m_shade = nullptr;
+    if (column >= 0) {
+        m_ground = new HeldGround(this, std::move(fill));
+        m_shade = new HeldShade(viewport());
+        m_ground->hide();
+        m_shade->hide();
+    }
+    scheduleRemeasure();
+}
+
+int FittedTable::heldLeft() const
+{
+    return viewport()->width() - columnWidth(m_held);
+}
+
+bool FittedTable::coversColumns() const
+{
+    return m_holding && horizontalScrollBar()->value() < horizontalScrollBar()->maximum();
+}
+
+void FittedTable::placeHeld()
+{
+    if (!m_ground || (!m_holding && m_ground->isHidden()))
+        return;
+    horizontalHeader()->viewport()->update();
+    m_ground->setVisible(m_holding);
+    m_shade->setVisible(coversColumns());
+    updateEditorGeometries();
+    if (!m_holding)
+        return;
+    const int left = heldLeft();
+    const int height = viewport()->height();
+    m_ground->setGeometry(left, 0, columnWidth(m_held), height);
+    m_shade->setGeometry(left - kHeldShade, 0, kHeldShade, height);
+    m_ground->update();
+}
+
+void FittedTable::restack()
+{
+    m_restackPosted = false;
+    if (!m_ground || !m_holding)
+        return;
+    m_ground->raise();
+    m_shade->raise();
+    for (int r = 0; r < rowCount(); ++r)
+        if (QWidget *w = indexWidget(model()->index(r, m_held)))
+            w->raise();
+}
+
+void FittedTable::paintHeldCells(QPainter &painter, const QRect &exposed) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int r = 0; r < rowCount(); ++r) {
+        const QModelIndex index = model()->index(r, m_held);
+        option.rect = visualRect(index);
+        if (option.rect.intersects(exposed))
+            itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+QRect FittedTable::visualRect(const QModelIndex &index) const
+{
+    QRect rect = QTableWidget::visualRect(index);
+    if (m_holding && index.column() == m_held && rect.isValid())
+        rect.moveLeft(heldLeft());
+    return rect;
+}
+
+QModelIndex FittedTable::indexAt(const QPoint &point) const
+{
+    if (m_holding && point.x() >= heldLeft()) {
+        const int row = rowAt(point.y());
+        return row < 0 ? QModelIndex() : model()->index(row, m_held);
+    }
+    return QTableWidget::indexAt(point);
+}
+
+void FittedTable::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    // The scroll moved the held column's ground and widgets with the rest: put them back.
+    if (m_holding && dx != 0)
+        placeHeld();
 }
 
 void FittedTable::scheduleRemeasure()
@@ -224,6 +403,10 @@ void FittedTable::fit()
         head->resizeSection(c, width[c]);
     }
     markElided();
+    // The held column stays at the right edge when the rest must scroll and it takes at most half the room.
+    m_holding = !fits && m_held >= 0 && m_held < columns && 2 * width[m_held] <= m_room;
+    placeHeld();
+    restack();
     const int bar = fits ? 0 : horizontalScrollBar()->sizeHint().height();
     int rows = 0; // a page may set rows taller than the default
     for (int r = 0; r < rowCount(); ++r)
@@ -234,8 +417,10 @@ void FittedTable::fit()
 void FittedTable::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);
-    if (viewport()->width() == m_room)
+    if (viewport()->width() == m_room) {
+        placeHeld(); // the rows' height may have changed
         return;
+    }
     hideOwnToolTip();
     fit();
 }
@@ -258,6 +443,11 @@ bool FittedTable::viewportEvent(QEvent *event)
 
 bool FittedTable::eventFilter(QObject *watched, QEvent *event)
 {
+    // A cell widget set later lies over the held column's ground until the widgets are stacked again.
+    if (watched == viewport() && event->type() == QEvent::ChildAdded && m_holding && !m_restackPosted) {
+        m_restackPosted = true;
+        QMetaObject::invokeMethod(this, [this] { restack(); }, Qt::QueuedConnection);
+    }
     // A cell widget whose size hint changed asks its parent, the viewport, for a new layout.
     if (watched == viewport() && event->type() == QEvent::LayoutRequest && !m_measuring && m_columns.size() == columnCount()
         && measureWidgets())

@@ -5,6 +5,10 @@
 #include <QFontMetrics>
 #include <QTableWidget>
 
+#include <functional>
+
+class QPainter;
+
 namespace zembora {
 
 // A table whose columns follow their content. A column asks for its widest value and its heading on one
@@ -16,6 +20,10 @@ namespace zembora {
 // table scrolls sideways and cuts nothing more: free text takes its width up to kTextCap again, headings
 // stay wrapped. Width left over goes first to the columns that gave way, then to every column alike. The
 // height follows the rows.
+//
+// A held column (the row actions) stays in view while the table scrolls sideways: it lies at the viewport's
+// right edge, heading and cells, and the other columns scroll under it. It is the last column, so at the end
+// of the scroll it lies where it would anyway.
 //
 // The cells are measured once per change of rows or contents (remeasure); a resize only lays the widths
 // out again.
@@ -37,6 +45,22 @@ public:
     // The headings' font, as the table's style sheet draws them.
     QFont headingFont() const;
 
+    // Holds `column` at the right edge while the table scrolls sideways (-1: none), moving it last when it
+    // is not. `fill` gives the colour under the held cells: what the table lies on.
+    void setHeldColumn(int column, std::function<QColor()> fill);
+    int heldColumn() const { return m_held; }
+    // Whether the held column lies at the right edge now, over the columns that scroll under it.
+    bool holdsColumn() const { return m_holding; }
+    // The held column's left edge in the viewport while it is held.
+    int heldLeft() const;
+    // Whether some of the other columns lie under the held one now (the scroll is short of its end).
+    bool coversColumns() const;
+    // Paints the held column's cells where they lie now, those meeting `exposed` (viewport coordinates).
+    void paintHeldCells(QPainter &painter, const QRect &exposed) const;
+
+    QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
+
     // Measures every cell and heading again, then fits the columns.
     void remeasure();
     // Lays the column widths out for the viewport's width from the last measures.
@@ -47,6 +71,7 @@ protected:
     void changeEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     struct Column {
@@ -66,6 +91,10 @@ private:
     // Hides the tooltip of a cut-short cell this table is showing.
     void hideOwnToolTip();
     void scheduleRemeasure();
+    // Puts the held column's ground, shade and widgets at the right edge while it is held, else hides them.
+    void placeHeld();
+    // Stacks the held column's ground over the other cell widgets and its own widgets over the ground.
+    void restack();
 
     QList<bool> m_freeText;
     QList<Column> m_columns;
@@ -75,6 +104,11 @@ private:
     bool m_stale = false;    // the contents changed since the last measures
     bool m_measuring = false;
     QString m_shownTip;      // the text of the cell tooltip this table showed last
+    int m_held = -1;         // the column held at the right edge while the table scrolls
+    bool m_holding = false;  // the held column lies at the right edge now
+    bool m_restackPosted = false;
+    QWidget *m_ground = nullptr; // under the held column's widgets, over the columns that scroll under it
+    QWidget *m_shade = nullptr;  // left of the held column, while columns lie under it
 };
 
 } // namespace zembora

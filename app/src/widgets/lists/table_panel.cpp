@@ -119,6 +119,8 @@ TablePanel::TablePanel(Source source, Options options, QWidget *parent)
             freeText[at] = true;
     }
     table->setFreeTextColumns(freeText);
+    if (const qsizetype actions = m_options.headers.indexOf(m_options.actions); !m_options.actions.isEmpty() && actions >= 0)
+        table->setHeldColumn(int(actions), [card] { return card->fillColor(); });
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setShowGrid(false);
     m_table->setFocusPolicy(Qt::NoFocus);

@@ -38,6 +38,9 @@ public:
         // short when the table is narrow. Every other column keeps its values whole and the table scrolls
         // sideways before cutting one.
         QStringList freeText;
+        // The heading of the column of row actions: while the table scrolls sideways it stays in view at the
+        // right edge and the other columns scroll under it. None when no heading is named so.
+        QString actions = QStringLiteral("Actions");
     };
 
     // What the panel shows and drives, for a list other than a PagedListBase: its rows, busy flag and
