@@ -217,9 +217,7 @@ private slots:
         QCOMPARE(road->sync->recorderOf(uuid), std::optional<qint64>(3));
         // A reload the page started would have been answered once the list is idle: none left untokened.
         waitForList();
-        for (const devserver::Request &r : road->server().requestLog())
-            QVERIFY2(r.path.startsWith(QStringLiteral("/api/auth/")) || !r.header("Authorization").isEmpty(),
-                     qPrintable(r.method + QLatin1Char(' ') + r.path));
+        QCOMPARE(road->untokenedRequests(), QStringList());
 
         QSignalSpy finished(road->sync, &SyncService::syncFinished);
         road->signIn();

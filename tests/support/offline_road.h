@@ -151,6 +151,15 @@ public:
             out.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("uuid")).toString());
         return out;
     }
+    // The requests that reached the backend without a token, other than the sign-in's own ("METHOD path").
+    QStringList untokenedRequests()
+    {
+        QStringList out;
+        for (const devserver::Request &r : server().requestLog())
+            if (!r.path.startsWith(QStringLiteral("/api/auth/")) && r.header("Authorization").isEmpty())
+                out.append(r.method + QLatin1Char(' ') + r.path);
+        return out;
+    }
     // How many collections the backend holds with this uuid.
     int bookedCount(const QString &uuid)
     {
