@@ -93,6 +93,21 @@ public:
     quint64 sessionEpoch() const { return m_sessionEpoch; }
     bool sessionLasts(quint64 epoch) const { return epoch == m_sessionEpoch && isSignedIn(); }
 
+    // What a collection save keeps of the session it begins in: the user who records it, and whether that
+    // session still lasts when the save's outcome comes (always, without an offline store).
+    struct SaveSession {
+        QPointer<SyncService> sync;
+        quint64 epoch = 0;
+        std::optional<qint64> recorder;
+        bool lasts() const { return !sync || sync->sessionLasts(epoch); }
+    };
+    static SaveSession beginSave(SyncService *sync)
+    {
+        if (!sync)
+            return {};
+        return {sync, sync->sessionEpoch(), sync->signedInUser()};
+    }
+
     // Adds "uuid" (a new version-4 UUID, lower case) and "recorded_at" (local time, ISO-8601 with
     // milliseconds, no zone) after the caller's keys, each only when the record has none.
     static void stampCollection(OrderedJsonObject &collection);

@@ -368,11 +368,10 @@ QCoro::Task<bool> ManagerOperationsController::recordCollection(std::shared_ptr<
     // A sign-out meanwhile closes the form; the outcome is then kept but not shown, and the list, which
     // belongs to the session, is not reloaded. A queued record waits for the session of its recorder.
     const quint64 session = DialogUtils::sessionTicket();
-    const quint64 epoch = sync ? sync->sessionEpoch() : 0;
-    const std::optional<qint64> recorder = sync ? sync->signedInUser() : std::nullopt;
-    const auto reloadInSession = [self, epoch] {
-        SyncService *sync = syncService();
-        if (self && (!sync || sync->sessionLasts(epoch)))
+    const SyncService::SaveSession saving = SyncService::beginSave(sync);
+    const std::optional<qint64> recorder = saving.recorder;
+    const auto reloadInSession = [self, saving] {
+        if (self && saving.lasts())
             self->fetchCollections(true);
     };
 
